@@ -1,0 +1,50 @@
+# make demo: set up, build, and run the installer on a demo PC in the terminal.
+# make test: set up, build, and run every test, plain and under the sanitizers.
+SHELL := /bin/bash
+JOBS ?= $(shell nproc)
+PACKAGES := g++ cmake make pkg-config libncurses-dev libgtest-dev tmux strace
+BUILD := build
+ASAN := build-asan
+
+.PHONY: all deps build build-asan test test-plain test-asan demo demo-hard clean
+
+all: build
+
+# Installs the Debian packages that are missing (as root, or through sudo).
+deps:
+	@missing=""; for p in $(PACKAGES); do dpkg -s $$p >/dev/null 2>&1 || missing="$$missing $$p"; done; \
+	if [ -n "$$missing" ]; then \
+	  echo "installing:$$missing"; \
+	  if [ "$$(id -u)" = 0 ]; then SUDO=""; else SUDO=sudo; fi; \
+	  $$SUDO apt-get update -qq && DEBIAN_FRONTEND=noninteractive $$SUDO apt-get install -y -qq $$missing; \
+	fi
+
+build: deps
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
+	cmake --build $(BUILD) -j $(JOBS)
+
+build-asan: deps
+	cmake -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=Debug -DKZP_SANITIZE=ON >/dev/null
+	cmake --build $(ASAN) -j $(JOBS)
+
+test-plain: build
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+test-asan: build-asan
+	UBSAN_OPTIONS=print_stacktrace=1 \
+	  ctest --test-dir $(ASAN) --output-on-failure -j $(JOBS)
+
+test: test-plain test-asan
+
+# A floppy drive A: with the Scenario Installation Disk and three game disks to swap.
+demo: build
+	tools/make_demo_pc.sh demo-pc
+	$(BUILD)/kzp --floppy A:demo-pc/install,demo-pc/game2,demo-pc/game3,demo-pc/game4
+
+# The same installer started from the installation disk with the game on a hard disk C:.
+demo-hard: build
+	tools/make_demo_pc.sh demo-pc
+	$(BUILD)/kzp --floppy A:demo-pc/install --fixed C:demo-pc/hard
+
+clean:
+	rm -rf $(BUILD) $(ASAN) demo-pc

@@ -1,0 +1,29 @@
+// STDIO: the DOS file services as the installer uses them. open and create give a handle or
+// 0; mkdir and delfile give 0 or the DOS error code; all four leave the code in dos_error.
+#pragma once
+
+#include "platform/pc.h"
+
+#include <cstdint>
+
+namespace kzp {
+
+extern std::uint16_t dos_error; // 0, or the DOS error of the last open, create, mkdir, delfile
+extern std::uint16_t huge_error; // 0, or the DOS error that ended the last hread or hwrite early
+
+// 1 when the file can be opened for reading and writing: a read-only file, a directory or a
+// missing file all count as absent.
+std::int16_t file_exists(const char *path);
+std::uint16_t open(const char *path, std::uint16_t mode); // bit 0 set: read and write
+void close(std::uint16_t handle);
+std::uint16_t create(const char *path, std::uint16_t attributes);
+// Move count bytes between a file and memory from a huge address on, across 64 KB segments;
+// the result is the bytes moved (fewer on the end of the file, an error or a full disk).
+std::int32_t hread(pc::far_ptr memory, std::int32_t count, std::uint16_t handle);
+std::int32_t hwrite(pc::far_ptr memory, std::int32_t count, std::uint16_t handle);
+// 1 when the file's position is at its end (nothing more to read), else 0.
+std::int16_t at_end(std::uint16_t handle);
+std::uint16_t mkdir(const char *path);
+std::uint16_t delfile(const char *path);
+
+} // namespace kzp

@@ -1,0 +1,44 @@
+#include "dos/util.h"
+
+namespace kzp {
+
+pc::far_ptr halloc(std::int32_t size) {
+    std::uint16_t ax = 0;
+    std::uint16_t bx = 0;
+    if (size == -1) {
+        // FFFFh paragraphs is more than a PC has, so DOS answers with the largest block.
+        pc::dos_alloc(0xFFFF, &ax, &bx);
+        const std::int32_t bytes = std::int32_t{bx} * 16;
+        return pc::far_ptr{static_cast<std::uint16_t>(bytes & 0xFFFF),
+                           static_cast<std::uint16_t>(bytes >> 16)};
+    }
+    const auto paragraphs = static_cast<std::uint16_t>((size + 15) / 16);
+    if (!pc::dos_alloc(paragraphs, &ax, &bx)) return pc::null_far;
+    return pc::far_ptr{0, ax};
+}
+
+std::int32_t far_as_long(pc::far_ptr p) {
+    return static_cast<std::int32_t>(std::uint32_t{p.seg} << 16 | p.off);
+}
+
+pc::far_ptr huge_add(pc::far_ptr p, std::int32_t bytes) {
+    const std::uint32_t at = pc::linear(p) + static_cast<std::uint32_t>(bytes);
+    return pc::far_ptr{static_cast<std::uint16_t>(at & 15), static_cast<std::uint16_t>(at >> 4)};
+}
+
+void getpath(char *buffer) {
+    const std::uint8_t drive = pc::dos_get_drive();
+    buffer[0] = static_cast<char>('A' + drive);
+    buffer[1] = ':';
+    buffer[2] = '\\';
+    std::uint16_t ax = 0;
+    pc::dos_get_cwd(0, buffer + 3, &ax);
+}
+
+std::uint16_t GetMedia(std::uint8_t drive) {
+    std::uint16_t ax = 0;
+    pc::dos_ioctl_removable(static_cast<std::uint8_t>(drive + 1), &ax);
+    return ax;
+}
+
+} // namespace kzp

@@ -1,0 +1,22 @@
+// UTIL: memory blocks, the current drive and directory, and the kind of a drive.
+#pragma once
+
+#include "platform/pc.h"
+
+#include <cstdint>
+
+namespace kzp {
+
+constexpr std::uint16_t media_removable = 0;
+constexpr std::uint16_t media_fixed = 1;
+
+// A block of size bytes (offset 0), or the null pointer. Size -1 allocates nothing and gives
+// the size in bytes of the largest free block instead, in the 32 bits of the result.
+pc::far_ptr halloc(std::int32_t size);
+std::int32_t far_as_long(pc::far_ptr p); // the 32 bits of a far result, as halloc(-1) gives them
+// A huge pointer moved on by bytes, normalised: offset 0 to 15, the rest in the segment.
+pc::far_ptr huge_add(pc::far_ptr p, std::int32_t bytes);
+void getpath(char *buffer);               // "C:\GAMES\INSTALL", or "C:\" at the root; 67 bytes
+std::uint16_t GetMedia(std::uint8_t drive); // 0 = A:; 0 removable, 1 fixed, else a DOS error
+
+} // namespace kzp

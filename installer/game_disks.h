@@ -1,0 +1,18 @@
+// The game disks of the floppy operations. They are swapped in the drive the installer runs
+// from, the drive its prompts name, and their files lie in that drive's root.
+#pragma once
+
+#include "ui/text.h"
+
+namespace kzp {
+
+extern char game_root[4]; // "A:\" for the drive the installer was started from
+
+void set_game_root();
+// "A:\TOP.DAT": the marker of a file group's disk (group from 0) in the game root.
+const char *group_marker(int group);
+// True when a group lies on the disk of the group before it, so it takes no prompt.
+bool shares_disk(int group);
+line_list group_prompt(int group);
+
+} // namespace kzp

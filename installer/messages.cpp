@@ -1,0 +1,191 @@
+#include "installer/messages.h"
+
+namespace kzp {
+
+const char *const KZP_not_present_kzp[] = {
+    "The scenario installation program KZP.EXE was not",
+    "found on the current directory.  The KZP.EXE progrm",
+    "and its associated files must be on the current",
+    "directory when you run the scenario installation.",
+    nullptr,
+};
+
+const char *const KZP_not_present_kzp35[] = {
+    "The scenario installation program KZP35.EXE was not",
+    "found on the current directory.  The KZP35.EXE progrm",
+    "and its associated files must be on the current",
+    "directory when you run the scenario installation.",
+    nullptr,
+};
+
+const char *const no_hard_to_floppy[] = {
+    "The Q37 program files were not found on your hard disk.",
+    "Before you install the new scenario files, you must install",
+    "Q37 on your hard disk.  This program cannot transfer the",
+    "new mission scenario files from a hard disk to floppy disk.",
+    nullptr,
+};
+
+const char *const not_enough_memory[] = {
+    "There is not enough memory available in your computer to",
+    "install or switch the scenario files.  The Q37 program ",
+    "requires a minimum of 512K.  You should try removing any",
+    "memory resident programs that take up large amounts of memory.",
+    nullptr,
+};
+
+const char *const no_game_drive[] = {
+    "Neither a floppy disk drive nor the Q37 program files on",
+    "a hard disk were found on your computer.  This program",
+    "needs one of them to install or switch the mission",
+    "scenario files.",
+    nullptr,
+};
+
+const char *const start_floppy_install[] = {
+    "You are about to install the new Q37 mission scenario files",
+    "onto your game disks.  Your original top scores and scenario",
+    "files will be preserved on this installation disk so that",
+    "you may switch back and forth among the mission scenarios.",
+    "For your protection you should only be using backup copies",
+    "of the original Q37 disks.  After you have installed the",
+    "mission scenarios, use this program to switch between the ",
+    "two mission scenarios.",
+    nullptr,
+};
+
+const char *const start_hard_install[] = {
+    "You are about to install the new Q37 mission scenario files",
+    "onto your \\BELKORA\\Q37 directory.  Your original top scores",
+    "and scenario files will be preserved in the directory ",
+    "\\BELKORA\\Q37\\SS1.  The new scenario files will be stored in",
+    "the directory \\BELKORA\\Q37\\SS2.  After you have installed",
+    "the mission scenarios, use this program to switch between the",
+    "two mission scenarios.",
+    nullptr,
+};
+
+const char *const start_floppy_switch[] = {
+    "You are about to switch the mission scenarios on your Q37",
+    "game disks.  Before this happens, the program must first",
+    "determine which version you currently have on your disk.",
+    nullptr,
+};
+
+const char *const switch_to_scenario1[] = {
+    "You are about to switch to mission scenario #1",
+    nullptr,
+};
+
+const char *const switch_to_scenario2[] = {
+    "You are about to switch to mission scenario #2.",
+    nullptr,
+};
+
+const char *const finished_floppy_install[] = {
+    "We are finished installing the new mission scenario files",
+    "on your Q37 game disks.  Use your game disks as you normally",
+    "would before the new scenarios were installed.  If you wish",
+    "to switch back to the original scenarios, run this scenario",
+    "installation program again and it will switch them for you.",
+    "Good luck with your new Q37 missions.",
+    nullptr,
+};
+
+const char *const finished_hard_install[] = {
+    "We are finished installing the new mission scenario files",
+    "on your hard disk.  Run your program as you normally would",
+    "before the new scenarios were installed.  If you wish to ",
+    "switch back to the original scenarios, run this scenario",
+    "installation program again and it will switch them for you.",
+    "Good luck with your new Q37 missions.",
+    nullptr,
+};
+
+const char *const finished_floppy_switch[] = {
+    "We are finished switching the mission scenarios on your ",
+    "Q37 game disks.  Use your game disks as you normally would",
+    "before the scenarios were switched.  If you wish to switch",
+    "back to the other scenarios, run this scenario installation",
+    "program again and it will switch them for you.",
+    nullptr,
+};
+
+const char *const finished_hard_switch[] = {
+    "We are finished switching the mission scenarios on your ",
+    "hard disk.  Run your game as you normally would before the",
+    "scenarios were switched.  If you wish to switch back to the",
+    "other scenarios, run this scenario installation program",
+    "again and it will switch them for you.",
+    nullptr,
+};
+
+const char *const insert_install_disk[] = {
+    "Please insert the Scenario Installation",
+    "Disk into the current drive.",
+    nullptr,
+};
+
+const char *const insert_game_disk1[] = {
+    "Please insert your Q37 Game Disk #1",
+    "into the current drive.",
+    nullptr,
+};
+
+const char *const insert_game_disk2[] = {
+    "Please insert your Q37 Game Disk #2",
+    "into the current drive.",
+    nullptr,
+};
+
+const char *const insert_game_disk3[] = {
+    "Please insert your Q37 Game Disk #3",
+    "into the current drive.",
+    nullptr,
+};
+
+const char *const insert_game_disk4[] = {
+    "Please insert your Q37 Game Disk #4",
+    "into the current drive.",
+    nullptr,
+};
+
+const char *const install_undone[] = {
+    "The new mission scenario files could not be installed.",
+    "Your game disks hold their original scenario files again",
+    "and nothing was kept on the installation disk.  Correct",
+    "the problem and run this scenario installation program",
+    "again.",
+    nullptr,
+};
+
+const char *const install_not_undone[] = {
+    "The new mission scenario files could not be installed,",
+    "and the original scenario files could not be put back",
+    "onto every game disk.  Do not play from those disks:",
+    "copy them again from your backup of the Q37 disks.",
+    nullptr,
+};
+
+const char *const saved_set_not_removed[] = {
+    "The original scenario files that were saved only in part",
+    "could not be removed.  Until they are removed, this",
+    "program would take them for the whole set.",
+    nullptr,
+};
+
+const char exit_to_dos_label[] = "Exit to DOS";
+const char cancel_install[] = "Cancel the install!";
+const char go_ahead_install[] = "Go ahead with install";
+const char proceed_install[] = "Proceed with install";
+const char cancel_switch[] = "Cancel the switch!";
+const char go_ahead_switch[] = "Go ahead with switch";
+const char return_to_dos[] = "Return to DOS";
+const char abort_installation[] = "Abort scenario installation";
+const char abort_switch[] = "Abort scenario switch";
+const char put_back_files[] = "Put back original files";
+const char leave_disk[] = "Leave this disk as it is";
+const char try_again[] = "Try again";
+const char leave_it[] = "Leave them";
+
+} // namespace kzp

@@ -1,0 +1,45 @@
+// The driver's messages and choice labels, each message a line list.
+#pragma once
+
+#include "ui/text.h"
+
+namespace kzp {
+
+extern const char *const KZP_not_present_kzp[];
+extern const char *const KZP_not_present_kzp35[];
+extern const char *const no_hard_to_floppy[];
+extern const char *const not_enough_memory[];
+extern const char *const no_game_drive[];
+extern const char *const start_floppy_install[];
+extern const char *const start_hard_install[];
+extern const char *const start_floppy_switch[];
+extern const char *const switch_to_scenario1[];
+extern const char *const switch_to_scenario2[];
+extern const char *const finished_floppy_install[];
+extern const char *const finished_hard_install[];
+extern const char *const finished_floppy_switch[];
+extern const char *const finished_hard_switch[];
+extern const char *const insert_install_disk[];
+extern const char *const insert_game_disk1[];
+extern const char *const insert_game_disk2[];
+extern const char *const insert_game_disk3[];
+extern const char *const insert_game_disk4[];
+extern const char *const install_undone[];
+extern const char *const install_not_undone[];
+extern const char *const saved_set_not_removed[];
+
+extern const char exit_to_dos_label[];
+extern const char cancel_install[];
+extern const char go_ahead_install[];
+extern const char proceed_install[];
+extern const char cancel_switch[];
+extern const char go_ahead_switch[];
+extern const char return_to_dos[];
+extern const char abort_installation[];
+extern const char abort_switch[];
+extern const char put_back_files[];
+extern const char leave_disk[];
+extern const char try_again[];
+extern const char leave_it[];
+
+} // namespace kzp

@@ -1,0 +1,48 @@
+#include "installer/steps.h"
+
+#include "dos/handlerr.h"
+#include "dos/stdio.h"
+#include "installer/files.h"
+#include "installer/messages.h"
+#include "transfer/passes.h"
+#include "transfer/progress.h"
+#include "ui/alert.h"
+
+namespace kzp {
+
+namespace {
+
+void store_copy_type(std::int16_t copy_type) {
+    if (copy_type != no_copy_type) copy_message1[1] = copy_types[copy_type];
+}
+
+} // namespace
+
+void open_with(const char *abort_label) { init_error_handle(abort_label); }
+
+bool confirm(line_list message, const char *esc_label, const char *enter_label) {
+    return alert(message, esc_label, nullptr, enter_label, nullptr) == alert_enter;
+}
+
+bool prompt(const char *marker, line_list message, const char *esc_label, const char *enter_label) {
+    while (file_exists(marker) == 0)
+        if (alert(message, esc_label, nullptr, enter_label, nullptr) == alert_refused) return false;
+    return true;
+}
+
+bool read(pc::far_ptr list, int a, int b, const char *directory, transfer_buffer *buffer,
+          std::int16_t copy_type) {
+    store_copy_type(copy_type);
+    return read_files(buffer, directory, entry_pointer(list, a), static_cast<std::int16_t>(b - a + 1)) != 0;
+}
+
+bool write(pc::far_ptr list, int a, int b, const char *directory, std::int16_t copy_type) {
+    store_copy_type(copy_type);
+    return write_files(directory, entry_pointer(list, a), static_cast<std::int16_t>(b - a + 1)) != 0;
+}
+
+void make_directory(const char *path) { mkdir(path); }
+
+void finish(line_list message) { alert(message, nullptr, nullptr, return_to_dos, nullptr); }
+
+} // namespace kzp

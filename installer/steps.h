@@ -1,0 +1,25 @@
+// The step kinds every operation is built from, so that each operation reads as its list of
+// steps. A step that returns false ends the operation: the user pressed Escape, or a pass
+// failed and has already said why.
+#pragma once
+
+#include "transfer/buffers.h"
+#include "ui/text.h"
+
+#include <cstdint>
+
+namespace kzp {
+
+void open_with(const char *abort_label);
+bool confirm(line_list message, const char *esc_label, const char *enter_label);
+// Waits for a disk: returns at once when the marker file is there, else asks until it is or
+// the user presses Escape (possible only with an Escape label).
+bool prompt(const char *marker, line_list message, const char *esc_label, const char *enter_label);
+// Entries a to b of a list (from 1); copy type no_copy_type keeps the heading's last one.
+bool read(pc::far_ptr list, int a, int b, const char *directory, transfer_buffer *buffer,
+          std::int16_t copy_type);
+bool write(pc::far_ptr list, int a, int b, const char *directory, std::int16_t copy_type);
+void make_directory(const char *path);
+void finish(line_list message);
+
+} // namespace kzp

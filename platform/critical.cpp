@@ -1,0 +1,105 @@
+// The critical-error path: every disk access is counted here, may meet a --fault, and a
+// critical error goes to whatever handler holds the interrupt 24h vector, as DOS calls it
+// from inside the service that met the error.
+#include "platform/critical.h"
+#include "platform/dos_names.h"
+
+#include <csignal>
+#include <cstdio>
+#include <unistd.h>
+
+namespace pc {
+
+namespace {
+
+// The PC's own handler, in place until a program hooks the interrupt: it fails the call and
+// shows nothing.
+std::uint8_t pc_handler(int24_regs) { return int24_fail; }
+
+struct critical_state {
+    int24_handler vector = pc_handler;  // interrupt 24h; changed by 25h
+    std::vector<fault_config> faults;   // --fault, with the times each has left
+    std::uint32_t accesses = 0;         // disk accesses so far
+    std::uint32_t stop_at = 0;          // --stop-at, or 0
+    std::FILE *trace = nullptr;         // --trace file, or none
+    bool in_handler = false;            // a handler is running
+};
+
+critical_state critical;
+
+} // namespace
+
+const char *disk_op_name(disk_op op) {
+    switch (op) {
+    case disk_op::open: return "open";
+    case disk_op::create: return "create";
+    case disk_op::read: return "read";
+    case disk_op::write: return "write";
+    case disk_op::close: return "close";
+    case disk_op::remove: return "delete";
+    case disk_op::mkdir: return "mkdir";
+    }
+    return "?";
+}
+
+bool start_critical(const machine_config &config, std::string &message) {
+    critical.vector = pc_handler;
+    critical.faults = config.faults;
+    critical.accesses = 0;
+    critical.stop_at = config.stop_at_access;
+    if (critical.trace != nullptr) std::fclose(critical.trace);
+    critical.trace = nullptr;
+    if (!config.trace_file.empty()) {
+        critical.trace = std::fopen(config.trace_file.c_str(), "w");
+        if (critical.trace == nullptr) {
+            message = "--trace: cannot write " + config.trace_file;
+            return false;
+        }
+    }
+    return true;
+}
+
+void end_critical() {
+    if (critical.trace != nullptr) std::fclose(critical.trace);
+    critical.trace = nullptr;
+}
+
+void dos_set_vector(std::uint8_t number, int24_handler handler) {
+    if (number == 0x24) critical.vector = handler != nullptr ? handler : pc_handler;
+}
+
+int24_handler dos_get_vector(std::uint8_t number) {
+    return number == 0x24 ? critical.vector : nullptr;
+}
+
+int disk_access(disk_op op, const std::string &dos_path) {
+    ++critical.accesses;
+    if (critical.trace != nullptr) {
+        std::fprintf(critical.trace, "%u %s %s\n", critical.accesses, disk_op_name(op), dos_path.c_str());
+        std::fflush(critical.trace);
+    }
+    if (critical.accesses == critical.stop_at) {
+        // As a power cut: nothing is cleaned up, nothing more is written.
+        std::raise(SIGKILL);
+        _exit(137);
+    }
+    terminal_refresh();
+    for (fault_config &f : critical.faults) {
+        if (f.times == 0 || (!f.any_op && f.op != op) || !match_pattern(f.pattern, dos_path)) continue;
+        if (f.times > 0) --f.times;
+        return f.code;
+    }
+    return -1;
+}
+
+std::uint8_t raise_critical(std::uint8_t code, int drive, bool writing) {
+    // AH: bit 0 set for a write; bits 3 to 5 say that Fail, Retry and Ignore are allowed.
+    int24_regs regs{static_cast<std::uint8_t>(0x38 | (writing ? 0x01 : 0x00)),
+                    static_cast<std::uint8_t>(drive), code};
+    critical.in_handler = true;
+    const std::uint8_t answer = critical.vector(regs);
+    critical.in_handler = false;
+    return answer;
+}
+
+} // namespace pc

@@ -1,0 +1,178 @@
+// The drive table: which letters exist, what each holds, and the current drive and
+// directories. A: and B: are always floppy drives (B: is A:'s phantom when only A: is given);
+// fixed disks follow from C:.
+#include "platform/drive_table.h"
+#include "platform/machine.h"
+
+#include <climits>
+#include <cstdlib>
+#include <sys/stat.h>
+
+namespace pc {
+
+struct disk_state {
+    std::string root;         // the host directory, resolved, without a trailing '/'
+    std::string label;        // its last name, for the status line
+    bool write_protected = false;
+    std::int64_t free = -1;   // bytes left where --free limits the disk, else -1
+};
+
+namespace {
+
+struct drive_state {
+    bool floppy = false;
+    int alias = -1;                // the drive that serves this letter, or -1 for itself
+    std::vector<disk_state> disks; // every slot; an empty slot has an empty root
+    int inserted = -1;             // the slot in the drive, or -1 when it is empty
+    std::string cwd;               // current directory without the leading '\'
+};
+
+struct drive_table {
+    std::vector<drive_state> drives; // A:, B:, then the fixed disks
+    int current = 0;                 // the current drive
+};
+
+drive_table table;
+
+const std::string no_label;
+
+std::string last_name(const std::string &path) {
+    std::string p = path;
+    while (p.size() > 1 && p.back() == '/') p.pop_back();
+    const auto slash = p.rfind('/');
+    return slash == std::string::npos ? p : p.substr(slash + 1);
+}
+
+bool make_disk(const disk_config &config, const std::string &option, disk_state &disk,
+               std::string &message) {
+    disk.write_protected = config.write_protected;
+    disk.free = config.free_bytes;
+    if (config.host_dir.empty()) return true;
+    char resolved[PATH_MAX];
+    struct stat st {};
+    if (realpath(config.host_dir.c_str(), resolved) == nullptr || stat(resolved, &st) != 0) {
+        message = option + ": no such directory: " + config.host_dir;
+        return false;
+    }
+    if (!S_ISDIR(st.st_mode)) {
+        message = option + ": not a directory: " + config.host_dir;
+        return false;
+    }
+    disk.root = resolved;
+    if (disk.root.size() > 1 && disk.root.back() == '/') disk.root.pop_back();
+    disk.label = last_name(config.host_dir);
+    return true;
+}
+
+} // namespace
+
+bool start_drives(const machine_config &config, std::string &message) {
+    table = drive_table{};
+    table.drives.resize(2 + config.fixed.size());
+    for (drive_state &d : table.drives) d.floppy = false;
+    table.drives[0].floppy = table.drives[1].floppy = true;
+    bool b_given = false;
+    for (const drive_config &f : config.floppies) {
+        drive_state &d = table.drives[static_cast<std::size_t>(f.letter - 'A')];
+        b_given = b_given || f.letter == 'B';
+        for (const disk_config &dc : f.disks) {
+            disk_state disk;
+            if (!make_disk(dc, std::string("--floppy ") + f.letter + ":", disk, message)) return false;
+            d.disks.push_back(disk);
+        }
+        d.inserted = d.disks.empty() || d.disks[0].root.empty() ? -1 : 0;
+    }
+    if (!b_given) table.drives[1].alias = 0;
+    for (const drive_config &f : config.fixed) {
+        drive_state &d = table.drives[static_cast<std::size_t>(f.letter - 'A')];
+        disk_state disk;
+        if (!make_disk(f.disks[0], std::string("--fixed ") + f.letter + ":", disk, message)) return false;
+        d.disks.push_back(disk);
+        d.inserted = 0;
+    }
+    return true;
+}
+
+int drive_count() { return static_cast<int>(table.drives.size()); }
+
+int physical_drive(int drive) {
+    if (drive < 0 || drive >= drive_count()) return drive;
+    const int alias = table.drives[static_cast<std::size_t>(drive)].alias;
+    return alias < 0 ? drive : alias;
+}
+
+bool drive_is_floppy(int drive) {
+    return drive >= 0 && drive < drive_count() && table.drives[static_cast<std::size_t>(drive)].floppy;
+}
+
+int inserted_disk(int drive) {
+    return table.drives[static_cast<std::size_t>(physical_drive(drive))].inserted;
+}
+
+int disk_count(int drive) {
+    return static_cast<int>(table.drives[static_cast<std::size_t>(physical_drive(drive))].disks.size());
+}
+
+const std::string &disk_label(int drive, int disk) {
+    const drive_state &d = table.drives[static_cast<std::size_t>(physical_drive(drive))];
+    if (disk < 0 || disk >= static_cast<int>(d.disks.size())) return no_label;
+    return d.disks[static_cast<std::size_t>(disk)].label;
+}
+
+bool change_disk(int drive, int disk) {
+    drive_state &d = table.drives[static_cast<std::size_t>(physical_drive(drive))];
+    if (!d.floppy || disk >= static_cast<int>(d.disks.size())) return false;
+    d.inserted = disk >= 0 && !d.disks[static_cast<std::size_t>(disk)].root.empty() ? disk : -1;
+    return true;
+}
+
+disk_state *disk_in(int drive) {
+    if (drive < 0 || drive >= drive_count()) return nullptr;
+    drive_state &d = table.drives[static_cast<std::size_t>(physical_drive(drive))];
+    if (d.inserted < 0) return nullptr;
+    return &d.disks[static_cast<std::size_t>(d.inserted)];
+}
+
+const std::string &disk_root(const disk_state *disk) { return disk->root; }
+bool disk_protected(const disk_state *disk) { return disk->write_protected; }
+std::int64_t disk_free(const disk_state *disk) { return disk->free; }
+
+void disk_take(disk_state *disk, std::int64_t bytes) {
+    if (disk->free < 0) return;
+    disk->free -= bytes;
+    if (disk->free < 0) disk->free = 0;
+}
+
+std::string &drive_cwd(int drive) {
+    return table.drives[static_cast<std::size_t>(physical_drive(drive))].cwd;
+}
+
+void set_current_drive(int drive) { table.current = drive; }
+
+std::uint8_t dos_get_drive() { return static_cast<std::uint8_t>(table.current); }
+
+bool dos_ioctl_removable(std::uint8_t drive_code, std::uint16_t *ax) {
+    const int drive = drive_code == 0 ? table.current : drive_code - 1;
+    if (drive < 0 || drive >= drive_count()) {
+        *ax = 15; // invalid drive
+        return false;
+    }
+    *ax = drive_is_floppy(drive) ? 0 : 1;
+    return true;
+}
+
+bool dos_get_cwd(std::uint8_t drive_code, char buffer[64], std::uint16_t *ax) {
+    const int drive = drive_code == 0 ? table.current : drive_code - 1;
+    if (drive < 0 || drive >= drive_count()) {
+        *ax = 15;
+        return false;
+    }
+    const std::string &cwd = drive_cwd(drive);
+    const std::size_t n = cwd.size() < 63 ? cwd.size() : 63;
+    cwd.copy(buffer, n);
+    buffer[n] = '\0';
+    *ax = 0x0100;
+    return true;
+}
+
+} // namespace pc

@@ -1,0 +1,20 @@
+// The loader: reads the description of the PC from the command line, brings the machine up
+// and starts the program.
+#include "platform/machine.h"
+
+#include <cstdio>
+#include <string>
+
+int main(int argc, char **argv) {
+    pc::machine_config config;
+    std::string message;
+    const std::string program = argc > 0 ? argv[0] : "kzp";
+    const std::string name = program.substr(program.rfind('/') + 1);
+    const int parsed = pc::parse_options(argc, argv, config, message);
+    if (parsed == 1) return 0;
+    if (parsed == 2 || !pc::start_machine(config, message)) {
+        std::fprintf(stderr, "%s: %s\n", name.c_str(), message.c_str());
+        return 2;
+    }
+    ProgramStart();
+}

@@ -1,0 +1,104 @@
+// Bringing the machine up and down: the parts in their order, the current drive and
+// directory of --cd, and the process's end.
+#include "platform/critical.h"
+#include "platform/dos_names.h"
+#include "platform/drive_table.h"
+#include "platform/machine.h"
+#include "platform/memory.h"
+
+#include <cstdlib>
+
+namespace pc {
+
+bool start_headless(const machine_config &config, std::string &message);
+void end_headless();
+
+namespace {
+
+struct machine_state {
+    bool headless = true; // keys from events (or the terminal otherwise)
+    bool terminal = false; // the terminal back end is up
+};
+
+machine_state machine;
+
+// --cd: a drive letter, then a directory on the disk in it.
+bool start_cd(const machine_config &config, std::string &message) {
+    std::string cd = config.cd.empty() ? config.first_drive_given + ":\\" : config.cd;
+    if (config.cd.empty() && config.first_drive_given.empty()) cd = "A:\\";
+    if (cd.size() < 2 || cd[1] != ':') {
+        message = "--cd: expected a drive and a directory such as C:\\KZP, got " + cd;
+        return false;
+    }
+    const int drive = upper_name(cd.substr(0, 1))[0] - 'A';
+    if (drive < 0 || drive >= drive_count()) {
+        message = "--cd: no such drive: " + cd.substr(0, 2);
+        return false;
+    }
+    set_current_drive(drive);
+    dos_path path;
+    std::string with_root = cd.substr(0, 2) + "\\" + cd.substr(2);
+    if (canonical_path(with_root.c_str(), path) != 0) {
+        message = "--cd: not a DOS path: " + cd;
+        return false;
+    }
+    if (!path.names.empty()) {
+        const disk_state *disk = disk_in(drive);
+        std::string dir = disk == nullptr ? std::string() : disk_root(disk);
+        for (const std::string &name : path.names) {
+            if (disk == nullptr) break;
+            const host_entry e = find_entry(disk_root(disk), dir, name);
+            if (!e.exists || !S_ISDIR(e.st.st_mode)) {
+                disk = nullptr;
+                break;
+            }
+            dir = e.path;
+        }
+        if (disk == nullptr) {
+            message = "--cd: no such directory: " + cd;
+            return false;
+        }
+    }
+    std::string cwd;
+    for (const std::string &name : path.names) cwd += (cwd.empty() ? "" : "\\") + name;
+    drive_cwd(drive) = cwd;
+    return true;
+}
+
+} // namespace
+
+bool start_machine(const machine_config &config, std::string &message) {
+    discard_open_files();
+    if (!start_drives(config, message)) return false;
+    if (!start_cd(config, message)) return false;
+    start_memory(config.memory_bytes);
+    if (!start_critical(config, message)) return false;
+    if (!start_headless(config, message)) return false;
+    machine.headless = config.headless;
+    machine.terminal = false;
+    if (!machine.headless) {
+        if (!terminal_start(message)) return false;
+        machine.terminal = true;
+    }
+    return true;
+}
+
+void end_machine(int status) {
+    discard_open_files();
+    if (machine.terminal) terminal_end();
+    machine.terminal = false;
+    end_headless();
+    end_critical();
+    std::exit(status);
+}
+
+std::uint16_t bios_read_key() {
+    return machine.headless ? headless_read_key() : terminal_read_key();
+}
+
+void dos_exit(std::uint8_t code) {
+    dump_screen(true);
+    end_machine(code);
+}
+
+} // namespace pc

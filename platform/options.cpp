@@ -1,0 +1,364 @@
+// The command line: it describes the PC the installer runs on, as an emulator's mount
+// commands do. Every message names the option it is about.
+#include "platform/machine.h"
+#include "platform/memory.h"
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string_view>
+
+namespace pc {
+
+namespace {
+
+constexpr std::string_view usage_text =
+    "usage: %s [options]\n"
+    "Runs the installer on a virtual PC whose drives are host directories.\n"
+    "\n"
+    "Drives:\n"
+    "  --floppy L:DISK[,DISK...]  floppy drive A: or B:; each DISK is a directory holding one\n"
+    "                             disk, '-' an empty slot; the first is in the drive at start\n"
+    "  --fixed L:DIR              fixed disk C:, D:, ... (letters following each other)\n"
+    "  --cd PATH                  current drive and directory at start (default: the root of\n"
+    "                             the first drive given)\n"
+    "  --protect L:N              disk N (from 1) of drive L: is write-protected\n"
+    "  --free L:N=SIZE            disk N of drive L: has SIZE bytes free (suffixes K, M)\n"
+    "  --memory SIZE              largest free block of conventional memory (default 600K)\n"
+    "  --fault CODE:OP:PATTERN[:TIMES]\n"
+    "                             make matching disk accesses raise critical error CODE\n"
+    "Running:\n"
+    "  --keys EVENTS              headless: use these events, one per wait for a key\n"
+    "  --keys-file FILE           headless: the events from FILE ('#' starts a comment)\n"
+    "  --screens FILE             append a dump of the screen at each wait and on leaving\n"
+    "  --attributes               the dumps carry each cell's attribute too\n"
+    "  --trace FILE               list every disk access, numbered from 1\n"
+    "  --stop-at N                end the process abruptly at disk access N, as a power cut\n"
+    "  -h, --help                 this text\n"
+    "  -V, --version              the version\n";
+
+constexpr std::string_view version_text = "1.0";
+
+bool fail(std::string &message, std::string_view option, std::string_view what) {
+    message = std::string(option) + ": " + std::string(what);
+    return false;
+}
+
+// "A:", "a", "C:" -> the letter in upper case, or 0.
+char drive_letter(std::string_view text) {
+    if (text.empty() || text.size() > 2) return 0;
+    if (text.size() == 2 && text[1] != ':') return 0;
+    char c = text[0];
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+    return (c >= 'A' && c <= 'Z') ? c : 0;
+}
+
+// Splits "L:REST" (the colon optional when REST starts after it) into letter and rest.
+bool split_drive(std::string_view text, char &letter, std::string_view &rest) {
+    const auto colon = text.find(':');
+    if (colon == std::string_view::npos) return false;
+    letter = drive_letter(text.substr(0, colon));
+    rest = text.substr(colon + 1);
+    return letter != 0;
+}
+
+bool parse_number(std::string_view text, std::uint64_t &value) {
+    if (text.empty()) return false;
+    value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return false;
+        value = value * 10 + static_cast<std::uint64_t>(c - '0');
+        if (value > (1ull << 40)) return false;
+    }
+    return true;
+}
+
+bool parse_size(std::string_view text, bool allow_m, std::uint64_t &bytes) {
+    std::uint64_t scale = 1;
+    if (!text.empty()) {
+        const char last = text.back();
+        if (last == 'K' || last == 'k') scale = 1024;
+        else if (allow_m && (last == 'M' || last == 'm')) scale = 1024 * 1024;
+        if (scale != 1) text.remove_suffix(1);
+    }
+    if (!parse_number(text, bytes)) return false;
+    bytes *= scale;
+    return true;
+}
+
+drive_config *find_drive(machine_config &config, char letter) {
+    for (auto *list : {&config.floppies, &config.fixed})
+        for (drive_config &d : *list)
+            if (d.letter == letter) return &d;
+    return nullptr;
+}
+
+bool add_events(std::string_view text, std::vector<std::string> &events) {
+    std::string token;
+    for (char c : text) {
+        if (c == ' ' || c == ',' || c == '\t' || c == '\n' || c == '\r') {
+            if (!token.empty()) events.push_back(token);
+            token.clear();
+        } else {
+            token += c;
+        }
+    }
+    if (!token.empty()) events.push_back(token);
+    return true;
+}
+
+bool check_events(const std::vector<std::string> &events, std::string_view option,
+                  std::string &message) {
+    for (const std::string &e : events) {
+        key_event ev;
+        if (!parse_key_event(e, ev)) return fail(message, option, "unknown event: " + e);
+    }
+    return true;
+}
+
+bool parse_fault(std::string_view text, fault_config &fault, std::string &message) {
+    constexpr std::string_view option = "--fault";
+    // The pattern holds the drive's colon, so split from both ends: CODE:OP: first, then an
+    // optional :TIMES at the end.
+    const auto c1 = text.find(':');
+    const auto c2 = c1 == std::string_view::npos ? c1 : text.find(':', c1 + 1);
+    if (c2 == std::string_view::npos) return fail(message, option, "expected CODE:OP:PATTERN");
+    const std::string_view code = text.substr(0, c1);
+    const std::string_view op = text.substr(c1 + 1, c2 - c1 - 1);
+    std::string_view pattern = text.substr(c2 + 1);
+    std::string_view times;
+    const auto last = pattern.rfind(':');
+    if (last != std::string_view::npos && last + 1 < pattern.size()) {
+        const std::string_view tail = pattern.substr(last + 1);
+        std::uint64_t n = 0;
+        if (tail == "always" || parse_number(tail, n)) {
+            times = tail;
+            pattern = pattern.substr(0, last);
+        }
+    }
+    static constexpr std::pair<std::string_view, std::uint8_t> code_names[] = {
+        {"write-protect", 0}, {"not-ready", 2}, {"write-fault", 10},
+        {"read-fault", 11},   {"general", 12},
+    };
+    bool named = false;
+    for (const auto &[name, value] : code_names)
+        if (code == name) fault.code = value, named = true;
+    std::uint64_t n = 0;
+    if (!named) {
+        if (!parse_number(code, n) || n > 255) return fail(message, option, "bad code: " + std::string(code));
+        fault.code = static_cast<std::uint8_t>(n);
+    }
+    static constexpr std::pair<std::string_view, disk_op> ops[] = {
+        {"open", disk_op::open},   {"create", disk_op::create}, {"read", disk_op::read},
+        {"write", disk_op::write}, {"close", disk_op::close},   {"delete", disk_op::remove},
+        {"mkdir", disk_op::mkdir},
+    };
+    bool found = op == "any";
+    fault.any_op = found;
+    for (const auto &[name, value] : ops)
+        if (op == name) fault.op = value, found = true;
+    if (!found) return fail(message, option, "bad operation: " + std::string(op));
+    if (pattern.empty()) return fail(message, option, "empty pattern");
+    fault.pattern = std::string(pattern);
+    if (times == "always") {
+        fault.times = -1;
+    } else if (!times.empty()) {
+        parse_number(times, n);
+        if (n == 0 || n > 1000000) return fail(message, option, "bad count: " + std::string(times));
+        fault.times = static_cast<std::int32_t>(n);
+    }
+    return true;
+}
+
+bool read_keys_file(const std::string &path, std::vector<std::string> &events,
+                    std::string &message) {
+    std::ifstream in(path);
+    if (!in) return fail(message, "--keys-file", "cannot read " + path);
+    std::string line;
+    while (std::getline(in, line)) {
+        const auto hash = line.find('#');
+        if (hash != std::string::npos) line.erase(hash);
+        add_events(line, events);
+    }
+    return true;
+}
+
+// Disk N of drive L, from "L:N" (with "=SIZE" after it for --free).
+disk_config *find_disk(machine_config &config, std::string_view option, std::string_view spec,
+                       std::string &message) {
+    char letter = 0;
+    std::string_view rest;
+    std::uint64_t n = 0;
+    if (!split_drive(spec, letter, rest) || !parse_number(rest, n)) {
+        fail(message, option, "expected L:N, got " + std::string(spec));
+        return nullptr;
+    }
+    drive_config *drive = find_drive(config, letter);
+    if (drive == nullptr) {
+        fail(message, option, std::string("no drive ") + letter + ": was given");
+        return nullptr;
+    }
+    if (n < 1 || n > drive->disks.size()) {
+        fail(message, option, std::string("drive ") + letter + ": has no disk " + std::string(rest));
+        return nullptr;
+    }
+    return &drive->disks[n - 1];
+}
+
+struct pending {
+    std::string option;
+    std::string value;
+};
+
+} // namespace
+
+int parse_options(int argc, char **argv, machine_config &config, std::string &message) {
+    std::vector<pending> later; // options about disks, taken once all drives are known
+    const std::string program = argc > 0 ? argv[0] : "kzp";
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        std::string value;
+        bool has_value = false;
+        const auto eq = arg.find('=');
+        if (arg.rfind("--", 0) == 0 && eq != std::string::npos) {
+            value = arg.substr(eq + 1);
+            arg.erase(eq);
+            has_value = true;
+        }
+        if (arg == "-h" || arg == "--help") {
+            const auto slash = program.rfind('/');
+            std::printf(usage_text.data(), program.substr(slash + 1).c_str());
+            return 1;
+        }
+        if (arg == "-V" || arg == "--version") {
+            std::printf("%s %s\n", program.substr(program.rfind('/') + 1).c_str(), version_text.data());
+            return 1;
+        }
+        if (arg == "--attributes") {
+            config.attributes = true;
+            continue;
+        }
+        static constexpr std::string_view with_value[] = {
+            "--floppy", "--fixed",     "--cd",      "--protect", "--free",   "--memory",
+            "--fault",  "--keys",      "--keys-file", "--screens", "--trace", "--stop-at",
+        };
+        bool known = false;
+        for (std::string_view o : with_value) known = known || arg == o;
+        if (!known) {
+            message = "unknown option: " + arg;
+            return 2;
+        }
+        if (!has_value) {
+            if (i + 1 >= argc) {
+                message = arg + ": needs a value";
+                return 2;
+            }
+            value = argv[++i];
+        }
+        if (arg == "--floppy" || arg == "--fixed") {
+            const bool floppy = arg == "--floppy";
+            char letter = 0;
+            std::string_view rest;
+            if (!split_drive(value, letter, rest) || rest.empty()) {
+                message = arg + ": expected L:" + (floppy ? "DISK[,DISK...]" : "DIR") + ", got " + value;
+                return 2;
+            }
+            if (floppy && letter != 'A' && letter != 'B') {
+                message = arg + ": floppy drives are A: and B:, not " + letter + ":";
+                return 2;
+            }
+            if (!floppy && letter < 'C') {
+                message = arg + ": fixed disks are C: and on, not " + letter + ":";
+                return 2;
+            }
+            if (find_drive(config, letter) != nullptr) {
+                message = arg + ": drive " + letter + ": is given twice";
+                return 2;
+            }
+            drive_config drive;
+            drive.letter = letter;
+            drive.floppy = floppy;
+            if (floppy) {
+                std::string disk;
+                std::string list(rest);
+                std::stringstream parts(list);
+                while (std::getline(parts, disk, ','))
+                    drive.disks.push_back(disk_config{disk == "-" ? "" : disk});
+                if (list.back() == ',') drive.disks.push_back(disk_config{""});
+                config.floppies.push_back(drive);
+            } else {
+                drive.disks.push_back(disk_config{std::string(rest)});
+                config.fixed.push_back(drive);
+            }
+            if (config.first_drive_given.empty()) config.first_drive_given = std::string(1, letter);
+        } else if (arg == "--cd") {
+            config.cd = value;
+        } else if (arg == "--memory") {
+            std::uint64_t bytes = 0;
+            if (!parse_size(value, false, bytes) || bytes > max_free_bytes) {
+                message = "--memory: expected a size up to " + std::to_string(max_free_bytes / 1024) +
+                          "K, got " + value;
+                return 2;
+            }
+            config.memory_bytes = static_cast<std::uint32_t>(bytes / 16 * 16);
+        } else if (arg == "--fault") {
+            fault_config fault;
+            if (!parse_fault(value, fault, message)) return 2;
+            config.faults.push_back(fault);
+        } else if (arg == "--keys") {
+            config.headless = true;
+            std::vector<std::string> events;
+            add_events(value, events);
+            if (!check_events(events, arg, message)) return 2;
+            config.events.insert(config.events.end(), events.begin(), events.end());
+        } else if (arg == "--keys-file") {
+            config.headless = true;
+            std::vector<std::string> events;
+            if (!read_keys_file(value, events, message)) return 2;
+            if (!check_events(events, arg, message)) return 2;
+            config.events.insert(config.events.end(), events.begin(), events.end());
+        } else if (arg == "--screens") {
+            config.screens_file = value;
+        } else if (arg == "--trace") {
+            config.trace_file = value;
+        } else if (arg == "--stop-at") {
+            std::uint64_t n = 0;
+            if (!parse_number(value, n) || n == 0 || n > 0xFFFFFFFFu) {
+                message = "--stop-at: expected a number from 1, got " + value;
+                return 2;
+            }
+            config.stop_at_access = static_cast<std::uint32_t>(n);
+        } else {
+            later.push_back({arg, value});
+        }
+    }
+    for (const pending &p : later) {
+        if (p.option == "--protect") {
+            disk_config *disk = find_disk(config, p.option, p.value, message);
+            if (disk == nullptr) return 2;
+            disk->write_protected = true;
+        } else { // --free
+            const auto eq = p.value.find('=');
+            std::uint64_t bytes = 0;
+            if (eq == std::string::npos || !parse_size(std::string_view(p.value).substr(eq + 1), true, bytes)) {
+                message = "--free: expected L:N=SIZE, got " + p.value;
+                return 2;
+            }
+            disk_config *disk = find_disk(config, p.option, p.value.substr(0, eq), message);
+            if (disk == nullptr) return 2;
+            disk->free_bytes = static_cast<std::int64_t>(bytes);
+        }
+    }
+    for (std::size_t i = 0; i < config.fixed.size(); ++i) {
+        bool present = false;
+        for (const drive_config &d : config.fixed) present = present || d.letter == 'C' + static_cast<char>(i);
+        if (!present) {
+            message = std::string("--fixed: fixed disks follow each other from C:, but ") +
+                      static_cast<char>('C' + i) + ": is missing";
+            return 2;
+        }
+    }
+    return 0;
+}
+
+} // namespace pc

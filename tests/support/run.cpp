@@ -1,0 +1,106 @@
+#include "tests/support/run.h"
+
+#include "tests/support/files.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char **environ;
+
+namespace test {
+
+std::string dump::text() const {
+    std::string t;
+    for (const std::string &r : rows) t += r + "\n";
+    return t;
+}
+
+bool dump::contains(const std::string &s) const { return text().find(s) != std::string::npos; }
+
+const dump &run_result::last() const {
+    static const dump none;
+    EXPECT_FALSE(screens.empty()) << "the run left no dump";
+    return screens.empty() ? none : screens.back();
+}
+
+std::vector<const dump *> run_result::waits() const {
+    std::vector<const dump *> w;
+    for (const dump &d : screens)
+        if (!d.leaving) w.push_back(&d);
+    return w;
+}
+
+const std::string &kzp_binary() {
+    static const std::string path = KZP_BINARY;
+    return path;
+}
+
+const std::string &kzp35_binary() {
+    static const std::string path = KZP35_BINARY;
+    return path;
+}
+
+run_result run(const std::string &binary, const std::vector<std::string> &options) {
+    temp_dir work;
+    const std::string screens = work / "screens.txt";
+    const std::string out = work / "out.txt";
+    const std::string err = work / "err.txt";
+    std::vector<std::string> args = {binary};
+    args.insert(args.end(), options.begin(), options.end());
+    args.insert(args.end(), {"--screens", screens, "--attributes"});
+    std::vector<char *> argv;
+    for (std::string &a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = 0;
+    run_result result;
+    const int rc = posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) {
+        ADD_FAILURE() << "cannot start " << binary;
+        return result;
+    }
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    result.out = read_file(out);
+    result.err = read_file(err);
+    const std::string text = read_file(screens);
+    if (text != "<missing>") result.screens = parse_dumps(text);
+    return result;
+}
+
+std::vector<dump> parse_dumps(const std::string &text) {
+    std::vector<dump> dumps;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind("=== screen ", 0) != 0) continue;
+        dump d;
+        d.number = std::stoi(line.substr(11));
+        d.leaving = line.find(": leaving ===") != std::string::npos;
+        for (int i = 0; i < 25 && std::getline(in, line); ++i) d.rows.push_back(line);
+        // Attribute rows follow when the next line is hex rather than a header.
+        const auto mark = in.tellg();
+        if (std::getline(in, line) && line.size() == 160 && line.find_first_not_of("0123456789ABCDEF") == std::string::npos) {
+            d.attrs.push_back(line);
+            for (int i = 1; i < 25 && std::getline(in, line); ++i) d.attrs.push_back(line);
+        } else {
+            in.clear();
+            in.seekg(mark);
+        }
+        dumps.push_back(d);
+    }
+    return dumps;
+}
+
+} // namespace test

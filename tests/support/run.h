@@ -1,0 +1,36 @@
+// Running kzp and kzp35 headless as a user would, and reading back the screen dumps.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace test {
+
+struct dump {
+    int number = 0;
+    bool leaving = false;
+    std::vector<std::string> rows;  // 25 rows of 80 glyphs
+    std::vector<std::string> attrs; // 25 rows of 160 hex digits, with --attributes
+    std::string text() const;       // the rows joined with newlines
+    bool contains(const std::string &s) const;
+};
+
+struct run_result {
+    int status = -1;           // exit status, or 128 + signal
+    std::vector<dump> screens; // every dump, in order
+    std::string out;           // stdout
+    std::string err;           // stderr
+    const dump &last() const;  // the last dump (a test fails without one)
+    // The dumps taken while waiting for a key, in order.
+    std::vector<const dump *> waits() const;
+};
+
+const std::string &kzp_binary();
+const std::string &kzp35_binary();
+
+// Runs the binary with the options, adding --screens and --attributes into a file of its own.
+run_result run(const std::string &binary, const std::vector<std::string> &options);
+
+std::vector<dump> parse_dumps(const std::string &text);
+
+} // namespace test
