@@ -21,6 +21,9 @@ struct critical_state {
     std::vector<fault_config> faults;   // --fault, with the times each has left
     std::uint32_t accesses = 0;         // disk accesses so far
     std::uint32_t stop_at = 0;          // --stop-at, or 0
+    std::uint32_t fault_at = 0;         // --fault-at's access, or 0
+    std::uint8_t fault_at_code = 0;     // and its critical error
+    std::uint32_t full_at = 0;          // --full-at, or 0
     std::FILE *trace = nullptr;         // --trace file, or none
     bool in_handler = false;            // a handler is running
 };
@@ -47,6 +50,9 @@ bool start_critical(const machine_config &config, std::string &message) {
     critical.faults = config.faults;
     critical.accesses = 0;
     critical.stop_at = config.stop_at_access;
+    critical.fault_at = config.fault_at_access;
+    critical.fault_at_code = config.fault_at_code;
+    critical.full_at = config.full_at_access;
     if (critical.trace != nullptr) std::fclose(critical.trace);
     critical.trace = nullptr;
     if (!config.trace_file.empty()) {
@@ -84,6 +90,7 @@ int disk_access(disk_op op, const std::string &dos_path) {
         _exit(137);
     }
     terminal_refresh();
+    if (critical.accesses == critical.fault_at) return critical.fault_at_code;
     for (fault_config &f : critical.faults) {
         if (f.times == 0 || (!f.any_op && f.op != op) || !match_pattern(f.pattern, dos_path)) continue;
         if (f.times > 0) --f.times;
@@ -91,6 +98,8 @@ int disk_access(disk_op op, const std::string &dos_path) {
     }
     return -1;
 }
+
+bool disk_full_now() { return critical.full_at != 0 && critical.accesses == critical.full_at; }
 
 std::uint8_t raise_critical(std::uint8_t code, int drive, bool writing) {
     // AH: bit 0 set for a write; bits 3 to 5 say that Fail, Retry and Ignore are allowed.

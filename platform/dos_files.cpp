@@ -43,8 +43,10 @@ struct file_handle {
     std::string dos_path;   // canonical, for faults and the trace
     int drive = 0;
     disk_state *disk = nullptr;
-    int fd = -1;            // host descriptor
-    bool created = false;   // made by 3Ch: fd writes the temporary file
+    int fd = -1;            // host descriptor: the temporary file of a created one (read and
+                            // write), else the file for reading, or -1 when opened write-only
+    bool created = false;   // made by 3Ch: fd is the temporary file
+    bool readable = false;  // opened with read access
     bool writable = false;  // opened with write access
     int write_fd = -1;      // an opened file's descriptor for writing, made at its first write
     std::string host_path;  // the file's own host path
@@ -156,6 +158,15 @@ bool commit(file_handle &h) {
     return true;
 }
 
+// The file's size as DOS sees it through the handle: what has been written so far for a
+// created file, the host file's otherwise.
+std::int64_t file_size(const file_handle &h) {
+    struct stat st {};
+    const int fd = h.fd >= 0 ? h.fd : h.write_fd;
+    if (fd >= 0 ? fstat(fd, &st) != 0 : stat(h.host_path.c_str(), &st) != 0) return 0;
+    return st.st_size;
+}
+
 void release(file_handle &h) {
     if (h.fd >= 0) close(h.fd);
     if (h.write_fd >= 0) close(h.write_fd);
@@ -184,8 +195,13 @@ bool dos_open(const char *path, std::uint8_t access, std::uint16_t *ax) {
         if (mode != 1 && !owner_readable(entry.st)) return failure(error_access_denied);
         const int slot = free_handle();
         if (slot < 0) return failure(error_too_many_open_files);
-        const int fd = ::open(entry.path.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) return host_error(errno, false);
+        // A write-only handle gets its host descriptor at its first write, as every writing
+        // one does, so that opening for writing on a write-protected disk works as on DOS.
+        int fd = -1;
+        if (mode != 1) {
+            fd = ::open(entry.path.c_str(), O_RDONLY | O_CLOEXEC);
+            if (fd < 0) return host_error(errno, false);
+        }
         file_handle &h = handles[static_cast<std::size_t>(slot)];
         h = file_handle{};
         h.used = true;
@@ -193,6 +209,7 @@ bool dos_open(const char *path, std::uint8_t access, std::uint16_t *ax) {
         h.drive = drive;
         h.disk = disk;
         h.fd = fd;
+        h.readable = mode != 1;
         h.writable = mode != 0;
         h.host_path = entry.path;
         return success(static_cast<std::uint16_t>(slot));
@@ -211,12 +228,13 @@ bool dos_create(const char *path, std::uint16_t attributes, std::uint16_t *ax) {
         std::string parent;
         if (const auto e = resolve_parent(disk_root(disk), l.path, parent); e != 0) return failure(e);
         const host_entry entry = find_entry(disk_root(disk), parent, l.path.names.back());
+        if (!directory_writable(parent)) return failure(error_access_denied);
         if (entry.exists && (S_ISDIR(entry.st.st_mode) || !owner_writable(entry.st)))
             return failure(error_access_denied);
         const int slot = free_handle();
         if (slot < 0) return failure(error_too_many_open_files);
         const std::string temp = temp_name(parent);
-        const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        const int fd = ::open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0) return host_error(errno, true);
         // DOS cuts the old file to length 0 at once, so its bytes are free from now on.
         if (entry.exists) disk_take(disk, -static_cast<std::int64_t>(entry.st.st_size));
@@ -228,6 +246,7 @@ bool dos_create(const char *path, std::uint16_t attributes, std::uint16_t *ax) {
         h.disk = disk;
         h.fd = fd;
         h.created = true;
+        h.readable = true;
         h.writable = true;
         h.host_path = entry.path; // an existing file keeps its host name, a new one is upper case
         h.temp_path = temp;
@@ -244,18 +263,21 @@ bool dos_close(std::uint16_t handle, std::uint16_t *ax) {
         release(*h);
         return ok ? success(0) : failure(error_access_denied);
     };
-    // Whatever the handler answers, the handle is closed and what was written stays written.
-    return serve(disk_op::close, h->dos_path, h->drive, h->created, ax, finish,
-                 [&](std::uint8_t code) {
-                     const attempt done = finish();
-                     return done.ok ? done : failure(critical_to_error(code));
-                 });
+    // Whatever the handler answers, the handle is closed and what was written stays written;
+    // after Fail the call still reports the error.
+    const bool ok = serve(disk_op::close, h->dos_path, h->drive, h->created, ax, finish,
+                          [&](std::uint8_t code) {
+                              const attempt done = finish();
+                              return done.ok ? done : failure(critical_to_error(code));
+                          });
+    if (h->used) finish();
+    return ok;
 }
 
 bool dos_read(std::uint16_t handle, far_ptr buffer, std::uint16_t count, std::uint16_t *ax) {
     file_handle *h = handle_of(handle);
     if (h == nullptr) return (*ax = error_invalid_handle), false;
-    if (h->created) return (*ax = error_access_denied), false;
+    if (!h->readable) return (*ax = error_access_denied), false;
     return serve(disk_op::read, h->dos_path, h->drive, false, ax, [&]() -> attempt {
         // DOS moves the bytes within the buffer's segment: past offset FFFFh it wraps to 0.
         std::uint16_t done = 0;
@@ -292,10 +314,22 @@ bool dos_write(std::uint16_t handle, far_ptr buffer, std::uint16_t count, std::u
             if (h->write_fd < 0) return host_error(errno, true);
         }
         const int fd = h->created ? h->fd : h->write_fd;
-        // A full disk gives a short write, as DOS does: no error, fewer bytes.
+        const std::int64_t size = file_size(*h);
+        if (count == 0) {
+            // DOS's write of 0 bytes sets the file's length to the position.
+            if (ftruncate(fd, h->pos) != 0) return host_error(errno, true);
+            if (size > h->pos) disk_take(h->disk, -(size - h->pos));
+            return success(0);
+        }
+        // A full disk gives a short write, as DOS does: no error, fewer bytes. Bytes within
+        // the file's length are there already; only those past its end take free space.
         std::size_t allowed = count;
         const std::int64_t free = disk_free(h->disk);
-        if (free >= 0 && static_cast<std::int64_t>(allowed) > free) allowed = static_cast<std::size_t>(free);
+        const std::int64_t inside = size > h->pos ? size - h->pos : 0;
+        if (free >= 0 && static_cast<std::int64_t>(allowed) > inside + free)
+            allowed = static_cast<std::size_t>(inside + free);
+        if (disk_full_now()) allowed = 0;
+        const off_t start = h->pos;
         std::uint16_t done = 0;
         while (done < allowed) {
             const far_ptr at{static_cast<std::uint16_t>(buffer.off + done), buffer.seg};
@@ -316,7 +350,7 @@ bool dos_write(std::uint16_t handle, far_ptr buffer, std::uint16_t count, std::u
             done = static_cast<std::uint16_t>(done + n);
             h->pos += n;
         }
-        disk_take(h->disk, done);
+        if (start + done > size) disk_take(h->disk, start + done - size);
         return success(done);
     }, [](std::uint8_t) { return success(0); });
 }
@@ -328,9 +362,7 @@ bool dos_seek(std::uint16_t handle, std::uint8_t method, std::int32_t offset, st
     if (method == 1) {
         base = h->pos;
     } else if (method == 2) {
-        struct stat st {};
-        if (fstat(h->fd, &st) != 0) return (*dx_ax = error_general_failure), false;
-        base = st.st_size;
+        base = file_size(*h);
     } else if (method != 0) {
         return (*dx_ax = 1), false; // invalid function
     }
@@ -355,6 +387,7 @@ bool dos_delete(const char *path, std::uint16_t *ax) {
         const host_entry entry = find_entry(disk_root(disk), parent, l.path.names.back());
         if (!entry.exists) return failure(error_file_not_found);
         if (S_ISDIR(entry.st.st_mode) || !owner_writable(entry.st)) return failure(error_access_denied);
+        if (!directory_writable(parent)) return failure(error_access_denied);
         if (unlink(entry.path.c_str()) != 0) return host_error(errno, true);
         disk_take(disk, -static_cast<std::int64_t>(entry.st.st_size));
         return success(0);
@@ -373,6 +406,7 @@ bool dos_mkdir(const char *path, std::uint16_t *ax) {
         std::string parent;
         if (const auto e = resolve_parent(disk_root(disk), l.path, parent); e != 0) return failure(e);
         const host_entry entry = find_entry(disk_root(disk), parent, l.path.names.back());
+        if (!directory_writable(parent)) return failure(error_access_denied);
         if (entry.exists) return failure(error_access_denied);
         if (::mkdir(entry.path.c_str(), 0777) != 0) return host_error(errno, true);
         return success(0);

@@ -25,13 +25,24 @@ bool inside(const std::string &root, const std::string &path) {
                             path[root.size()] == '/');
 }
 
-// A link is seen only when it leads to an entry inside the disk.
+// A link is seen only when it leads to an entry inside the disk. Only files and directories
+// are DOS's to see: a FIFO, a socket or a device would hang or mean nothing to a DOS program.
 bool usable(const std::string &root, host_entry &entry) {
-    if (!S_ISLNK(entry.st.st_mode)) return true;
-    char resolved[PATH_MAX];
-    if (realpath(entry.path.c_str(), resolved) == nullptr) return false;
-    if (!inside(root, resolved)) return false;
-    return stat(resolved, &entry.st) == 0;
+    if (S_ISLNK(entry.st.st_mode)) {
+        char resolved[PATH_MAX];
+        if (realpath(entry.path.c_str(), resolved) == nullptr) return false;
+        if (!inside(root, resolved)) return false;
+        if (stat(resolved, &entry.st) != 0) return false;
+    }
+    return S_ISREG(entry.st.st_mode) || S_ISDIR(entry.st.st_mode);
+}
+
+// The owner's bits of a directory decide whether it can be looked into, as a file's decide
+// whether it can be read, so that root and an ordinary user see the same disk.
+bool searchable(const std::string &dir) {
+    struct stat st {};
+    constexpr mode_t search = S_IRUSR | S_IXUSR;
+    return stat(dir.c_str(), &st) == 0 && (st.st_mode & search) == search;
 }
 
 } // namespace
@@ -113,6 +124,7 @@ std::uint16_t canonical_path(const char *path, dos_path &out) {
 host_entry find_entry(const std::string &root, const std::string &dir, const std::string &name) {
     host_entry entry;
     entry.path = dir + "/" + name;
+    if (!searchable(dir)) return entry;
     // The name in upper case sorts before every other spelling of it, so when it is there it is
     // the one to take, and one lstat finds it.
     if (lstat(entry.path.c_str(), &entry.st) == 0) {
@@ -150,6 +162,11 @@ std::uint16_t resolve_parent(const std::string &root, const dos_path &path, std:
         parent = e.path;
     }
     return 0;
+}
+
+bool directory_writable(const std::string &dir) {
+    struct stat st {};
+    return stat(dir.c_str(), &st) == 0 && (st.st_mode & S_IWUSR) != 0;
 }
 
 bool match_pattern(std::string_view pattern, std::string_view text) {

@@ -43,19 +43,21 @@ std::string last_name(const std::string &path) {
     return slash == std::string::npos ? p : p.substr(slash + 1);
 }
 
-bool make_disk(const disk_config &config, const std::string &option, disk_state &disk,
+// option and letter name the disk in a message: "--fixed: no such directory: x (drive C:)".
+bool make_disk(const disk_config &config, const std::string &option, char letter, disk_state &disk,
                std::string &message) {
+    const std::string drive = std::string(" (drive ") + letter + ":)";
     disk.write_protected = config.write_protected;
     disk.free = config.free_bytes;
     if (config.host_dir.empty()) return true;
     char resolved[PATH_MAX];
     struct stat st {};
     if (realpath(config.host_dir.c_str(), resolved) == nullptr || stat(resolved, &st) != 0) {
-        message = option + ": no such directory: " + config.host_dir;
+        message = option + ": no such directory: " + config.host_dir + drive;
         return false;
     }
     if (!S_ISDIR(st.st_mode)) {
-        message = option + ": not a directory: " + config.host_dir;
+        message = option + ": not a directory: " + config.host_dir + drive;
         return false;
     }
     disk.root = resolved;
@@ -77,7 +79,7 @@ bool start_drives(const machine_config &config, std::string &message) {
         b_given = b_given || f.letter == 'B';
         for (const disk_config &dc : f.disks) {
             disk_state disk;
-            if (!make_disk(dc, std::string("--floppy ") + f.letter + ":", disk, message)) return false;
+            if (!make_disk(dc, "--floppy", f.letter, disk, message)) return false;
             d.disks.push_back(disk);
         }
         d.inserted = d.disks.empty() || d.disks[0].root.empty() ? -1 : 0;
@@ -86,7 +88,7 @@ bool start_drives(const machine_config &config, std::string &message) {
     for (const drive_config &f : config.fixed) {
         drive_state &d = table.drives[static_cast<std::size_t>(f.letter - 'A')];
         disk_state disk;
-        if (!make_disk(f.disks[0], std::string("--fixed ") + f.letter + ":", disk, message)) return false;
+        if (!make_disk(f.disks[0], "--fixed", f.letter, disk, message)) return false;
         d.disks.push_back(disk);
         d.inserted = 0;
     }

@@ -13,6 +13,7 @@ namespace {
 struct headless_state {
     std::vector<key_event> events; // what the run is given, in order
     std::size_t next = 0;          // the event the next wait takes
+    std::FILE *keys = nullptr;     // a --keys-file pipe, read as events are needed, or none
     std::FILE *screens = nullptr;  // the dumps file, or none
     bool attributes = false;       // dumps carry attributes
     int dumps = 0;                 // dumps written so far
@@ -31,6 +32,52 @@ bool parse_number(const std::string &text, int &value) {
 }
 
 char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
+
+// An event the machine can carry out: a key, or a disk action on a floppy drive's disks.
+bool usable_event(const std::string &name, key_event &e, std::string &message) {
+    if (!parse_key_event(name, e)) {
+        message = "--keys: unknown event: " + name;
+        return false;
+    }
+    if (e.disk_action) {
+        const int drive = e.drive - 'A';
+        const bool floppy = drive < drive_count() && drive_is_floppy(drive);
+        if (!floppy || (e.insert && e.disk > disk_count(physical_drive(drive)))) {
+            message = "--keys: no such disk: " + name;
+            return false;
+        }
+    }
+    return true;
+}
+
+// More events from the pipe: false at its end.
+bool read_more_events() {
+    char line[512];
+    while (std::fgets(line, sizeof line, headless.keys) != nullptr) {
+        std::string text(line);
+        const auto hash = text.find('#');
+        if (hash != std::string::npos) text.erase(hash);
+        std::string token;
+        text += ' ';
+        for (char c : text) {
+            if (c != ' ' && c != ',' && c != '\t' && c != '\n' && c != '\r') {
+                token += c;
+                continue;
+            }
+            if (token.empty()) continue;
+            key_event e;
+            std::string message;
+            if (!usable_event(token, e, message)) {
+                std::fprintf(stderr, "%s\n", message.c_str());
+                end_machine(2);
+            }
+            headless.events.push_back(e);
+            token.clear();
+        }
+        if (headless.next < headless.events.size()) return true;
+    }
+    return false;
+}
 
 } // namespace
 
@@ -62,16 +109,17 @@ bool start_headless(const machine_config &config, std::string &message) {
     headless.events.clear();
     for (const std::string &name : config.events) {
         key_event e;
-        parse_key_event(name, e);
-        if (e.disk_action) {
-            const int drive = e.drive - 'A';
-            const bool floppy = drive < drive_count() && drive_is_floppy(drive);
-            if (!floppy || (e.insert && e.disk > disk_count(physical_drive(drive)))) {
-                message = "--keys: no such disk: " + name;
-                return false;
-            }
-        }
+        if (!usable_event(name, e, message)) return false;
         headless.events.push_back(e);
+    }
+    if (headless.keys != nullptr) std::fclose(headless.keys);
+    headless.keys = nullptr;
+    if (!config.keys_stream.empty()) {
+        headless.keys = std::fopen(config.keys_stream.c_str(), "r");
+        if (headless.keys == nullptr) {
+            message = "--keys-file: cannot read " + config.keys_stream;
+            return false;
+        }
     }
     headless.next = 0;
     headless.attributes = config.attributes;
@@ -91,6 +139,8 @@ bool start_headless(const machine_config &config, std::string &message) {
 void end_headless() {
     if (headless.screens != nullptr) std::fclose(headless.screens);
     headless.screens = nullptr;
+    if (headless.keys != nullptr) std::fclose(headless.keys);
+    headless.keys = nullptr;
 }
 
 void dump_screen(bool leaving) {
@@ -123,7 +173,8 @@ void dump_screen(bool leaving) {
 std::uint16_t headless_read_key() {
     dump_screen(false);
     for (;;) {
-        if (headless.next >= headless.events.size()) end_machine(3);
+        if (headless.next >= headless.events.size() && (headless.keys == nullptr || !read_more_events()))
+            end_machine(3);
         const key_event &e = headless.events[headless.next++];
         if (!e.disk_action) return e.key;
         // A disk action takes effect at this wait and uses up no key.

@@ -47,8 +47,12 @@ struct machine_config {
     std::vector<std::string> events;
     std::string screens_file;
     bool attributes = false;
+    std::string keys_stream;           // --keys-file on a pipe: events read as they are needed
     std::string trace_file;            // every disk access, one line each
     std::uint32_t stop_at_access = 0;  // end the process abruptly at this disk access (from 1)
+    std::uint32_t fault_at_access = 0; // raise fault_at_code at this disk access
+    std::uint8_t fault_at_code = 0;
+    std::uint32_t full_at_access = 0;  // this access (a write) comes up short, as on a full disk
 };
 
 // Parses the command line. Returns 0 when the machine should run, 1 when help or the version
@@ -132,6 +136,8 @@ std::string &drive_cwd(int drive); // the current directory, DOS style, without 
 // Counts and traces a disk access; ends the process at --stop-at's access. Returns the code
 // of a --fault that this access meets, or -1.
 int disk_access(disk_op op, const std::string &dos_path);
+// True when the access being served is the one --full-at names.
+bool disk_full_now();
 // Raises a critical error through the interrupt 24h vector and returns the handler's answer.
 std::uint8_t raise_critical(std::uint8_t code, int drive, bool writing);
 

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 #include <string_view>
+#include <sys/stat.h>
 
 namespace pc {
 
@@ -34,6 +35,8 @@ constexpr std::string_view usage_text =
     "  --attributes               the dumps carry each cell's attribute too\n"
     "  --trace FILE               list every disk access, numbered from 1\n"
     "  --stop-at N                end the process abruptly at disk access N, as a power cut\n"
+    "  --fault-at N:CODE          disk access N raises critical error CODE\n"
+    "  --full-at N                disk access N, a write, comes up short as on a full disk\n"
     "  -h, --help                 this text\n"
     "  -V, --version              the version\n";
 
@@ -170,6 +173,16 @@ bool parse_fault(std::string_view text, fault_config &fault, std::string &messag
     return true;
 }
 
+bool directory(const std::string &path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool regular_file(const std::string &path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode);
+}
+
 bool read_keys_file(const std::string &path, std::vector<std::string> &events,
                     std::string &message) {
     std::ifstream in(path);
@@ -241,6 +254,7 @@ int parse_options(int argc, char **argv, machine_config &config, std::string &me
         static constexpr std::string_view with_value[] = {
             "--floppy", "--fixed",     "--cd",      "--protect", "--free",   "--memory",
             "--fault",  "--keys",      "--keys-file", "--screens", "--trace", "--stop-at",
+            "--fault-at", "--full-at",
         };
         bool known = false;
         for (std::string_view o : with_value) known = known || arg == o;
@@ -311,6 +325,13 @@ int parse_options(int argc, char **argv, machine_config &config, std::string &me
             add_events(value, events);
             if (!check_events(events, arg, message)) return 2;
             config.events.insert(config.events.end(), events.begin(), events.end());
+        } else if (arg == "--keys-file" && directory(value)) {
+            message = "--keys-file: a directory, not a file of events: " + value;
+            return 2;
+        } else if (arg == "--keys-file" && !regular_file(value)) {
+            // A pipe is read as the program waits, so a driver can answer what it sees.
+            config.headless = true;
+            config.keys_stream = value;
         } else if (arg == "--keys-file") {
             config.headless = true;
             std::vector<std::string> events;
@@ -321,6 +342,24 @@ int parse_options(int argc, char **argv, machine_config &config, std::string &me
             config.screens_file = value;
         } else if (arg == "--trace") {
             config.trace_file = value;
+        } else if (arg == "--fault-at" || arg == "--full-at") {
+            std::uint64_t n = 0;
+            std::uint64_t code = 0;
+            const auto colon = value.find(':');
+            const bool fault = arg == "--fault-at";
+            const bool ok = fault ? colon != std::string::npos && parse_number(value.substr(0, colon), n) &&
+                                        parse_number(value.substr(colon + 1), code) && code <= 255
+                                  : parse_number(value, n);
+            if (!ok || n == 0 || n > 0xFFFFFFFFu) {
+                message = arg + ": expected " + (fault ? "N:CODE" : "N") + ", got " + value;
+                return 2;
+            }
+            if (fault) {
+                config.fault_at_access = static_cast<std::uint32_t>(n);
+                config.fault_at_code = static_cast<std::uint8_t>(code);
+            } else {
+                config.full_at_access = static_cast<std::uint32_t>(n);
+            }
         } else if (arg == "--stop-at") {
             std::uint64_t n = 0;
             if (!parse_number(value, n) || n == 0 || n > 0xFFFFFFFFu) {

@@ -1,0 +1,130 @@
+// The status line: what each floppy drive holds, and the disk keys. A: always shows; B: only
+// when it is a drive of its own, not A:'s phantom.
+#include "platform/status_line.h"
+#include "platform/machine.h"
+
+#include <algorithm>
+
+namespace pc {
+
+namespace {
+
+struct status_state {
+    int picking = -1; // the drive a Ctrl-D pick is for; -1 when no pick is under way
+};
+
+status_state status;
+
+bool b_shown() {
+    return drive_count() > 1 && physical_drive(1) == 1;
+}
+
+// Ctrl-D takes one digit, so it reaches disks 1 to 9 (Ctrl-N reaches the others).
+int pickable(int drive) {
+    return std::min(disk_count(drive), 9);
+}
+
+std::string range_text(int drive) {
+    const int n = pickable(drive);
+    return n <= 1 ? "1" : "1-" + std::to_string(n);
+}
+
+// A label as the status line shows it: printable ASCII, at most max characters (none for 0).
+std::string shown_label(const std::string &label, std::size_t max) {
+    std::string out;
+    for (char c : label) out += (c >= 0x20 && c <= 0x7E) ? c : '?';
+    if (out.size() > max) out = max == 0 ? std::string() : out.substr(0, max - 1) + "~";
+    return out;
+}
+
+std::string drive_text(int drive, std::size_t label_max) {
+    std::string text = std::string(1, static_cast<char>('A' + drive)) + ": ";
+    const int disk = inserted_disk(drive);
+    if (disk < 0) return text + "empty";
+    text += "disk " + std::to_string(disk + 1) + " of " + std::to_string(disk_count(drive));
+    const std::string label = shown_label(disk_label(drive, disk), label_max);
+    if (!label.empty()) text += ", " + label;
+    return text;
+}
+
+// The keys, by their full names or, where room is short, compact.
+std::string keys_text(bool compact) {
+    if (status.picking >= 0) {
+        std::string text = std::string("Disk for ") + static_cast<char>('A' + status.picking) +
+                           ": " + range_text(status.picking);
+        if (compact)
+            return text + ", 0 ejects" + (b_shown() ? ", A/B drive" : "") + ", else cancel";
+        text += ", or 0 to eject";
+        if (b_shown()) text += "; A or B for the other drive";
+        return text + "; any other key cancels";
+    }
+    if (b_shown() && compact) return "^N next A: | ^D [B]n pick, 0 eject | ? = F1";
+    if (b_shown()) return "Ctrl-N next disk in A: | Ctrl-D [B] 1-9 pick, 0 eject | ? = F1";
+    if (compact) return "^N next disk | ^D " + range_text(0) + " pick, 0 eject | ? = F1";
+    return "Ctrl-N next disk | Ctrl-D " + range_text(0) + " pick, 0 eject | ? = F1";
+}
+
+std::string line_text(std::size_t label_max, bool compact) {
+    std::string text = drive_text(0, label_max);
+    if (b_shown()) text += "  " + drive_text(1, label_max);
+    return text + " | " + keys_text(compact);
+}
+
+// Puts the next disk that is not an empty slot into the drive, going round after the last.
+void next_disk(int drive) {
+    const int n = disk_count(drive);
+    const int from = inserted_disk(drive);
+    for (int step = 1; step <= n; ++step) {
+        const int slot = (from + step) % n;
+        change_disk(drive, slot);
+        if (inserted_disk(drive) == slot) return;
+    }
+}
+
+} // namespace
+
+void reset_status_line() {
+    status = status_state{};
+}
+
+std::string status_line_text(int width) {
+    const std::size_t fits = static_cast<std::size_t>(std::max(width, 0));
+    // Where room is short, long labels give way first, then the labels, then the keys' long
+    // names, so that the drives and the keys stay in view.
+    std::string text;
+    for (bool compact : {false, true}) {
+        for (std::size_t max = 32; max >= 3; --max) {
+            text = line_text(max == 3 ? 0 : max, compact);
+            if (text.size() <= fits) return text;
+        }
+    }
+    text.resize(fits);
+    return text;
+}
+
+bool status_line_key(std::uint16_t key) {
+    if (status.picking >= 0) {
+        const char c = static_cast<char>(key & 0xFF);
+        if (b_shown() && (c == 'a' || c == 'A' || c == 'b' || c == 'B')) {
+            status.picking = (c == 'a' || c == 'A') ? 0 : 1;
+            return true;
+        }
+        const int drive = status.picking;
+        status.picking = -1;
+        // A digit past the last disk changes nothing, as any other key.
+        if (c == '0') change_disk(drive, -1);
+        if (c >= '1' && c <= '9') change_disk(drive, c - '1');
+        return true;
+    }
+    if (key == key_pick_disk) {
+        status.picking = 0;
+        return true;
+    }
+    if (key == key_next_disk) {
+        next_disk(0);
+        return true;
+    }
+    return false;
+}
+
+} // namespace pc

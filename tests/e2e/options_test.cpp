@@ -1,0 +1,141 @@
+// The command line of kzp and kzp35: unusable options and directories end the run with
+// status 2 and one line that names the option; help and the version end it with 0.
+#include "tests/support/files.h"
+#include "tests/support/run.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct bad_case {
+    std::vector<std::string> options;
+    const char *named; // what the message must name
+};
+
+class Options : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        test::make_dir(dir / "disk");
+        test::make_dir(dir / "games/install");
+        test::write_file(dir / "file", "not a directory");
+        test::write_file(dir / "keys.txt", "Enter Bogus\n");
+    }
+    test::temp_dir dir;
+    std::string disk = dir / "disk";
+};
+
+TEST_F(Options, UnusableOptionsEndWithStatus2AndALineNamingTheOption) {
+    const std::string none = dir / "none";
+    const std::string file = dir / "file";
+    const bad_case cases[] = {
+        {{"--bogus"}, "--bogus"},
+        {{"-x"}, "-x"},
+        {{"stray"}, "stray"},
+        {{"--floppy", "C:" + disk}, "--floppy"},
+        {{"--floppy", "A:"}, "--floppy"},
+        {{"--floppy", disk}, "--floppy"},
+        {{"--floppy", "A:" + none}, "--floppy"},
+        {{"--floppy", "A:" + file}, "--floppy"},
+        {{"--floppy", "A:" + disk + "," + none}, "--floppy"},
+        {{"--floppy", "A:" + disk, "--floppy", "a:" + disk}, "--floppy"},
+        {{"--fixed", "B:" + disk}, "--fixed"},
+        {{"--fixed", "C:" + none}, "--fixed"},
+        {{"--fixed", "C:" + file}, "--fixed"},
+        {{"--fixed", "D:" + disk}, "--fixed"},
+        {{"--fixed", "C:" + disk, "--fixed", "E:" + disk}, "--fixed"},
+        {{"--fixed", "C:" + disk, "--cd", "C:\\NONE"}, "--cd"},
+        {{"--fixed", "C:" + disk, "--cd", "D:\\"}, "--cd"},
+        {{"--fixed", "C:" + dir.path(), "--cd", "C:\\FILE"}, "--cd"},
+        {{"--fixed", "C:" + dir.path(), "--cd", "C:\\GAMES\\NONE"}, "--cd"},
+        {{"--fixed", "C:" + disk, "--cd", "disk"}, "--cd"},
+        {{"--floppy", "A:-", "--cd", "A:\\GAMES"}, "--cd"},
+        {{"--protect", "A:1"}, "--protect"},
+        {{"--fixed", "C:" + disk, "--protect", "C:2"}, "--protect"},
+        {{"--floppy", "A:" + disk, "--protect", "B:1"}, "--protect"},
+        {{"--fixed", "C:" + disk, "--protect", "C"}, "--protect"},
+        {{"--free", "C:1=1K"}, "--free"},
+        {{"--fixed", "C:" + disk, "--free", "C:1"}, "--free"},
+        {{"--fixed", "C:" + disk, "--free", "C:1=lots"}, "--free"},
+        {{"--fixed", "C:" + disk, "--free", "C:2=1K"}, "--free"},
+        {{"--memory", "1M"}, "--memory"},
+        {{"--memory", "956K"}, "--memory"},
+        {{"--memory", "-1"}, "--memory"},
+        {{"--fault", "2:open"}, "--fault"},
+        {{"--fault", "256:open:*"}, "--fault"},
+        {{"--fault", "not-a-code:open:*"}, "--fault"},
+        {{"--fault", "2:eat:*"}, "--fault"},
+        {{"--fault", "2:open:"}, "--fault"},
+        {{"--fault", "2:open:*:0"}, "--fault"},
+        {{"--keys", "Enter Bogus"}, "--keys"},
+        {{"--floppy", "A:" + disk, "--keys", "insert:A:2"}, "--keys"},
+        {{"--fixed", "C:" + disk, "--keys", "eject:C"}, "--keys"},
+        {{"--keys-file", dir / "keys.txt"}, "--keys-file"},
+        {{"--keys-file", none}, "--keys-file"},
+        {{"--keys-file", disk}, "--keys-file"},
+        {{"--trace", none + "/trace.txt"}, "--trace"},
+        {{"--stop-at", "0"}, "--stop-at"},
+        {{"--stop-at", "soon"}, "--stop-at"},
+    };
+    for (const bad_case &c : cases) {
+        std::string line;
+        for (const std::string &o : c.options) line += o + " ";
+        SCOPED_TRACE(line);
+        std::vector<std::string> options = c.options;
+        options.insert(options.end(), {"--keys", ""});
+        const test::run_result r = test::run(test::kzp_binary(), options);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_TRUE(r.screens.empty());
+        ASSERT_FALSE(r.err.empty());
+        EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+        EXPECT_EQ(r.err.rfind("kzp: ", 0), 0u) << r.err;
+        EXPECT_NE(r.err.find(c.named), std::string::npos) << r.err;
+    }
+}
+
+TEST_F(Options, UsableOptionsInEveryAcceptedSpelling) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"--floppy", "a:" + disk},
+        {"--floppy=A:" + disk},
+        {"--floppy", "A:-," + disk + ",-", "--protect", "a:2", "--free", "A:2=1M"},
+        {"--floppy", "B:" + disk, "--fixed", "c:" + dir.path(), "--cd", "c:\\games\\install"},
+        {"--fixed", "C:" + disk, "--fixed", "D:" + disk, "--free", "D:1=0", "--memory", "420000"},
+        {"--fixed", "C:" + disk, "--memory", "955K", "--fault", "write-protect:any:*:always",
+         "--fault", "12:close:C:\\*.DAT:3"},
+        {"--fixed", "C:" + disk, "--trace", dir / "trace.txt", "--stop-at", "1000"},
+    };
+    for (const std::vector<std::string> &c : cases) {
+        std::vector<std::string> options = c;
+        options.insert(options.end(), {"--keys", ""});
+        const test::run_result r = test::run(test::kzp_binary(), options);
+        // The installer ran and waited for a key that the run did not give.
+        EXPECT_EQ(r.status, 3) << r.err;
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.screens.size(), 1u);
+    }
+}
+
+TEST(OptionsHelp, HelpAndVersionEndWithStatus0) {
+    for (const std::string *binary : {&test::kzp_binary(), &test::kzp35_binary()}) {
+        const std::string name = binary->substr(binary->rfind('/') + 1);
+        for (const char *option : {"-h", "--help"}) {
+            const test::run_result r = test::run(*binary, {option});
+            EXPECT_EQ(r.status, 0) << option;
+            EXPECT_EQ(r.out.rfind("usage: " + name + " [options]\n", 0), 0u) << r.out;
+            for (const char *listed :
+                 {"--floppy", "--fixed", "--cd", "--protect", "--free", "--memory", "--fault",
+                  "--keys", "--keys-file", "--screens", "--attributes"})
+                EXPECT_NE(r.out.find(listed), std::string::npos) << listed;
+            EXPECT_EQ(r.err, "");
+            EXPECT_TRUE(r.screens.empty());
+        }
+        for (const char *option : {"-V", "--version"}) {
+            const test::run_result r = test::run(*binary, {option});
+            EXPECT_EQ(r.status, 0) << option;
+            EXPECT_EQ(r.out.rfind(name + " ", 0), 0u) << r.out;
+            EXPECT_EQ(r.out.find('\n'), r.out.size() - 1) << r.out;
+            EXPECT_EQ(r.err, "");
+        }
+    }
+}
+
+} // namespace

@@ -1,0 +1,371 @@
+// kzp run interactively in a real terminal: a tmux pane of a tmux server of the test's own,
+// with a shell in it, driven by tmux send-keys and read back with capture-pane.
+#include "tests/support/files.h"
+#include "tests/support/run.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+extern char **environ;
+
+namespace {
+
+// Runs tmux with the arguments; its standard output goes to out_file. Returns the exit status.
+int run_tmux(const std::vector<std::string> &args, const std::string &out_file) {
+    std::vector<std::string> all = {"tmux"};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char *> argv;
+    for (std::string &a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int rc = posix_spawnp(&pid, "tmux", &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) return -1;
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) continue;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+bool tmux_installed() {
+    test::temp_dir dir;
+    return run_tmux({"-V"}, dir / "version.txt") == 0;
+}
+
+std::vector<std::string> lines_of(const std::string &text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+std::string repeat(const std::string &s, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += s;
+    return out;
+}
+
+// The shell's prompt (capture-pane drops the space after it).
+const std::string prompt = "kzp-test$";
+
+// A tmux server of its own (so that a user's tmux is never touched) with one pane running a
+// shell; the session and the server are killed when the test ends.
+class tmux_pane {
+  public:
+    tmux_pane(int columns, int rows) {
+        static int count = 0;
+        session_ = "kzp-" + std::to_string(getpid()) + "-" + std::to_string(++count);
+        started_ =
+            tmux({"new-session", "-d", "-s", session_, "-x", std::to_string(columns), "-y",
+                  std::to_string(rows), "env", "PS1=" + prompt + " ", "LC_ALL=C.UTF-8", "sh"}) == 0;
+    }
+    ~tmux_pane() {
+        tmux({"kill-session", "-t", session_});
+        tmux({"kill-server"});
+    }
+    tmux_pane(const tmux_pane &) = delete;
+    tmux_pane &operator=(const tmux_pane &) = delete;
+
+    bool started() const { return started_; }
+
+    // The pane as it shows now: its text, or with -e its colours too.
+    std::string capture(bool styled = false) const {
+        std::vector<std::string> args = {"capture-pane", "-p", "-t", session_};
+        if (styled) args.push_back("-e");
+        tmux(args);
+        return test::read_file(out_file());
+    }
+
+    void keys(const std::vector<std::string> &keys) const {
+        std::vector<std::string> args = {"send-keys", "-t", session_};
+        args.insert(args.end(), keys.begin(), keys.end());
+        tmux(args);
+    }
+
+    // Types a line into the shell, taken literally.
+    void type_line(const std::string &line) const {
+        tmux({"send-keys", "-t", session_, "-l", line});
+        keys({"Enter"});
+    }
+
+    void resize(int columns, int rows) const {
+        tmux({"resize-window", "-t", session_, "-x", std::to_string(columns), "-y",
+              std::to_string(rows)});
+    }
+
+    // Polls the pane until its text holds what, giving up after a generous while; returns the
+    // last capture either way.
+    std::string wait_for(const std::string &what) const {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        std::string screen = capture();
+        while (screen.find(what) == std::string::npos &&
+               std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            screen = capture();
+        }
+        return screen;
+    }
+
+  private:
+    int tmux(std::vector<std::string> args) const {
+        // The server's socket lies in the test's folder, and goes with it.
+        args.insert(args.begin(), {"-u", "-S", work_ / "tmux.socket", "-f", "/dev/null"});
+        return run_tmux(args, out_file());
+    }
+    std::string out_file() const { return work_ / "tmux-out.txt"; }
+
+    test::temp_dir work_;
+    std::string session_;
+    bool started_ = false;
+};
+
+// A demo PC in a temporary folder, and a script that runs a floppy install of it in the
+// terminal and then reports the exit status and whether the terminal's modes came back.
+class TerminalRun : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (!tmux_installed()) GTEST_SKIP() << "tmux is not installed: the terminal is not tested";
+        const std::string maker = std::string(KZP_SOURCE_DIR) + "/tools/make_demo_pc.sh";
+        ASSERT_EQ(std::system((maker + " " + pc() + " >/dev/null").c_str()), 0);
+        const std::string disks =
+            "A:" + pc() + "/install," + pc() + "/game2," + pc() + "/game3," + pc() + "/game4";
+        const std::string run = "'" + test::kzp_binary() + "' --floppy '" + disks + "'\n";
+        test::write_file(script(),
+                         // The script itself must outlive a Ctrl-C to report on it.
+                         "trap : INT\n"
+                         "before=$(stty -g)\n" +
+                             run +
+                             "status=$?\n"
+                             "tty=changed\n"
+                             "if [ \"$(stty -g)\" = \"$before\" ]; then tty=restored; fi\n"
+                             "echo \"kzp ended: status $status, terminal $tty\"\n");
+    }
+
+    std::string pc() const { return dir_ / "pc"; }
+    std::string script() const { return dir_ / "install.sh"; }
+
+    // Starts the install in the pane and waits for its first alert.
+    std::string start(const tmux_pane &pane) const {
+        pane.wait_for(prompt);
+        pane.type_line("sh " + script());
+        return pane.wait_for("You are about to install");
+    }
+
+    // Waits for the run to end with the status, and for the shell's prompt after it.
+    static void expect_ended(const tmux_pane &pane, int status) {
+        const std::string report =
+            "kzp ended: status " + std::to_string(status) + ", terminal restored";
+        const std::vector<std::string> rows = lines_of(pane.wait_for(report));
+        std::size_t at = 0;
+        while (at < rows.size() && rows[at].find(report) == std::string::npos) ++at;
+        ASSERT_LT(at, rows.size()) << "the run did not report: " << report;
+        ASSERT_LT(at + 1, rows.size());
+        EXPECT_EQ(rows[at + 1].rfind(prompt, 0), 0u) << "no prompt after the run";
+    }
+
+    test::temp_dir dir_;
+};
+
+// A cell of the pane with the colours it is drawn in: ANSI colour numbers, -1 the default.
+struct styled_cell {
+    std::string glyph;
+    int fg = -1;
+    int bg = -1;
+};
+
+constexpr int curses_black = 0, curses_green = 2, curses_blue = 4, curses_grey = 7;
+
+// The pane's cells from capture-pane -e, whose colour sequences hold for the text after them,
+// across line ends too.
+std::vector<std::vector<styled_cell>> styled_rows(const std::string &text) {
+    std::vector<std::vector<styled_cell>> rows(1);
+    int fg = -1;
+    int bg = -1;
+    for (std::size_t i = 0; i < text.size();) {
+        if (text[i] == '\n') {
+            rows.emplace_back();
+            ++i;
+        } else if (text[i] == '\x1b' && i + 1 < text.size() && text[i + 1] == '[') {
+            const std::size_t end = text.find_first_of(
+                "@ABCDEFGHIJKLMNOPQRSTUVWXYZ`abcdefghijklmnopqrstuvwxyz{|}~", i + 2);
+            if (end == std::string::npos) break;
+            if (text[end] == 'm') {
+                std::vector<int> params;
+                std::istringstream in(text.substr(i + 2, end - i - 2));
+                for (std::string p; std::getline(in, p, ';');)
+                    params.push_back(p.empty() ? 0 : std::stoi(p));
+                if (params.empty()) params.push_back(0);
+                for (std::size_t k = 0; k < params.size(); ++k) {
+                    const int n = params[k];
+                    if (n == 0) fg = bg = -1;
+                    if (n >= 30 && n <= 37) fg = n - 30;
+                    if (n >= 40 && n <= 47) bg = n - 40;
+                    if (n >= 90 && n <= 97) fg = n - 90 + 8;
+                    if (n >= 100 && n <= 107) bg = n - 100 + 8;
+                    if (n == 39) fg = -1;
+                    if (n == 49) bg = -1;
+                    if ((n == 38 || n == 48) && k + 2 < params.size() && params[k + 1] == 5) {
+                        (n == 38 ? fg : bg) = params[k + 2];
+                        k += 2;
+                    }
+                }
+            }
+            i = end + 1;
+        } else {
+            std::size_t len = 1;
+            while (i + len < text.size() &&
+                   (static_cast<unsigned char>(text[i + len]) & 0xC0) == 0x80)
+                ++len;
+            rows.back().push_back({text.substr(i, len), fg, bg});
+            i += len;
+        }
+    }
+    return rows;
+}
+
+const std::string status_keys = " | Ctrl-N next disk | Ctrl-D 1-4 pick, 0 eject | ? = F1";
+
+// The row of the pane that the status line takes, under the 25 rows of the screen.
+std::string status_row(const std::string &screen) {
+    const std::vector<std::string> rows = lines_of(screen);
+    return rows.size() > 25 ? rows[25] : std::string();
+}
+
+TEST_F(TerminalRun, FirstAlertShowsItsBoxAndEscEndsTheRun) {
+    tmux_pane pane(100, 30);
+    ASSERT_TRUE(pane.started());
+    const std::vector<std::string> rows = lines_of(start(pane));
+    ASSERT_GE(rows.size(), 26u);
+    // The box spans columns 8 to 72 of rows 5 to 18, its shadow column 73 and row 19.
+    EXPECT_EQ(rows[5], std::string(8, ' ') + "┌" + repeat("─", 63) + "┐");
+    EXPECT_EQ(rows[7], std::string(8, ' ') +
+                           "│  You are about to install the new Q37 mission scenario files  │█");
+    EXPECT_EQ(rows[17].rfind(std::string(8, ' ') + "│ Esc-Cancel the install!", 0), 0u) << rows[17];
+    EXPECT_EQ(rows[18], std::string(8, ' ') + "└" + repeat("─", 63) + "┘█");
+    EXPECT_EQ(rows[19], std::string(9, ' ') + repeat("▀", 65));
+    EXPECT_EQ(rows[25], "A: disk 1 of 4, install" + status_keys);
+    pane.keys({"Escape"});
+    expect_ended(pane, 0);
+    EXPECT_EQ(test::read_file(pc() + "/game3/S0.SSS"), "Set 1: S0.SSS\n");
+}
+
+TEST_F(TerminalRun, AlertIsGreenOnBlue) {
+    tmux_pane pane(100, 30);
+    ASSERT_TRUE(pane.started());
+    start(pane);
+    const std::vector<std::vector<styled_cell>> rows = styled_rows(pane.capture(true));
+    ASSERT_GE(rows.size(), 26u);
+    ASSERT_GE(rows[7].size(), 12u);
+    ASSERT_GE(rows[25].size(), 1u);
+    // Attribute 0x12, green on blue: the frame and the text of the alert.
+    EXPECT_EQ(rows[7][8].glyph, "│");
+    EXPECT_EQ(rows[7][8].fg, curses_green);
+    EXPECT_EQ(rows[7][8].bg, curses_blue);
+    EXPECT_EQ(rows[7][11].glyph, "Y");
+    EXPECT_EQ(rows[7][11].fg, curses_green);
+    EXPECT_EQ(rows[7][11].bg, curses_blue);
+    // Attribute 0x10: the empty screen around it is blue.
+    EXPECT_EQ(rows[7][0].bg, curses_blue);
+    // The status line is black on grey.
+    EXPECT_EQ(rows[25][0].glyph, "A");
+    EXPECT_EQ(rows[25][0].fg, curses_black);
+    EXPECT_EQ(rows[25][0].bg, curses_grey);
+    pane.keys({"Escape"});
+    expect_ended(pane, 0);
+}
+
+TEST_F(TerminalRun, DiskKeysChangeTheStatusLine) {
+    tmux_pane pane(100, 30);
+    ASSERT_TRUE(pane.started());
+    start(pane);
+    pane.keys({"Enter"});
+    std::string screen = pane.wait_for("Please insert your Q37 Game Disk #2");
+    EXPECT_EQ(status_row(screen), "A: disk 1 of 4, install" + status_keys);
+    pane.keys({"C-n"});
+    EXPECT_EQ(status_row(pane.wait_for("A: disk 2 of 4")), "A: disk 2 of 4, game2" + status_keys);
+    pane.keys({"C-d"});
+    EXPECT_EQ(status_row(pane.wait_for("Disk for A:")),
+              "A: disk 2 of 4, game2 | Disk for A: 1-4, or 0 to eject; any other key cancels");
+    pane.keys({"0"});
+    EXPECT_EQ(status_row(pane.wait_for("A: empty")), "A: empty" + status_keys);
+    pane.keys({"C-d", "4"});
+    EXPECT_EQ(status_row(pane.wait_for("A: disk 4 of 4")), "A: disk 4 of 4, game4" + status_keys);
+    // The next disk after the last is the first again.
+    pane.keys({"C-n"});
+    EXPECT_EQ(status_row(pane.wait_for("A: disk 1 of 4")), "A: disk 1 of 4, install" + status_keys);
+    // Ctrl-C ends the run as an interrupt does.
+    pane.keys({"C-c"});
+    expect_ended(pane, 130);
+}
+
+TEST_F(TerminalRun, WholeFloppyInstallWithDiskChanges) {
+    tmux_pane pane(100, 30);
+    ASSERT_TRUE(pane.started());
+    start(pane);
+    pane.keys({"Enter"});
+    struct step {
+        std::string prompt;                 // what the program asks for
+        std::vector<std::string> disk_keys; // the keys that put that disk in
+        std::string status;                 // the status line's drive part then
+    };
+    const std::vector<step> steps = {
+        {"Please insert your Q37 Game Disk #2", {"C-n"}, "A: disk 2 of 4, game2"},
+        {"Please insert your Q37 Game Disk #3", {"C-n"}, "A: disk 3 of 4, game3"},
+        {"Please insert your Q37 Game Disk #4", {"C-n"}, "A: disk 4 of 4, game4"},
+        {"Please insert the Scenario Installation", {"C-d", "1"}, "A: disk 1 of 4, install"},
+    };
+    for (const step &s : steps) {
+        ASSERT_NE(pane.wait_for(s.prompt).find(s.prompt), std::string::npos) << s.prompt;
+        pane.keys(s.disk_keys);
+        EXPECT_EQ(status_row(pane.wait_for(s.status)), s.status + status_keys);
+        pane.keys({"Enter"});
+    }
+    ASSERT_NE(pane.wait_for("We are finished installing").find("We are finished installing"),
+              std::string::npos);
+    pane.keys({"Enter"});
+    expect_ended(pane, 0);
+    EXPECT_EQ(test::read_file(pc() + "/game3/S0.SSS"), "Set 2: S0.SSS\n");
+    EXPECT_EQ(test::read_file(pc() + "/install/SS1/S0.SSS"), "Set 1: S0.SSS\n");
+}
+
+TEST_F(TerminalRun, TooSmallTerminalWaitsForALargerOne) {
+    tmux_pane pane(70, 20);
+    ASSERT_TRUE(pane.started());
+    pane.wait_for(prompt);
+    pane.type_line("sh " + script());
+    const std::string notice = "KZP needs a terminal of at least 80x26; this one is 70x20";
+    const std::string screen = pane.wait_for(notice);
+    EXPECT_NE(screen.find(notice), std::string::npos) << screen;
+    pane.resize(100, 30);
+    const std::vector<std::string> rows = lines_of(pane.wait_for("You are about to install"));
+    ASSERT_GE(rows.size(), 26u);
+    EXPECT_EQ(rows[7], std::string(8, ' ') +
+                           "│  You are about to install the new Q37 mission scenario files  │█");
+    EXPECT_EQ(rows[25], "A: disk 1 of 4, install" + status_keys);
+    pane.keys({"Escape"});
+    expect_ended(pane, 0);
+}
+
+TEST(TerminalStart, WithoutATerminalTheRunIsRefused) {
+    test::temp_dir dir;
+    const test::run_result r = test::run(test::kzp_binary(), {"--floppy", "A:" + dir.path()});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "kzp: no terminal: use --keys for a headless run\n");
+}
+
+} // namespace

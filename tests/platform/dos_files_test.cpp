@@ -1,0 +1,323 @@
+// DOS file services on a host directory: what a host file's permission bits mean to DOS, the
+// error codes, the handle table, the safe replacement of a created file, and the free space
+// that --free sets.
+#include "platform/machine.h"
+#include "tests/support/dos_calls.h"
+#include "tests/support/files.h"
+#include "tests/support/test_pc.h"
+
+#include <cstring>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+namespace {
+
+// 0 when the service worked, else the DOS error it gave.
+std::uint16_t open_error(const std::string &path, std::uint8_t access) {
+    std::uint16_t ax = 0;
+    if (!pc::dos_open(path.c_str(), access, &ax)) return ax;
+    pc::dos_close(ax, &ax);
+    return 0;
+}
+
+std::uint16_t create_error(const std::string &path) {
+    std::uint16_t ax = 0;
+    if (!pc::dos_create(path.c_str(), 0x20, &ax)) return ax;
+    pc::dos_close(ax, &ax);
+    return 0;
+}
+
+std::uint16_t delete_error(const std::string &path) {
+    std::uint16_t ax = 0;
+    return pc::dos_delete(path.c_str(), &ax) ? 0 : ax;
+}
+
+std::uint16_t mkdir_error(const std::string &path) {
+    std::uint16_t ax = 0;
+    return pc::dos_mkdir(path.c_str(), &ax) ? 0 : ax;
+}
+
+// Writes bytes through an open handle; the count written.
+std::uint16_t write_bytes(std::uint16_t handle, const std::string &bytes) {
+    std::memcpy(pc::memory_at(test::scratch_memory), bytes.data(), bytes.size());
+    std::uint16_t ax = 0;
+    EXPECT_TRUE(
+        pc::dos_write(handle, test::scratch_memory, static_cast<std::uint16_t>(bytes.size()), &ax));
+    return ax;
+}
+
+std::string read_bytes(std::uint16_t handle, std::uint16_t count) {
+    std::uint16_t ax = 0;
+    if (!pc::dos_read(handle, test::scratch_memory, count, &ax))
+        return "error " + std::to_string(ax);
+    return std::string(reinterpret_cast<const char *>(pc::memory_at(test::scratch_memory)), ax);
+}
+
+std::uint16_t must_open(const std::string &path, std::uint8_t access) {
+    std::uint16_t ax = 0;
+    EXPECT_TRUE(pc::dos_open(path.c_str(), access, &ax)) << path << ": error " << ax;
+    return ax;
+}
+
+std::uint16_t must_create(const std::string &path, std::uint16_t attributes = 0x20) {
+    std::uint16_t ax = 0;
+    EXPECT_TRUE(pc::dos_create(path.c_str(), attributes, &ax)) << path << ": error " << ax;
+    return ax;
+}
+
+void close_handle(std::uint16_t handle) {
+    std::uint16_t ax = 0;
+    EXPECT_TRUE(pc::dos_close(handle, &ax));
+}
+
+// The host's owner bits decide, whoever runs the tests (root included): no write bit is DOS's
+// read-only attribute, no read bit makes the file unreadable.
+TEST(DosFiles, OwnerPermissionBitsDecideAccess) {
+    struct mode_case {
+        unsigned mode;
+        std::uint16_t read, write, read_write, create, remove; // 0 or the DOS error
+    };
+    const mode_case cases[] = {
+        {0644, 0, 0, 0, 0, 0}, {0444, 0, 5, 5, 5, 5}, {0400, 0, 5, 5, 5, 5}, {0200, 5, 0, 5, 0, 0},
+        {0000, 5, 5, 5, 5, 5}, {0044, 5, 5, 5, 5, 5}, // group and others' bits do not count
+    };
+    for (const mode_case &c : cases) {
+        test::temp_dir dir;
+        test::write_file(dir / "FILE.DAT", "old");
+        test::set_mode(dir / "FILE.DAT", c.mode);
+        test::start_pc({"--fixed", "C:" + dir.path()});
+        SCOPED_TRACE(testing::Message() << "mode " << std::oct << c.mode);
+        EXPECT_EQ(open_error("C:\\FILE.DAT", 0), c.read);
+        EXPECT_EQ(open_error("C:\\FILE.DAT", 1), c.write);
+        EXPECT_EQ(open_error("C:\\FILE.DAT", 2), c.read_write);
+        EXPECT_EQ(create_error("C:\\FILE.DAT"), c.create);
+        if (c.create != 0 && (c.mode & 0400) != 0) { // the test itself may not read it otherwise
+            EXPECT_EQ(test::read_file(dir / "FILE.DAT"), "old");
+        }
+        EXPECT_EQ(delete_error("C:\\FILE.DAT"), c.remove);
+        EXPECT_EQ(test::exists(dir / "FILE.DAT"), c.remove != 0);
+    }
+}
+
+// A directory's owner bits count the same way: without the write bit nothing is made in it or
+// taken out of it, without the read and search bits nothing in it is found.
+TEST(DosFiles, OwnerPermissionBitsOfADirectoryDecideWhatHappensInIt) {
+    test::temp_dir dir;
+    test::write_file(dir / "LOCKED/FILE.DAT", "locked");
+    test::write_file(dir / "SHUT/FILE.DAT", "shut");
+    test::write_file(dir / "SHUT/SUB/FILE.DAT", "deeper");
+    test::set_mode(dir / "LOCKED", 0555);
+    test::set_mode(dir / "SHUT", 0300);
+    test::start_pc({"--fixed", "C:" + dir.path()});
+    EXPECT_EQ(test::dos_read_all("C:\\LOCKED\\FILE.DAT"), "locked");
+    EXPECT_EQ(open_error("C:\\LOCKED\\FILE.DAT", 2), 0); // changed in place, not in the directory
+    EXPECT_EQ(create_error("C:\\LOCKED\\FILE.DAT"), 5);
+    EXPECT_EQ(create_error("C:\\LOCKED\\NEW.DAT"), 5);
+    EXPECT_EQ(delete_error("C:\\LOCKED\\FILE.DAT"), 5);
+    EXPECT_EQ(delete_error("C:\\LOCKED\\NONE.DAT"), 2);
+    EXPECT_EQ(mkdir_error("C:\\LOCKED\\SUB"), 5);
+    EXPECT_EQ(test::list_dir(dir / "LOCKED"), std::vector<std::string>{"FILE.DAT"});
+    EXPECT_EQ(test::dos_read_all("C:\\SHUT\\FILE.DAT"), "error 2");
+    EXPECT_EQ(test::dos_read_all("C:\\SHUT\\SUB\\FILE.DAT"), "error 3");
+    EXPECT_EQ(open_error("C:\\SHUT", 0), 5); // still a directory
+}
+
+TEST(DosFiles, DirectoriesAndMissingNamesGiveDosErrors) {
+    test::temp_dir dir;
+    test::make_dir(dir / "GAMES");
+    test::write_file(dir / "FILE.DAT", "file");
+    test::start_pc({"--fixed", "C:" + dir.path()});
+    struct error_case {
+        const char *what;
+        std::uint16_t error;
+        std::uint16_t expected;
+    };
+    const error_case cases[] = {
+        {"open a directory", open_error("C:\\GAMES", 0), 5},
+        {"open the root", open_error("C:\\", 0), 5},
+        {"create over a directory", create_error("C:\\GAMES"), 5},
+        {"delete a directory", delete_error("C:\\GAMES"), 5},
+        {"mkdir an existing directory", mkdir_error("C:\\GAMES"), 5},
+        {"mkdir over a file", mkdir_error("C:\\FILE.DAT"), 5},
+        {"mkdir the root", mkdir_error("C:\\"), 5},
+        {"open a missing file", open_error("C:\\NONE.DAT", 0), 2},
+        {"delete a missing file", delete_error("C:\\NONE.DAT"), 2},
+        {"open in a missing directory", open_error("C:\\NONE\\FILE.DAT", 0), 3},
+        {"create in a missing directory", create_error("C:\\NONE\\FILE.DAT"), 3},
+        {"delete in a missing directory", delete_error("C:\\NONE\\FILE.DAT"), 3},
+        {"mkdir in a missing directory", mkdir_error("C:\\NONE\\SUB"), 3},
+        {"create under a file", create_error("C:\\FILE.DAT\\X"), 3},
+    };
+    for (const error_case &c : cases) EXPECT_EQ(c.error, c.expected) << c.what;
+    EXPECT_EQ(test::list_dir(dir.path()), (std::vector<std::string>{"FILE.DAT", "GAMES"}));
+}
+
+// Special host files are no DOS files: opening one must neither hang nor reach it.
+TEST(DosFiles, AFifoIsNotSeen) {
+    test::temp_dir dir;
+    ASSERT_EQ(mkfifo((dir / "PIPE").c_str(), 0666), 0);
+    test::start_pc({"--fixed", "C:" + dir.path()});
+    EXPECT_EQ(open_error("C:\\PIPE", 0), 2);
+    EXPECT_EQ(open_error("C:\\PIPE", 2), 2);
+}
+
+TEST(DosFiles, FifteenFilesMayBeOpenAtOnce) {
+    test::temp_dir dir;
+    test::write_file(dir / "FILE.DAT", "file");
+    test::start_pc({"--fixed", "C:" + dir.path()});
+    std::vector<std::uint16_t> handles;
+    for (int i = 0; i < 15; ++i) handles.push_back(must_open("C:\\FILE.DAT", 0));
+    for (int i = 0; i < 15; ++i) EXPECT_EQ(handles[static_cast<std::size_t>(i)], 5 + i);
+    std::uint16_t ax = 0;
+    EXPECT_FALSE(pc::dos_open("C:\\FILE.DAT", 0, &ax));
+    EXPECT_EQ(ax, 4);
+    EXPECT_FALSE(pc::dos_create("C:\\NEW.DAT", 0, &ax));
+    EXPECT_EQ(ax, 4);
+    close_handle(9);
+    EXPECT_EQ(must_open("C:\\FILE.DAT", 0), 9);
+    // Handles that are not open, including the standard devices 0 to 4 this PC has none of.
+    for (const std::uint16_t bad : {0, 4, 20, 0xFFFF}) {
+        EXPECT_FALSE(pc::dos_close(bad, &ax)) << bad;
+        EXPECT_EQ(ax, 6);
+    }
+    for (const std::uint16_t h : handles) pc::dos_close(h, &ax);
+    EXPECT_FALSE(pc::dos_close(5, &ax));
+    EXPECT_EQ(ax, 6);
+}
+
+TEST(DosFiles, AHandleReadsAndWritesOnlyAsItWasOpened) {
+    test::temp_dir dir;
+    test::write_file(dir / "FILE.DAT", "abcdef");
+    test::start_pc({"--fixed", "C:" + dir.path()});
+    const std::uint16_t reading = must_open("C:\\FILE.DAT", 0);
+    std::uint16_t ax = 0;
+    EXPECT_FALSE(pc::dos_write(reading, test::scratch_memory, 1, &ax));
+    EXPECT_EQ(ax, 5);
+    close_handle(reading);
+    const std::uint16_t writing = must_open("C:\\FILE.DAT", 1);
+    EXPECT_EQ(read_bytes(writing, 6), "error 5");
+    EXPECT_EQ(write_bytes(writing, "AB"), 2);
+    close_handle(writing);
+    EXPECT_EQ(test::read_file(dir / "FILE.DAT"), "ABcdef");
+}
+
+// An opened file is changed in place, as on DOS; a write of 0 bytes cuts the file at the
+// position, as DOS's write function does.
+TEST(DosFiles, WritesToAnOpenedFileChangeItInPlace) {
+    test::temp_dir dir;
+    test::write_file(dir / "FILE.DAT", "abcdefgh");
+    test::start_pc({"--fixed", "C:" + dir.path()});
+    const std::uint16_t h = must_open("C:\\FILE.DAT", 2);
+    std::uint32_t pos = 0;
+    ASSERT_TRUE(pc::dos_seek(h, 0, 2, &pos));
+    EXPECT_EQ(write_bytes(h, "XY"), 2);
+    EXPECT_EQ(read_bytes(h, 3), "efg");
+    EXPECT_EQ(test::read_file(dir / "FILE.DAT"), "abXYefgh");
+    ASSERT_TRUE(pc::dos_seek(h, 1, -1, &pos)); // back onto 'g'
+    EXPECT_EQ(pos, 6u);
+    EXPECT_EQ(write_bytes(h, ""), 0);
+    EXPECT_EQ(test::read_file(dir / "FILE.DAT"), "abXYef");
+    ASSERT_TRUE(pc::dos_seek(h, 2, 0, &pos));
+    EXPECT_EQ(pos, 6u);
+    close_handle(h);
+}
+
+// A created file is written under a hidden name beside its target, which keeps its old bytes
+// until the close puts the new file in its place.
+TEST(DosFiles, ACreatedFileReplacesItsTargetOnlyWhenClosed) {
+    test::temp_dir dir;
+    test::write_file(dir / "OLD.DAT", "old bytes");
+    test::start_pc({"--fixed", "C:" + dir.path()});
+    const std::uint16_t h = must_create("C:\\OLD.DAT");
+    EXPECT_EQ(write_bytes(h, "new"), 3);
+    EXPECT_EQ(test::read_file(dir / "OLD.DAT"), "old bytes");
+    const std::vector<std::string> during = test::list_dir(dir.path());
+    ASSERT_EQ(during.size(), 2u);
+    EXPECT_EQ(during[0].rfind(".kzp~", 0), 0u) << during[0];
+    // The file being created reads back what was written so far.
+    std::uint32_t pos = 0;
+    ASSERT_TRUE(pc::dos_seek(h, 0, 0, &pos));
+    EXPECT_EQ(read_bytes(h, 10), "new");
+    close_handle(h);
+    EXPECT_EQ(test::read_file(dir / "OLD.DAT"), "new");
+    EXPECT_EQ(test::list_dir(dir.path()), std::vector<std::string>{"OLD.DAT"});
+}
+
+TEST(DosFiles, FilesLeftOpenAtTheEndAreDiscarded) {
+    test::temp_dir dir;
+    test::write_file(dir / "OLD.DAT", "old bytes");
+    test::start_pc({"--fixed", "C:" + dir.path()});
+    const std::uint16_t replaced = must_create("C:\\OLD.DAT");
+    const std::uint16_t fresh = must_create("C:\\NEW.DAT");
+    EXPECT_EQ(write_bytes(replaced, "half"), 4);
+    EXPECT_EQ(write_bytes(fresh, "half"), 4);
+    pc::discard_open_files();
+    EXPECT_EQ(test::list_dir(dir.path()), std::vector<std::string>{"OLD.DAT"});
+    EXPECT_EQ(test::read_file(dir / "OLD.DAT"), "old bytes");
+    std::uint16_t ax = 0;
+    EXPECT_FALSE(pc::dos_close(replaced, &ax));
+    EXPECT_EQ(ax, 6);
+}
+
+TEST(DosFiles, TheReadOnlyAttributeOfCreateClearsTheOwnersWriteBit) {
+    test::temp_dir dir;
+    test::start_pc({"--fixed", "C:" + dir.path()});
+    const std::uint16_t h = must_create("C:\\LOCKED.DAT", 0x01);
+    EXPECT_EQ(write_bytes(h, "kept"), 4); // the handle itself may still write
+    close_handle(h);
+    struct stat st {};
+    ASSERT_EQ(stat((dir / "LOCKED.DAT").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & S_IWUSR, 0u);
+    EXPECT_EQ(open_error("C:\\LOCKED.DAT", 2), 5);
+    EXPECT_EQ(test::dos_read_all("C:\\LOCKED.DAT"), "kept");
+}
+
+// --free counts bytes as DOS sees them: a write past the free bytes comes up short without
+// an error, cutting a file by creating it afresh or deleting it gives its bytes back, a
+// directory costs nothing, and bytes overwritten in place cost nothing either.
+TEST(DosFiles, FreeSpaceIsCountedAsDosCountsIt) {
+    test::temp_dir dir;
+    test::write_file(dir / "OLD.DAT", std::string(300, 'o'));
+    test::start_pc({"--fixed", "C:" + dir.path(), "--free", "C:1=1000"});
+    std::uint16_t first = must_create("C:\\FIRST.DAT");
+    EXPECT_EQ(write_bytes(first, std::string(600, 'a')), 600);
+    close_handle(first);
+    ASSERT_EQ(mkdir_error("C:\\SUB"), 0);
+    std::uint16_t second = must_create("C:\\SUB\\SECOND.DAT");
+    EXPECT_EQ(write_bytes(second, std::string(600, 'b')), 400);
+    EXPECT_EQ(write_bytes(second, "b"), 0);
+    close_handle(second);
+    EXPECT_EQ(test::read_file(dir / "SUB/SECOND.DAT"), std::string(400, 'b'));
+
+    ASSERT_EQ(delete_error("C:\\FIRST.DAT"), 0);    // 600 back
+    std::uint16_t old = must_create("C:\\OLD.DAT"); // 300 back at once
+    EXPECT_EQ(write_bytes(old, std::string(1000, 'n')), 900);
+    close_handle(old);
+
+    // Full now: bytes inside a file may still be overwritten, none added at its end.
+    const std::uint16_t h = must_open("C:\\OLD.DAT", 2);
+    EXPECT_EQ(write_bytes(h, std::string(100, 'x')), 100);
+    std::uint32_t pos = 0;
+    ASSERT_TRUE(pc::dos_seek(h, 0, 850, &pos));
+    EXPECT_EQ(write_bytes(h, std::string(100, 'y')), 50);
+    close_handle(h);
+    EXPECT_EQ(test::read_file(dir / "OLD.DAT"),
+              std::string(100, 'x') + std::string(750, 'n') + std::string(50, 'y'));
+}
+
+TEST(DosFiles, FreeSpaceTakesSizeSuffixesPerDisk) {
+    test::temp_dir dir;
+    test::make_dir(dir / "one");
+    test::make_dir(dir / "two");
+    test::start_pc({"--floppy", "A:" + dir / "one" + "," + dir / "two", "--free", "A:2=1K"});
+    const std::string big(3000, 'z');
+    std::uint16_t h = must_create("A:\\BIG.DAT");
+    EXPECT_EQ(write_bytes(h, big), 3000);
+    close_handle(h);
+    ASSERT_TRUE(pc::change_disk(0, 1));
+    h = must_create("A:\\BIG.DAT");
+    EXPECT_EQ(write_bytes(h, big), 1024);
+    close_handle(h);
+}
+
+} // namespace
