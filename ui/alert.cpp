@@ -8,6 +8,19 @@
 
 namespace kzp {
 
+namespace {
+
+// A label's length, counted wide: a label so long that strlen wraps must still widen the box.
+int label_length(const char *label) {
+    std::size_t n = 0;
+    if (label != nullptr) {
+        while (label[n] != '\0') ++n;
+    }
+    return static_cast<int>(n);
+}
+
+} // namespace
+
 void draw_alert(box_record *box, line_list lines, const char *esc_label, const char *f1_label,
                 const char *enter_label) {
     std::int8_t text_width = 0;
@@ -15,29 +28,37 @@ void draw_alert(box_record *box, line_list lines, const char *esc_label, const c
     get_text_size(lines, &text_width, &rows);
     const bool labels = esc_label != nullptr || f1_label != nullptr || enter_label != nullptr;
     // The 14 makes room for "Esc-", "F1-", the Enter arrow and the gaps, labels or not.
-    const auto need = static_cast<std::int8_t>(strlen(esc_label) + strlen(f1_label) +
-                                               strlen(enter_label) + 14);
-    std::int8_t inner = text_width;
-    std::int8_t shift = 0;
+    const int need =
+        label_length(esc_label) + label_length(f1_label) + label_length(enter_label) + 14;
+    int inner = text_width;
+    int shift = 0;
     if (need > text_width) {
         inner = need;
-        shift = static_cast<std::int8_t>((need - text_width) / 2);
+        shift = (need - text_width) / 2;
     }
-    const int h = rows + 4 + (labels ? 2 : 0);
-    const int w = inner + 5;
-    const int x = 40 - w / 2;
-    const int y = 12 - h / 2;
+    int h = rows + 4 + (labels ? 2 : 0);
+    int w = inner + 5;
+    int x = 40 - w / 2;
+    int y = 12 - h / 2;
+    // The caller keeps its text and labels within what the screen can hold.
     assert(w <= 78 && h <= 24 && "an alert too large for the screen");
-    const auto at = [](int v) { return static_cast<std::uint8_t>(v); };
-    disp_box(box, at(x), at(y), at(w), at(h));
+    // Otherwise the box is cut down to the screen from its top left corner (disp_box), and all
+    // that is drawn falls inside it: taking the alert down then leaves nothing behind.
+    if (x < 0) x = 0;
+    if (y < 0) y = 0;
+    disp_box(box, static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y),
+             static_cast<std::uint8_t>(w < 255 ? w : 255),
+             static_cast<std::uint8_t>(h < 255 ? h : 255));
+    w = box->width - 1;
+    h = box->height - 1;
     if (labels) {
         const int separator = y + h - 3;
-        disp_putch(0xC3, at(x), at(separator));
-        disp_putch(0xB4, at(x + w - 1), at(separator));
-        disp_fill(0xC4, at(x + 1), at(separator), static_cast<std::uint16_t>(w - 2));
+        disp_putch(0xC3, clip_col(x), clip_row(separator));
+        disp_putch(0xB4, clip_col(x + w - 1), clip_row(separator));
+        disp_fill(0xC4, clip_col(x + 1), clip_row(separator), static_cast<std::uint16_t>(w - 2));
         disp_footer(box, esc_label, f1_label, enter_label);
     }
-    disp_text(lines, at(x + shift + 3), at(y + 2));
+    disp_text(lines, clip_col(x + shift + 3), clip_row(y + 2));
 }
 
 std::uint8_t alert(line_list lines, const char *esc_label, const char *f1_label,

@@ -35,12 +35,23 @@ void disp_box(box_record *box, std::uint8_t x, std::uint8_t y, std::uint8_t w, s
     // The caller keeps the box and its shadow on the screen.
     assert(w >= 3 && h >= 2 && x + w <= 79 && y + h <= 24 && "a box off the 80x25 screen");
     erase_critical_box();
+    // Past that, a box that would leave the screen is cut down so that its shadow ends on the
+    // last column and row: the record then describes what is really there, and the saved area
+    // holds only cells of the screen. One with no room left for a frame is neither drawn nor
+    // saved.
+    if (x + w > 79) w = static_cast<std::uint8_t>(x < 79 ? 79 - x : 0);
+    if (y + h > 24) h = static_cast<std::uint8_t>(y < 24 ? 24 - y : 0);
     box->x = static_cast<std::int8_t>(x);
     box->y = static_cast<std::int8_t>(y);
+    if (w < 3 || h < 2) {
+        box->width = 0;
+        box->height = 0;
+        box->saved = pc::null_far;
+        return;
+    }
     box->width = static_cast<std::int8_t>(w + 1);
     box->height = static_cast<std::int8_t>(h + 1);
     save_box(box);
-    if (w < 3 || h < 2 || x + w > 79 || y + h > 24) return; // nothing is drawn off the screen
     const auto right = static_cast<std::uint8_t>(x + w - 1);
     const auto bottom = static_cast<std::uint8_t>(y + h - 1);
     disp_putch(top_left, x, y);

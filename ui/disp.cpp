@@ -3,6 +3,7 @@
 #include "platform/pc.h"
 
 #include <cassert>
+#include <cstddef>
 
 namespace kzp {
 
@@ -14,10 +15,37 @@ constexpr std::uint8_t page = 0;
 
 // The callers keep every cell on the screen; a debug build says so when one does not. The
 // BIOS drops cells beyond the screen in any build.
-void check_cell(std::uint8_t col, std::uint8_t row) {
+void check_cell(int col, int row) {
     assert(col < 80 && row < 25 && "a write outside the 80x25 screen");
     (void)col;
     (void)row;
+}
+
+// The string from (col, row) along the row, up to its NUL or its first length bytes. The
+// column is counted wider than a byte: a string that runs past column 79 would otherwise come
+// round to column 0 of its own row. Cells past the screen are not written, but the '$' in them
+// still flip the highlight, as they would where the row had room.
+void put_string(const char *s, std::size_t length, std::uint8_t col, std::uint8_t row) {
+    int column = col;
+    std::size_t i = 0;
+    for (;;) {
+        std::uint8_t c = i < length ? static_cast<std::uint8_t>(s[i]) : 0;
+        ++i;
+        if (c == '$') {
+            const std::uint8_t next = i < length ? static_cast<std::uint8_t>(s[i]) : 0;
+            ++i;
+            // "$$" is a literal '$'; a lone '$' flips the highlight for what follows.
+            if (next != '$') disp_attr ^= attr_highlight;
+            c = next;
+        }
+        if (c == 0) return;
+        check_cell(column, row);
+        if (column < 80) {
+            pc::bios_set_cursor(page, static_cast<std::uint8_t>(column), row);
+            pc::bios_write_cells(page, c, disp_attr, 1);
+        }
+        ++column;
+    }
 }
 
 } // namespace
@@ -51,29 +79,11 @@ void disp_fill(std::uint8_t ch, std::uint8_t col, std::uint8_t row, std::uint16_
 }
 
 void disp_putstr_n(const char *s, std::uint8_t length, std::uint8_t col, std::uint8_t row) {
-    std::uint16_t i = 0;
-    for (;;) {
-        pc::bios_set_cursor(page, col, row);
-        std::uint8_t c = i < length ? static_cast<std::uint8_t>(s[i]) : 0;
-        ++i;
-        if (c == '$') {
-            const std::uint8_t next = i < length ? static_cast<std::uint8_t>(s[i]) : 0;
-            ++i;
-            // "$$" is a literal '$'; a lone '$' flips the highlight for what follows.
-            if (next != '$') disp_attr ^= attr_highlight;
-            c = next;
-        }
-        if (c == 0) return;
-        check_cell(col, row);
-        pc::bios_write_cells(page, c, disp_attr, 1);
-        ++col;
-    }
+    put_string(s, length, col, row);
 }
 
 void disp_putstr(const char *s, std::uint8_t col, std::uint8_t row) {
-    std::uint8_t length = 0;
-    while (length < 255 && s[length] != '\0') ++length;
-    disp_putstr_n(s, length, col, row);
+    put_string(s, static_cast<std::size_t>(-1), col, row);
 }
 
 std::uint16_t disp_GetCharAttr(std::uint8_t col, std::uint8_t row) {

@@ -31,6 +31,15 @@ void disp_fill(std::uint8_t ch, std::uint8_t col, std::uint8_t row, std::uint16_
 void disp_putstr(const char *s, std::uint8_t col, std::uint8_t row);
 // The same for the first length bytes of s only.
 void disp_putstr_n(const char *s, std::uint8_t length, std::uint8_t col, std::uint8_t row);
+// A column or row worked out in wider arithmetic, made a position for the primitives. One that
+// lies off the screen becomes the first column (row) past its edge, where nothing is drawn,
+// rather than wrapping round in the byte to a place on the screen.
+constexpr std::uint8_t clip_col(int col) {
+    return static_cast<std::uint8_t>(col < 0 || col > 80 ? 80 : col);
+}
+constexpr std::uint8_t clip_row(int row) {
+    return static_cast<std::uint8_t>(row < 0 || row > 25 ? 25 : row);
+}
 std::uint16_t disp_GetCharAttr(std::uint8_t col, std::uint8_t row); // attr << 8 | char
 std::uint8_t disp_getch();                  // waits; the key's scan code
 

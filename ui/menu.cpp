@@ -33,7 +33,9 @@ void draw_page(const viewer &v, line_list help, int top) {
     disp_fill(' ', at(v.x + 1), at(footer), static_cast<std::uint16_t>(v.w - 2));
     disp_putstr("Esc-Done", at(v.x + 2), at(footer));
     const char *hint = above && below ? hint_both : below ? hint_below : above ? hint_above : nullptr;
-    if (hint != nullptr) {
+    // A text too narrow for its hint (see disp_help) goes without it rather than spill out of
+    // the box to the left.
+    if (hint != nullptr && v.x + v.w - 12 - strlen(hint) > v.x) {
         disp_putstr("-More Help", at(v.x + v.w - 12), at(footer));
         disp_putstr(hint, at(v.x + v.w - 12 - strlen(hint)), at(footer));
     }
@@ -41,7 +43,7 @@ void draw_page(const viewer &v, line_list help, int top) {
     int col = v.x + 4;
     int row = v.y + 2;
     for (line_list entry = help + top; remaining > 0 && *entry != nullptr; ++entry) {
-        disp_putstr(*entry, at(col), at(row));
+        disp_putstr(*entry, clip_col(col), at(row));
         const std::int8_t n = strlen(*entry);
         if (n > 0 && (*entry)[n - 1] == '+') {
             col += n - 1; // the next piece covers the '+'
@@ -66,8 +68,16 @@ void disp_help(line_list help) {
     v.h = v.page + 6;
     v.x = (80 - v.w) / 2;
     v.y = (25 - v.h) / 2;
+    // The caller keeps the rows at most 71 wide, and a text that scrolls at least 27 wide so
+    // that "Esc-Done" and the longest hint both fit on the footer row.
+    assert(rows >= 1 && "an empty help text");
     assert(v.w <= 79 && "a help text too wide for the screen");
-    disp_box(&v.box, at(v.x), at(v.y), at(v.w), at(v.h));
+    assert((rows <= max_page || width >= 27) && "a scrolling help text too narrow for its hints");
+    // Otherwise the box is cut down to the screen from its top left corner (disp_box) and
+    // everything is drawn inside it.
+    if (v.x < 0) v.x = 0;
+    disp_box(&v.box, at(v.x), at(v.y), at(v.w < 255 ? v.w : 255), at(v.h));
+    v.w = v.box.width - 1;
     const int separator = v.y + v.h - 3;
     disp_putch(0xC3, at(v.x), at(separator));
     disp_putch(0xB4, at(v.x + v.w - 1), at(separator));
@@ -91,8 +101,9 @@ void disp_help(line_list help) {
         else if (key == key_up && above) --top;
         else if (key == key_pgdn && below) top += v.page;
         else if (key == key_pgup && above) top -= v.page;
+        // Both ends, the last one first so that an empty text stays at its top.
+        if (top >= v.rows) top = v.rows - 1;
         if (top < 0) top = 0;
-        else if (top >= v.rows) top = v.rows - 1;
     }
     restore_box(&v.box);
     free_box(&v.box);

@@ -1,0 +1,84 @@
+// The real program, headless: a disk error during the choice of operation shows the
+// disk-error alert, F1 opens the help viewer with the possible causes over it, Esc closes the
+// viewer and the alert is back as it was.
+#include "tests/support/files.h"
+#include "tests/support/game.h"
+#include "tests/support/run.h"
+#include "tests/ui/screen.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using ui_test::rep;
+using ui_test::sp;
+
+// The hex attribute rows of a dump for a screen that is background outside one rectangle of
+// the normal attribute, less its two corners the shadow misses.
+std::vector<std::string> box_attrs(int x, int y, int w, int h) {
+    std::vector<std::string> rows(25, rep("10", 80));
+    for (int row = y; row <= y + h; ++row) {
+        const int first = row == y + h ? x + 1 : x;
+        const int last = row == y ? x + w - 1 : x + w;
+        for (int col = first; col <= last; ++col)
+            rows[static_cast<std::size_t>(row)].replace(static_cast<std::size_t>(col * 2), 2, "12");
+    }
+    return rows;
+}
+
+TEST(HeadlessDialog, AnAlertAndTheHelpViewerInTheDumps) {
+    test::temp_dir dir;
+    const test::hard_pc hard = test::make_hard_pc(dir.path(), false);
+    // The game is on C:, the program started from C:\KZP: the choice of operation looks for
+    // SS1\TOP.DAT, which meets "Drive not ready" before any operation has named its abort
+    // choice. F1 shows the causes, Esc closes them, Enter retries (now it goes through), and
+    // Esc at the install's first alert ends the run.
+    const test::run_result r =
+        test::run(test::kzp_binary(),
+                  {"--fixed", "C:" + hard.c, "--cd", "C:\\KZP", "--fault",
+                   "not-ready:open:C:\\BELKORA\\Q37\\SS1\\TOP.DAT", "--keys", "F1 Esc Enter Esc"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::vector<const test::dump *> waits = r.waits();
+    ASSERT_EQ(waits.size(), 4u);
+
+    // Only F1 and Retry are offered: 39 wide at column 21, row 8, the text from column 33.
+    std::vector<std::string> dialog(25);
+    dialog[8] = sp(21) + "┌" + rep("─", 37) + "┐";
+    dialog[9] = sp(21) + "│" + sp(37) + "│█";
+    dialog[10] = sp(21) + "│" + sp(11) + "Disk Error" + sp(16) + "│█";
+    dialog[11] = sp(21) + "│" + sp(11) + "Drive not ready" + sp(11) + "│█";
+    dialog[12] = sp(21) + "│" + sp(37) + "│█";
+    dialog[13] = sp(21) + "├" + rep("─", 37) + "┤█";
+    dialog[14] = sp(21) + "│" + sp(7) + "F1-Possible causes" + sp(3) + "◄─┘Retry │█";
+    dialog[15] = sp(21) + "└" + rep("─", 37) + "┘█";
+    dialog[16] = sp(22) + rep("▀", 39);
+    EXPECT_DUMP(*waits[0], dialog);
+    EXPECT_EQ(waits[0]->attrs, box_attrs(21, 8, 39, 8));
+
+    // The causes: 42 wide at column 19, row 8, covering the alert.
+    std::vector<std::string> help(25);
+    help[8] = sp(19) + "┌" + rep("─", 40) + "┐";
+    help[9] = sp(19) + "│" + sp(40) + "│█";
+    help[10] = sp(19) + "│   Usually this error occurs because" + sp(4) + "│█";
+    help[11] = sp(19) + "│   the disk drive door was left open" + sp(4) + "│█";
+    help[12] = sp(19) + "│   or there was no disk in the drive." + sp(3) + "│█";
+    help[13] = sp(19) + "│" + sp(40) + "│█";
+    help[14] = sp(19) + "├" + rep("─", 40) + "┤█";
+    help[15] = sp(19) + "│ Esc-Done" + sp(31) + "│█";
+    help[16] = sp(19) + "└" + rep("─", 40) + "┘█";
+    help[17] = sp(20) + rep("▀", 42);
+    EXPECT_DUMP(*waits[1], help);
+    EXPECT_EQ(waits[1]->attrs, box_attrs(19, 8, 42, 9));
+
+    // The alert again, cell for cell and attribute for attribute.
+    EXPECT_EQ(waits[2]->rows, waits[0]->rows);
+    EXPECT_EQ(waits[2]->attrs, waits[0]->attrs);
+
+    // The retry went through: the install from the hard disk asks its first question.
+    EXPECT_TRUE(waits[3]->contains("Esc-Cancel the install!"));
+    EXPECT_TRUE(waits[3]->contains("Go ahead with install"));
+    EXPECT_FALSE(waits[3]->contains("Disk Error"));
+    EXPECT_TRUE(r.last().leaving);
+}
+
+} // namespace
