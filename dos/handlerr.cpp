@@ -26,7 +26,8 @@ constexpr const char *give_up_label = "Give up";
 // The code into the cells of "General failure ##": a digit and a space below 10, else 1 and
 // the last digit. Codes above 12 go in full into the wider text.
 void write_code(std::int16_t code) {
-    if (code < disk_error_codes) {
+    // The same test as the choice of the row, so that the text shown always has the code.
+    if (code >= 0 && code < disk_error_codes) {
         const std::size_t at = sizeof("General failure ") - 1;
         general_failure[at] = static_cast<char>(code < 10 ? '0' + code : '1');
         general_failure[at + 1] = static_cast<char>(code < 10 ? ' ' : '0' + code % 10);
@@ -34,11 +35,13 @@ void write_code(std::int16_t code) {
     }
     const std::size_t at = sizeof("General failure ") - 1;
     const int value = code & 0xFF;
-    const char digits[3] = {static_cast<char>('0' + value / 100), static_cast<char>('0' + value / 10 % 10),
+    const char digits[3] = {static_cast<char>('0' + value / 100),
+                            static_cast<char>('0' + value / 10 % 10),
                             static_cast<char>('0' + value % 10)};
     const int first = value >= 100 ? 0 : value >= 10 ? 1 : 2;
     for (int i = 0; i < 3; ++i)
-        general_failure_wide[at + static_cast<std::size_t>(i)] = i + first < 3 ? digits[i + first] : ' ';
+        general_failure_wide[at + static_cast<std::size_t>(i)] =
+            i + first < 3 ? digits[i + first] : ' ';
 }
 
 } // namespace
@@ -52,7 +55,8 @@ void init_error_handle(const char *label) {
 
 std::int16_t handle_error(std::int16_t code) {
     write_code(code);
-    const disk_error_row &row = code >= 0 && code < disk_error_codes ? disk_errors[code] : wide_error;
+    const disk_error_row &row =
+        code >= 0 && code < disk_error_codes ? disk_errors[code] : wide_error;
     disk_error_lines[1] = row.message;
     std::uint8_t answer = alert_refused;
     if (critical_flag == 0) {

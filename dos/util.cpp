@@ -12,7 +12,9 @@ pc::far_ptr halloc(std::int32_t size) {
         return pc::far_ptr{static_cast<std::uint16_t>(bytes & 0xFFFF),
                            static_cast<std::uint16_t>(bytes >> 16)};
     }
-    const auto paragraphs = static_cast<std::uint16_t>((size + 15) / 16);
+    // Rounded up in 32 bits, then cut to the 16 bits of DOS's register, as the PC does.
+    const auto paragraphs =
+        static_cast<std::uint16_t>((static_cast<std::uint32_t>(size) + 15) / 16);
     if (!pc::dos_alloc(paragraphs, &ax, &bx)) return pc::null_far;
     return pc::far_ptr{0, ax};
 }

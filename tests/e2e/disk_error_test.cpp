@@ -1,0 +1,159 @@
+// Disk errors in the middle of a real run of kzp: the dialog over the operation, Retry letting
+// it finish with every file right, Esc ending it where the files then stand.
+#include "tests/support/files.h"
+#include "tests/support/game.h"
+#include "tests/support/run.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int message_row = 11; // the dialog's second text row
+constexpr int footer_row = 14;
+
+bool row_has(const test::dump &d, int row, const std::string &text) {
+    return d.rows[static_cast<std::size_t>(row)].find(text) != std::string::npos;
+}
+
+// A hard-disk install started from C:\KZP, which holds set 2 and the update files.
+class HardInstallDiskError : public ::testing::Test {
+  protected:
+    test::temp_dir dir;
+    test::hard_pc pc = test::make_hard_pc(dir.path(), false);
+
+    test::run_result run(const std::vector<std::string> &extra, const std::string &keys) const {
+        std::vector<std::string> options = {"--fixed", "C:" + pc.c, "--cd", "C:\\KZP"};
+        options.insert(options.end(), extra.begin(), extra.end());
+        options.insert(options.end(), {"--keys", keys});
+        return test::run(test::kzp_binary(), options);
+    }
+
+    // Empty when the install is complete, byte for byte.
+    std::string check_installed() const {
+        std::string problems = test::check_set(pc.game, 2, test::set_names());
+        problems += test::check_set(pc.game + "/SS1", 1, test::set_names());
+        problems += test::check_set(pc.game + "/SS2", 2, test::set_names());
+        for (const std::string &u : test::update_names()) {
+            if (test::read_file(pc.game + "/" + u) != test::read_file(pc.source + "/" + u))
+                problems += u + " differs\n";
+        }
+        return problems;
+    }
+};
+
+struct retried_case {
+    const char *name;
+    const char *fault;
+    const char *message;
+    int dialogs; // how many times the dialog comes up before the access goes through
+};
+
+void PrintTo(const retried_case &c, std::ostream *os) {
+    *os << c.name;
+}
+
+class RetriedFault : public HardInstallDiskError,
+                     public ::testing::WithParamInterface<retried_case> {};
+
+TEST_P(RetriedFault, RetryFinishesTheInstall) {
+    const retried_case &c = GetParam();
+    std::string keys = "Enter";
+    for (int i = 0; i < c.dialogs; ++i) keys += " Enter";
+    keys += " Enter";
+    const test::run_result r = run({"--fault", c.fault}, keys);
+    ASSERT_EQ(r.status, 0) << r.err;
+
+    const std::vector<const test::dump *> waits = r.waits();
+    ASSERT_EQ(waits.size(), static_cast<std::size_t>(c.dialogs + 2));
+    for (int i = 1; i <= c.dialogs; ++i) {
+        const test::dump &dialog = *waits[static_cast<std::size_t>(i)];
+        EXPECT_TRUE(row_has(dialog, message_row - 1, "Disk Error")) << dialog.text();
+        EXPECT_TRUE(row_has(dialog, message_row, c.message)) << dialog.text();
+        EXPECT_TRUE(row_has(dialog, footer_row, "Esc-Abort scenario installation"));
+        EXPECT_TRUE(row_has(dialog, footer_row, "Retry"));
+        EXPECT_FALSE(row_has(dialog, footer_row, "Possible causes"));
+    }
+    EXPECT_TRUE(waits.back()->contains("We are finished installing")) << waits.back()->text();
+    EXPECT_EQ(check_installed(), "");
+}
+
+const retried_case retried_cases[] = {
+    {"ReadOfSet2", "read-fault:read:C:\\KZP\\S3.SSS", "Read error", 1},
+    {"ReadOfSet1Twice", "read-fault:read:*\\Q37\\TOP.DAT:2", "Read error", 2},
+    {"WriteIntoSS2", "write-fault:write:*\\SS2\\W3.WLD", "Write error", 1},
+    {"WriteOfAnUpdateFile", "write-fault:write:*\\Q37\\TRRPCK4.GI", "Write error", 1},
+};
+
+std::string retried_name(const ::testing::TestParamInfo<retried_case> &info) {
+    return info.param.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(DiskErrors, RetriedFault, ::testing::ValuesIn(retried_cases),
+                         retried_name);
+
+TEST_F(HardInstallDiskError, ReadFaultGivenUpEndsTheInstallAfterSet1IsSaved) {
+    // Set 2 is read after set 1 has gone into SS1; giving up there ends the operation.
+    const test::run_result r = run({"--fault", "read-fault:read:C:\\KZP\\S3.SSS"}, "Enter Esc");
+    ASSERT_EQ(r.status, 0) << r.err << r.last().text();
+    const std::vector<const test::dump *> waits = r.waits();
+    ASSERT_EQ(waits.size(), 2u) << "no alert after the give-up";
+    EXPECT_TRUE(row_has(*waits[1], message_row, "Read error"));
+    // The run ends on the progress box of the read that was given up, with no alert of its own.
+    EXPECT_TRUE(r.last().leaving);
+    EXPECT_TRUE(r.last().contains("Reading S3.SSS")) << r.last().text();
+
+    EXPECT_EQ(test::check_set(pc.game, 1, test::set_names()), "");
+    EXPECT_EQ(test::check_set(pc.game + "/SS1", 1, test::set_names()), "");
+    EXPECT_EQ(test::list_dir(pc.game + "/SS2"), std::vector<std::string>{});
+    for (const std::string &u : test::update_names())
+        EXPECT_FALSE(test::exists(pc.game + "/" + u)) << u;
+}
+
+TEST_F(HardInstallDiskError, WriteProtectedDiskGivenUpChangesNothing) {
+    // Making SS1 meets the protection: the causes on F1, then Esc. Making SS2 is answered
+    // without a dialog, and the read of set 1 stops after its first file.
+    const test::run_result r = run({"--protect", "C:1"}, "Enter F1 Esc Esc");
+    ASSERT_EQ(r.status, 0) << r.err << r.last().text();
+    const std::vector<const test::dump *> waits = r.waits();
+    ASSERT_EQ(waits.size(), 4u);
+    const test::dump &dialog = *waits[1];
+    EXPECT_TRUE(row_has(dialog, message_row, "Disk is write protected")) << dialog.text();
+    EXPECT_TRUE(row_has(dialog, footer_row, "Esc-Abort scenario installation"));
+    EXPECT_TRUE(row_has(dialog, footer_row, "F1-Possible causes"));
+    EXPECT_FALSE(row_has(dialog, footer_row, "Retry"));
+    EXPECT_TRUE(waits[2]->contains("there was a write protection tab."));
+    EXPECT_EQ(waits[3]->rows, dialog.rows);
+
+    EXPECT_EQ(test::check_set(pc.game, 1, test::set_names()), "");
+    EXPECT_FALSE(test::exists(pc.game + "/SS1"));
+    EXPECT_FALSE(test::exists(pc.game + "/SS2"));
+}
+
+// Started from an empty floppy drive: the set-up meets the empty drive before any operation
+// has named its abort choice, so the dialog offers Retry only and Esc does nothing.
+TEST(FloppyDiskError, EmptyDriveAtStartRetriedOnceTheDiskIsIn) {
+    test::temp_dir dir;
+    const test::hard_pc pc = test::make_hard_pc(dir.path(), false);
+    const test::run_result r =
+        test::run(test::kzp_binary(), {"--floppy", "A:-," + pc.install, "--fixed", "C:" + pc.c,
+                                       "--keys", "Esc insert:A:2 Enter Enter Enter"});
+    ASSERT_EQ(r.status, 0) << r.err << r.last().text();
+    const std::vector<const test::dump *> waits = r.waits();
+    ASSERT_EQ(waits.size(), 4u);
+    const test::dump &dialog = *waits[0];
+    EXPECT_TRUE(row_has(dialog, message_row, "Drive not ready")) << dialog.text();
+    EXPECT_FALSE(row_has(dialog, footer_row, "Esc-")) << dialog.text();
+    EXPECT_TRUE(row_has(dialog, footer_row, "F1-Possible causes"));
+    EXPECT_TRUE(row_has(dialog, footer_row, "Retry"));
+    EXPECT_EQ(waits[1]->rows, dialog.rows) << "Esc is not a choice yet";
+    EXPECT_TRUE(waits[3]->contains("We are finished installing")) << waits[3]->text();
+
+    EXPECT_EQ(test::check_set(pc.game, 2, test::set_names()), "");
+    EXPECT_EQ(test::check_set(pc.game + "/SS1", 1, test::set_names()), "");
+    EXPECT_EQ(test::check_set(pc.game + "/SS2", 2, test::set_names()), "");
+}
+
+} // namespace
