@@ -48,14 +48,12 @@ constexpr const char *path_causes[] = {
     nullptr,
 };
 
-const char *status_line[3] = {nullptr, nullptr, nullptr};
-
 } // namespace
 
 const copy_error_row copy_errors[last_copy_error - first_copy_error + 1] = {
-    {"No files to copy.", 0, erased_causes}, // 4
-    {"Disk Full.", 0, full_causes},          // 5
-    {"Disk Full.", 0, full_causes},          // 6
+    {"No files to copy.", 0, erased_causes},  // 4
+    {"Disk Full.", 0, full_causes},           // 5
+    {"Disk Full.", 0, full_causes},           // 6
     {"File too large.", 0, too_large_causes}, // 7
     {"Read error.", 0, read_causes},          // 8
     {"Path too long.", 0, path_causes},       // 9
@@ -73,8 +71,9 @@ void show_progress(std::int16_t action, const char *name) {
         disp_text(copy_message1, static_cast<std::uint8_t>(progress_box.x + 2),
                   static_cast<std::uint8_t>(progress_box.y + 2));
     }
-    status_line[0] = action_words[action];
-    status_line[1] = name;
+    // The action word and the name; for action 0 the list is empty. Kept here, not in static
+    // data, since the name lies in the pass's own path buffer.
+    const char *const status_line[3] = {action_words[action], name, nullptr};
     // The open box decides the place, not the current heading; width and height include
     // the shadow.
     const int x = progress_box.x;

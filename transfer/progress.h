@@ -21,7 +21,7 @@ struct copy_error_row {
 };
 
 // Failure codes of the passes.
-constexpr std::int16_t copy_no_files = 4;     // a source file cannot be opened
+constexpr std::int16_t copy_no_files = 4;      // a source file cannot be opened
 constexpr std::int16_t copy_cannot_create = 5; // a destination file cannot be created
 constexpr std::int16_t copy_disk_full = 6;     // a write came up short
 constexpr std::int16_t copy_too_large = 7;     // a file is longer than the room left for it

@@ -35,10 +35,14 @@ std::int16_t read_files(transfer_buffer *buffer, const char *directory, pc::far_
             return 0; // the user gave up in the disk-error dialog
         }
         // A read cut short by an error, or a file that does not fit, would be kept shorter
-        // than it is and written back so: stop instead.
-        const std::int16_t failure = huge_error != 0 ? copy_read_failed
-                                     : n == left && at_end(handle) == 0 ? copy_too_large
-                                                                        : 0;
+        // than it is and written back so: stop instead. Taking all the room left is not yet
+        // too much; DOS tells whether the file goes on behind it.
+        std::int16_t failure = 0;
+        if (huge_error != 0) {
+            failure = copy_read_failed;
+        } else if (n == left && at_end(handle) == 0) {
+            failure = copy_too_large;
+        }
         if (failure != 0) {
             close(handle);
             transfer_error(failure);

@@ -1,0 +1,209 @@
+// The write pass on real directories: a list read once, written out, and each way the pass
+// stops.
+#include "dos/dskerr.h"
+#include "dos/handlerr.h"
+#include "dos/stdio.h"
+#include "tests/transfer/transfer_pc.h"
+#include "transfer/passes.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <utility>
+
+namespace {
+
+using test::entry;
+
+const std::vector<std::string> six = {"TOP.DAT", "MNAME.DAT", "S0.SSS",
+                                      "S1.SSS",  "X.DAT",     "S2.SSS"};
+
+// A PC whose C:\SRC holds the files, read into a buffer before each test writes them out.
+class WritePass : public ::testing::Test {
+  protected:
+    test::transfer_pc pc_;
+    kzp::transfer_buffer b_{};
+
+    void source(const std::vector<std::string> &names, std::size_t length) {
+        for (const std::string &n : names)
+            test::write_file(pc_.c / ("SRC/" + n), test::content(n, length));
+    }
+    void start_and_read(const std::vector<std::string> &names, const std::string &keys,
+                        std::vector<std::string> options = {}) {
+        pc_.start(keys, options);
+        b_ = test::make_buffer(names);
+        ASSERT_EQ(kzp::read_files(&b_, "C:\\SRC", b_.base, static_cast<std::int16_t>(names.size())),
+                  1);
+    }
+    std::string out(const std::string &path) const { return test::read_file(pc_.c / path); }
+};
+
+TEST_F(WritePass, OneListWrittenToTwoDirectoriesGivesTwoIdenticalSets) {
+    const std::vector<std::string> names = {"TOP.DAT", "MNAME.DAT", "S0.SSS", "TRRPCK2.TBL"};
+    source(names, 300);
+    test::write_file(pc_.c / "SRC/S0.SSS", "");
+    // An older, longer file in one destination is replaced.
+    test::write_file(pc_.c / "GAME/TOP.DAT", std::string(5000, 'o'));
+    test::make_dir(pc_.c / "GAME/SS2");
+    start_and_read(names, "");
+    std::vector<kzp::file_entry> entries;
+    for (int i = 0; i < 4; ++i) entries.push_back(entry(b_, i));
+
+    ASSERT_EQ(kzp::write_files("C:\\GAME", b_.base, 4), 1);
+    ASSERT_EQ(kzp::write_files("\\GAME\\SS2\\", b_.base, 4), 1);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(std::memcmp(&entries[i], &entry(b_, i), sizeof entries[i]), 0)
+            << "entry " << i << " changed";
+    EXPECT_EQ(test::list_dir(pc_.c / "GAME"),
+              (std::vector<std::string>{"MNAME.DAT", "S0.SSS", "SS2", "TOP.DAT", "TRRPCK2.TBL"}));
+    EXPECT_EQ(test::list_dir(pc_.c / "GAME/SS2"),
+              (std::vector<std::string>{"MNAME.DAT", "S0.SSS", "TOP.DAT", "TRRPCK2.TBL"}));
+    for (const auto &[host_dir, dos_dir] :
+         {std::pair{"GAME/", "C:\\GAME\\"}, std::pair{"GAME/SS2/", "C:\\GAME\\SS2\\"}}) {
+        for (const std::string &n : names) {
+            const std::string host = pc_.c / (host_dir + n);
+            SCOPED_TRACE(host);
+            EXPECT_EQ(test::read_file(host), n == "S0.SSS" ? "" : test::content(n, 300));
+            // Created with the archive attribute only: on the host a plain file its owner may
+            // write, and one DOS opens for reading and writing.
+            struct stat st {};
+            ASSERT_EQ(stat(host.c_str(), &st), 0);
+            EXPECT_TRUE(S_ISREG(st.st_mode));
+            EXPECT_NE(st.st_mode & S_IWUSR, 0u);
+            EXPECT_NE(st.st_mode & S_IRUSR, 0u);
+            EXPECT_EQ(kzp::file_exists((dos_dir + n).c_str()), 1);
+        }
+    }
+    EXPECT_TRUE(pc_.dumps().empty());
+}
+
+TEST_F(WritePass, AnEntryWithNoDataOrNoLengthGivesAnEmptyFile) {
+    test::make_dir(pc_.c / "OUT");
+    test::write_file(pc_.c / "OUT/MNAME.DAT", "an older file");
+    pc_.start("");
+    b_ = test::make_buffer({"TOP.DAT", "MNAME.DAT"});
+    entry(b_, 0).data = pc::null_far;
+    entry(b_, 0).length = 40;
+    entry(b_, 1).data = b_.next;
+    entry(b_, 1).length = 0;
+    ASSERT_EQ(kzp::write_files("C:\\OUT", b_.base, 2), 1);
+    EXPECT_EQ(out("OUT/TOP.DAT"), "");
+    EXPECT_EQ(out("OUT/MNAME.DAT"), "");
+}
+
+TEST_F(WritePass, AFileThatCannotBeCreatedStopsWithDiskFull) {
+    struct create_case {
+        const char *what;
+        const char *directory;
+        bool read_only_second; // C:\OUT exists and its MNAME.DAT is read-only
+    };
+    for (const create_case &cc : {create_case{"missing directory", "C:\\NOWHERE", false},
+                                  create_case{"read-only file", "C:\\OUT", true}}) {
+        SCOPED_TRACE(cc.what);
+        test::transfer_pc pc;
+        for (const char *n : {"TOP.DAT", "MNAME.DAT", "S0.SSS"})
+            test::write_file(pc.c / ("SRC/" + std::string(n)), test::content(n, 100));
+        if (cc.read_only_second) {
+            test::write_file(pc.c / "OUT/MNAME.DAT", "kept");
+            test::set_mode(pc.c / "OUT/MNAME.DAT", 0444);
+        }
+        pc.start("Esc");
+        kzp::transfer_buffer b = test::make_buffer({"TOP.DAT", "MNAME.DAT", "S0.SSS"});
+        ASSERT_EQ(kzp::read_files(&b, "C:\\SRC", b.base, 3), 1);
+        EXPECT_EQ(kzp::write_files(cc.directory, b.base, 3), 0);
+        if (cc.read_only_second) {
+            EXPECT_EQ(test::list_dir(pc.c / "OUT"),
+                      (std::vector<std::string>{"MNAME.DAT", "TOP.DAT"}));
+            EXPECT_EQ(test::read_file(pc.c / "OUT/TOP.DAT"), test::content("TOP.DAT", 100));
+            EXPECT_EQ(test::read_file(pc.c / "OUT/MNAME.DAT"), "kept");
+        } else {
+            EXPECT_EQ(test::list_dir(pc.c.path()), (std::vector<std::string>{"SRC"}));
+        }
+        const std::vector<test::dump> dumps = pc.dumps();
+        ASSERT_EQ(dumps.size(), 1u);
+        EXPECT_TRUE(dumps[0].contains("Copy error"));
+        EXPECT_TRUE(dumps[0].contains("Disk Full."));
+    }
+}
+
+TEST_F(WritePass, ADiskThatFillsDuringTheFifthFileKeepsTheFirstFour) {
+    source(six, 1000);
+    test::temp_dir d;
+    // Room for four files and half of the fifth.
+    start_and_read(six, "Esc", {"--fixed", "D:" + d.path(), "--free", "D:1=4500"});
+    EXPECT_EQ(kzp::write_files("D:\\", b_.base, 6), 0);
+    EXPECT_EQ(test::list_dir(d.path()),
+              (std::vector<std::string>{"MNAME.DAT", "S0.SSS", "S1.SSS", "TOP.DAT"}));
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(test::read_file(d / six[i]), test::content(six[i], 1000)) << six[i];
+    const std::vector<test::dump> dumps = pc_.dumps();
+    ASSERT_EQ(dumps.size(), 1u);
+    EXPECT_TRUE(dumps[0].contains("Copy error"));
+    EXPECT_TRUE(dumps[0].contains("Disk Full."));
+}
+
+// A disk error during a write, with the program's own dialog: giving up stops the pass with no
+// alert of its own, and the file it was writing is not left behind half-written; a retry that
+// goes through lets the pass finish.
+TEST_F(WritePass, ADiskErrorDuringAWriteStopsThePassWhenGivenUp) {
+    struct answer_case {
+        const char *keys;
+        std::int16_t result;
+    };
+    for (const answer_case &ac : {answer_case{"Esc", 0}, answer_case{"Enter", 1}}) {
+        SCOPED_TRACE(ac.keys);
+        test::transfer_pc pc;
+        // X.DAT goes out in more than one DOS write.
+        for (const char *n : {"TOP.DAT", "X.DAT", "S0.SSS"})
+            test::write_file(pc.c / ("SRC/" + std::string(n)),
+                             test::content(n, n[0] == 'X' ? 70000 : 300));
+        test::write_file(pc.c / "OUT/X.DAT", "an older file");
+        pc.start(ac.keys, {"--fault", "write-fault:write:*\\OUT\\X.DAT"});
+        kzp::init_diskerr();
+        kzp::init_error_handle("Abort scenario installation");
+        kzp::transfer_buffer b = test::make_buffer({"TOP.DAT", "X.DAT", "S0.SSS"});
+        ASSERT_EQ(kzp::read_files(&b, "C:\\SRC", b.base, 3), 1);
+        EXPECT_EQ(kzp::write_files("C:\\OUT", b.base, 3), ac.result);
+        EXPECT_EQ(test::read_file(pc.c / "OUT/TOP.DAT"), test::content("TOP.DAT", 300));
+        const std::vector<test::dump> dumps = pc.dumps();
+        ASSERT_EQ(dumps.size(), 1u) << "only the disk-error dialog waits";
+        EXPECT_TRUE(dumps[0].contains("Write error"));
+        EXPECT_TRUE(dumps[0].contains("Abort scenario installation"));
+        EXPECT_FALSE(dumps[0].contains("Copy error"));
+        if (ac.result == 0) {
+            // Nothing under X.DAT's name, and no half-written file still open beside it.
+            EXPECT_EQ(test::list_dir(pc.c / "OUT"), (std::vector<std::string>{"TOP.DAT"}));
+        } else {
+            EXPECT_EQ(test::read_file(pc.c / "OUT/X.DAT"), test::content("X.DAT", 70000));
+            EXPECT_EQ(test::read_file(pc.c / "OUT/S0.SSS"), test::content("S0.SSS", 300));
+        }
+    }
+}
+
+TEST_F(WritePass, APathLongerThanItsBufferStopsWithPathTooLong) {
+    source({"TOP.DAT"}, 10);
+    start_and_read({"TOP.DAT"}, "Esc");
+    // 72 characters and "\TOP.DAT" make 80, one more than the buffer holds with its terminator.
+    const std::string directory = "C:\\" + std::string(69, 'A');
+    EXPECT_EQ(kzp::write_files(directory.c_str(), b_.base, 1), 0);
+    const std::vector<test::dump> dumps = pc_.dumps();
+    ASSERT_EQ(dumps.size(), 1u);
+    EXPECT_TRUE(dumps[0].contains("Copy error"));
+    EXPECT_TRUE(dumps[0].contains("Path too long."));
+}
+
+TEST_F(WritePass, NoEntriesWriteNothingAndTakeTheBoxDown) {
+    source({"TOP.DAT"}, 10);
+    test::make_dir(pc_.c / "OUT");
+    start_and_read({"TOP.DAT"}, "");
+    const std::vector<std::uint16_t> screen = test::screen_cells();
+    for (const std::int16_t count : {std::int16_t{0}, std::int16_t{-1}}) {
+        SCOPED_TRACE(count);
+        EXPECT_EQ(kzp::write_files("C:\\OUT", b_.base, count), 1);
+        EXPECT_TRUE(test::list_dir(pc_.c / "OUT").empty());
+        EXPECT_TRUE(test::screen_cells() == screen);
+        EXPECT_TRUE(pc::is_null(kzp::progress_box.saved));
+        EXPECT_EQ(kzp::box_buffer_used, 0);
+    }
+}
+
+} // namespace
