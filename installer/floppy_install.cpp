@@ -12,70 +12,100 @@
 #include "installer/steps.h"
 #include "installer/undo.h"
 #include "installer/variant.h"
-#include "transfer/path_join.h"
 #include "ui/alert.h"
 
 namespace kzp {
 
 namespace {
 
-// Which file groups have had set 2 written over them on their game disk.
-bool touched[file_groups] = {};
+// How far set 2 got over each file group: the files of the group written whole, from its
+// first entry on, and whether the write of the one after them was started and failed. Set by
+// overwrite, read by the undo.
+struct group_progress {
+    int written;
+    bool failed;
+};
+group_progress progress[file_groups] = {};
 
-// Set 2 over one file group of the game disk in the drive; from here on the group needs
-// set 1 put back if the install does not complete.
+// Set 2 over one file group of the game disk in the drive, a file at a time, so that an undo
+// knows which files were replaced.
 bool overwrite(int group) {
-    touched[group] = true;
-    return write(file_list2, groups[group].first, groups[group].last, game_root, copy_scenario2);
+    group_progress &p = progress[group];
+    for (int i = groups[group].first; i <= groups[group].last; ++i) {
+        if (!write(file_list2, i, i, game_root, copy_scenario2)) {
+            p.failed = true;
+            return false;
+        }
+        ++p.written;
+    }
+    return true;
 }
 
-// True when the disk in the drive is the game disk that holds group (or shares it): its
-// marker is there, or one of its files, since a failed write takes away at most one of them.
-bool game_disk_present(int group) {
-    for (int g = group; g < file_groups && (g == group || shares_disk(g)); ++g) {
-        if (file_exists(group_marker(g)) != 0) return true;
-        char path[full_path_size];
-        for (int i = groups[g].first; i <= groups[g].last; ++i)
-            if (join_path(path, game_root, file_names[i - 1]) != nullptr && file_exists(path) != 0)
-                return true;
-    }
+bool disk_written(int disk) {
+    for (int g = disk; g < file_groups && disk_of(g) == disk; ++g)
+        if (progress[g].written > 0 || progress[g].failed) return true;
     return false;
 }
 
-// Puts set 1 back on one game disk: the groups of that disk that were written over.
-// Returns false when the user chose to leave the disk as it is.
-bool put_back_disk(int group) {
-    bool failed = false;
+// The file whose write failed is gone when the pass had to delete it after a short write;
+// when it is still there its create failed and it was never replaced. Looked at only with
+// its disk in the drive; a read-only file counts as there.
+bool on_disk(int entry) {
+    const std::uint16_t handle = open(game_file(entry), 0);
+    if (handle == 0) return false;
+    close(handle);
+    return true;
+}
+
+// Set 1 back over what set 2 replaced in the groups of the disk in the drive.
+bool put_back_set1(int disk) {
+    for (int g = disk; g < file_groups && disk_of(g) == disk; ++g) {
+        group_progress &p = progress[g];
+        const int first = groups[g].first;
+        if (p.failed && on_disk(first + p.written)) p.failed = false;
+        const int last = first + p.written - (p.failed ? 0 : 1);
+        for (int i = first; i <= last; ++i)
+            if (!write(file_list1, i, i, game_root, copy_scenario1)) return false;
+    }
+    return true;
+}
+
+// Puts set 1 back on one game disk, asking for it with its usual prompt. Returns false when
+// the user chose to leave the disk as it is, possible only once putting back has failed.
+bool put_back_disk(int disk) {
+    const char *esc_label = nullptr;
     for (;;) {
+        // Dialogs that an earlier give-up silenced must ask again.
         init_error_handle(abort_installation);
-        while (!game_disk_present(group)) {
-            if (alert(group_prompt(group), failed ? leave_disk : nullptr, nullptr, put_back_files,
-                      nullptr) != alert_enter)
+        while (!game_disk_in_drive(disk))
+            if (alert(group_prompt(disk), esc_label, nullptr, put_back_files, nullptr) !=
+                alert_enter)
                 return false;
-        }
-        bool ok = true;
-        for (int g = group; ok && g < file_groups && (g == group || shares_disk(g)); ++g)
-            if (touched[g]) ok = write(file_list1, groups[g].first, groups[g].last, game_root, copy_scenario1);
-        if (ok) return true;
-        failed = true;
+        if (put_back_set1(disk)) return true;
         // The disk is there but cannot take the files: ask again, now with a way to leave it.
-        if (alert(group_prompt(group), leave_disk, nullptr, put_back_files, nullptr) != alert_enter)
+        esc_label = leave_disk;
+        if (alert(group_prompt(disk), esc_label, nullptr, put_back_files, nullptr) != alert_enter)
             return false;
     }
 }
 
-// After a failure from the first game-disk write on: set 1 back onto every disk written
-// over, "\SS1" emptied again, and the user told.
-void undo_install(bool ss1_written) {
+// After a failure from the first game-disk write on: "\SS1" emptied again, set 1 back onto
+// every disk written over (the one in the drive first, then the others in disk order), and
+// the user told. Saved files that the user chose to leave have been reported by their own
+// alert; the last one is about the game disks.
+void undo(bool ss1_written) {
+    if (ss1_written) take_back_saved_set(ss1_directory, variant.program_file, abort_installation);
     bool whole = true;
-    if (ss1_written)
-        whole = take_back_saved_set(ss1_directory, variant.program_file, abort_installation);
-    for (int group = 0; group < file_groups; ++group) {
-        if (shares_disk(group)) continue;
-        bool disk_touched = false;
-        for (int g = group; g < file_groups && (g == group || shares_disk(g)); ++g)
-            disk_touched = disk_touched || touched[g];
-        if (disk_touched && !put_back_disk(group)) whole = false;
+    bool done[file_groups] = {};
+    for (int disk = 0; disk < file_groups; ++disk) {
+        if (disk_of(disk) != disk || !disk_written(disk) || !game_disk_in_drive(disk)) continue;
+        done[disk] = true;
+        if (!put_back_disk(disk)) whole = false;
+        break;
+    }
+    for (int disk = 0; disk < file_groups; ++disk) {
+        if (disk_of(disk) != disk || !disk_written(disk) || done[disk]) continue;
+        if (!put_back_disk(disk)) whole = false;
     }
     finish(whole ? install_undone : install_not_undone);
 }
@@ -84,30 +114,30 @@ void undo_install(bool ss1_written) {
 
 void floppy_install() {
     set_game_root();
-    for (bool &t : touched) t = false;
-    open_with(abort_installation);                                                          // 1
-    if (!confirm(start_floppy_install, cancel_install, go_ahead_install)) return;           // 2
-    if (!prompt(ss2_marker, insert_install_disk, cancel_install, go_ahead_install)) return; // 3
-    if (!read(file_list2, 1, 17, ss2_directory, &buffer2, copy_scenario2)) return;          // 4
-    if (!read(fix_list, 1, 3, update_directory, &buffer3, copy_update_files)) return;       // 5
+    for (group_progress &p : progress) p = {};
+    open_with(abort_installation);                                                           // 1
+    if (!confirm(start_floppy_install, cancel_install, go_ahead_install)) return;            // 2
+    if (!prompt(ss2_marker, insert_install_disk, cancel_install, go_ahead_install)) return;  // 3
+    if (!read(file_list2, 1, 17, ss2_directory, &buffer2, copy_scenario2)) return;           // 4
+    if (!read(fix_list, 1, 3, update_directory, &buffer3, copy_update_files)) return;        // 5
     if (!prompt(group_marker(0), group_prompt(0), cancel_install, go_ahead_install)) return; // 6
-    if (!read(file_list1, 1, 2, game_root, &buffer1, copy_scenario1)) return;               // 7
-    if (!overwrite(0)) return undo_install(false);                                          // 8
-    prompt(group_marker(1), group_prompt(1), nullptr, proceed_install);                     // 9
-    if (!read(file_list1, 3, 11, game_root, &buffer1, copy_scenario1)) return undo_install(false); // 10
-    if (!overwrite(1)) return undo_install(false);                                          // 11
-    if (!write(fix_list, 1, 1, game_root, copy_update_files)) return undo_install(false);   // 12
+    if (!read(file_list1, 1, 2, game_root, &buffer1, copy_scenario1)) return;                // 7
+    if (!overwrite(0)) return undo(false);                                                   // 8
+    prompt(group_marker(1), group_prompt(1), nullptr, proceed_install);                      // 9
+    if (!read(file_list1, 3, 11, game_root, &buffer1, copy_scenario1)) return undo(false);   // 10
+    if (!overwrite(1)) return undo(false);                                                   // 11
+    if (!write(fix_list, 1, 1, game_root, copy_update_files)) return undo(false);            // 12
     // KZP35 has group 3 on the disk of group 2: no prompt, no W0.WLD.
     if (!shares_disk(2)) prompt(group_marker(2), group_prompt(2), nullptr, proceed_install); // 13
-    if (!read(file_list1, 12, 17, game_root, &buffer1, copy_scenario1)) return undo_install(false); // 14
-    if (!overwrite(2)) return undo_install(false);                                          // 15
-    if (!write(fix_list, 2, 2, game_root, copy_update_files)) return undo_install(false);   // 16
+    if (!read(file_list1, 12, 17, game_root, &buffer1, copy_scenario1)) return undo(false);  // 14
+    if (!overwrite(2)) return undo(false);                                                   // 15
+    if (!write(fix_list, 2, 2, game_root, copy_update_files)) return undo(false);            // 16
     // Set 1 is still only in memory: the installation disk's prompt offers no Escape, and
     // "\SS1" is made if it is missing.
-    prompt(variant.program_file, insert_install_disk, nullptr, proceed_install);            // 17
+    prompt(variant.program_file, insert_install_disk, nullptr, proceed_install); // 17
     make_directory(ss1_directory);
-    if (!write(file_list1, 1, 17, ss1_directory, copy_scenario1)) return undo_install(true); // 18
-    finish(finished_floppy_install);                                                        // 19
+    if (!write(file_list1, 1, 17, ss1_directory, copy_scenario1)) return undo(true); // 18
+    finish(finished_floppy_install);                                                 // 19
 }
 
 } // namespace kzp

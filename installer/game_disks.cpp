@@ -1,5 +1,6 @@
 #include "installer/game_disks.h"
 
+#include "dos/stdio.h"
 #include "installer/files.h"
 #include "installer/variant.h"
 #include "transfer/path_join.h"
@@ -10,22 +11,48 @@ char game_root[4] = "?:\\";
 
 namespace {
 
+// The markers and the set's file names joined to game_root, made by set_game_root.
 char markers[file_groups][full_path_size] = {};
+char files[set_files][full_path_size] = {};
 
 } // namespace
 
 void set_game_root() {
     game_root[0] = source_path[0];
     for (int g = 0; g < file_groups; ++g) join_path(markers[g], game_root, groups[g].marker);
+    for (int i = 0; i < set_files; ++i) join_path(files[i], game_root, file_names[i]);
 }
 
-const char *group_marker(int group) { return markers[group]; }
+const char *group_marker(int group) {
+    return markers[group];
+}
 
-bool shares_disk(int group) { return variant.group_prompt[group] == nullptr; }
+bool shares_disk(int group) {
+    return variant.group_prompt[group] == nullptr;
+}
+
+int disk_of(int group) {
+    while (shares_disk(group)) --group;
+    return group;
+}
 
 line_list group_prompt(int group) {
-    while (shares_disk(group)) --group;
-    return variant.group_prompt[group];
+    return variant.group_prompt[disk_of(group)];
+}
+
+const char *game_file(int entry) {
+    return files[entry - 1];
+}
+
+bool game_disk_in_drive(int disk) {
+    // Only the disk's own marker: a group that shares the disk has none of its own to test
+    // (KZP35 never looks for W0.WLD). Any file of the disk's groups will do as well, since a
+    // write that fails takes away at most one of them, and that may be the marker.
+    if (file_exists(group_marker(disk)) != 0) return true;
+    for (int g = disk; g < file_groups && disk_of(g) == disk; ++g)
+        for (int i = groups[g].first; i <= groups[g].last; ++i)
+            if (file_exists(game_file(i)) != 0) return true;
+    return false;
 }
 
 } // namespace kzp

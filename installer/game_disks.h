@@ -13,6 +13,13 @@ void set_game_root();
 const char *group_marker(int group);
 // True when a group lies on the disk of the group before it, so it takes no prompt.
 bool shares_disk(int group);
+// The first group of the disk that holds group.
+int disk_of(int group);
 line_list group_prompt(int group);
+// "A:\S0.SSS": entry (from 1) of a set's list in the game root.
+const char *game_file(int entry);
+// True when the disk in the drive is the game disk whose first group is disk: its marker is
+// there, or one of the files of its groups.
+bool game_disk_in_drive(int disk);
 
 } // namespace kzp

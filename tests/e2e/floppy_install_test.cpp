@@ -1,0 +1,397 @@
+// The floppy install run headless in both builds, on floppy PCs of our own: the prompts it
+// shows and in which order, what Escape does at each, and what the disks hold afterwards,
+// also when a disk fails half-way and the install has to put set 1 back.
+#include "tests/support/files.h"
+#include "tests/support/floppy_runs.h"
+#include "tests/support/game.h"
+#include "tests/support/tree.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <gtest/gtest.h>
+
+namespace {
+
+using test::give_game;
+using test::give_install;
+using test::updates;
+
+class FloppyInstall : public ::testing::TestWithParam<bool> {
+  protected:
+    bool kzp35() const { return GetParam(); }
+    int games() const { return kzp35() ? 2 : 3; }
+    // The prompt of game disk i (from 0), and game disks first to last answered in turn.
+    std::string prompt(int i) const { return "disk #" + std::to_string(i + (kzp35() ? 1 : 2)); }
+    std::string give_games(int first, int last) const {
+        std::string keys;
+        for (int i = first; i <= last && i < games(); ++i) keys += " " + give_game(i);
+        return keys;
+    }
+    std::vector<std::string> prompts(int first, int last) const {
+        std::vector<std::string> names;
+        for (int i = first; i <= last && i < games(); ++i) names.push_back(prompt(i));
+        return names;
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Builds, FloppyInstall, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool> &p) {
+                             return p.param ? "Kzp35" : "Kzp";
+                         });
+
+std::vector<std::string> join(std::initializer_list<std::vector<std::string>> parts) {
+    std::vector<std::string> all;
+    for (const auto &p : parts) all.insert(all.end(), p.begin(), p.end());
+    return all;
+}
+
+// Checks that the install ran to its end: set 2 and the update files on the game disks, set 1
+// kept in \SS1.
+void expect_installed(const test::floppy_pc &pc) {
+    EXPECT_EQ(test::check_disks(pc, 2, "", updates::added), "");
+    EXPECT_EQ(test::check_install_disk(pc, true), "");
+}
+
+TEST_P(FloppyInstall, AsksForTheGameDisksInOrderThenForTheInstallationDisk) {
+    test::temp_dir dir;
+    const test::floppy_pc pc = test::make_floppy_pc(dir.path(), kzp35());
+    const test::floppy_run run = test::run_floppy(pc, test::install_keys(pc));
+    const std::vector<std::string> kzp = {
+        "start install [Cancel the install! / Go ahead with install]",
+        "disk #2 [Cancel the install! / Go ahead with install]",
+        "disk #3 [ / Proceed with install]",
+        "disk #4 [ / Proceed with install]",
+        "install disk [ / Proceed with install]",
+        "finished install [ / Return to DOS]",
+    };
+    // KZP35: groups 2 and 3 and both update files go to Game Disk #2 after its one prompt.
+    const std::vector<std::string> kzp35_steps = {
+        "start install [Cancel the install! / Go ahead with install]",
+        "disk #1 [Cancel the install! / Go ahead with install]",
+        "disk #2 [ / Proceed with install]",
+        "install disk [ / Proceed with install]",
+        "finished install [ / Return to DOS]",
+    };
+    EXPECT_EQ(run.steps, kzp35() ? kzp35_steps : kzp);
+    expect_installed(pc);
+}
+
+TEST_P(FloppyInstall, UsesADiskAlreadyInTheDriveWithoutAPrompt) {
+    struct row {
+        const char *name;
+        int merged; // the first game disks whose files lie on the installation disk too
+    };
+    const int all = games();
+    for (const row &c : {row{"every game disk", all}, row{"the first game disk", 1}}) {
+        SCOPED_TRACE(c.name);
+        test::temp_dir dir;
+        const test::floppy_pc pc = test::make_floppy_pc(dir.path(), kzp35());
+        for (int i = 0; i < c.merged; ++i)
+            std::filesystem::copy(pc.games[static_cast<std::size_t>(i)], pc.install,
+                                  std::filesystem::copy_options::recursive |
+                                      std::filesystem::copy_options::overwrite_existing);
+        const bool last_merged = c.merged == all;
+        const std::string keys = "Enter" + give_games(c.merged, all - 1) +
+                                 (last_merged ? "" : " " + give_install()) + " Enter";
+        const test::floppy_run run = test::run_floppy(pc, keys);
+        EXPECT_EQ(run.names, join({{"start install"},
+                                   prompts(c.merged, all - 1),
+                                   last_merged ? std::vector<std::string>{}
+                                               : std::vector<std::string>{"install disk"},
+                                   {"finished install"}}));
+        for (int g = 1; g <= 3; ++g) {
+            const std::string disk = test::disk_of_group(pc, g);
+            const bool on_install = disk == pc.games[0] || (c.merged == all);
+            EXPECT_EQ(test::check_set(on_install ? pc.install : disk, 2, test::group_names(g)), "");
+        }
+        EXPECT_EQ(test::check_set(pc.install + "/SS1", 1, test::set_names()), "");
+    }
+}
+
+// Set 1 is only in memory when the installation disk comes back: "\SS1" is made for it.
+TEST_P(FloppyInstall, MakesTheSetDirectoryWhenItIsMissing) {
+    test::temp_dir dir;
+    const test::floppy_pc pc = test::make_floppy_pc(dir.path(), kzp35());
+    std::filesystem::remove(pc.install + "/SS1");
+    EXPECT_EQ(test::run_floppy(pc, test::install_keys(pc)).names, test::install_names(pc));
+    expect_installed(pc);
+}
+
+TEST_P(FloppyInstall, WrongDiskBringsTheSamePromptBack) {
+    test::temp_dir dir;
+    const test::floppy_pc pc = test::make_floppy_pc(dir.path(), kzp35());
+    const int n = games();
+    std::string keys = "Enter";
+    std::vector<std::string> names = {"start install"};
+    for (int i = 0; i < n; ++i) {
+        keys += " " + give_game((i + 1) % n) + " " + give_game(i);
+        names.insert(names.end(), 2, prompt(i));
+    }
+    keys += " " + give_game(0) + " " + give_install() + " Enter";
+    names.insert(names.end(), {"install disk", "install disk", "finished install"});
+    EXPECT_EQ(test::run_floppy(pc, keys).names, names);
+    expect_installed(pc);
+}
+
+TEST_P(FloppyInstall, EscapeBeforeTheFirstWriteChangesNothing) {
+    struct row {
+        const char *name;
+        std::string keys;
+        std::vector<std::string> steps;
+    };
+    test::temp_dir dir;
+    const test::floppy_pc pc = test::make_floppy_pc(dir.path(), kzp35());
+    const std::string game = prompt(0) + " [Cancel the install! / Go ahead with install]";
+    const std::string start = "start install [Cancel the install! / Go ahead with install]";
+    const row rows[] = {
+        {"at the opening alert", "Esc", {start}},
+        // The user took the installation disk out before going ahead.
+        {"at the installation disk's prompt",
+         "insert:A:2 Enter Esc",
+         {start, "install disk [Cancel the install! / Go ahead with install]"}},
+        {"at the first game disk's prompt", "Enter Esc", {start, game}},
+    };
+    const auto before = test::snapshot(dir.path());
+    for (const row &c : rows) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(test::run_floppy(pc, c.keys).steps, c.steps);
+        EXPECT_EQ(test::tree_changes(before, test::snapshot(dir.path())), "");
+    }
+}
+
+TEST_P(FloppyInstall, PromptsWithoutEscapeIgnoreIt) {
+    test::temp_dir dir;
+    const test::floppy_pc pc = test::make_floppy_pc(dir.path(), kzp35());
+    const int n = games();
+    std::string keys = "Enter " + give_game(0);
+    std::vector<std::string> names = {"start install", prompt(0)};
+    for (int i = 1; i < n; ++i) {
+        keys += " Esc " + give_game(i);
+        names.insert(names.end(), 2, prompt(i));
+    }
+    keys += " Esc " + give_install() + " Enter";
+    names.insert(names.end(), {"install disk", "install disk", "finished install"});
+    EXPECT_EQ(test::run_floppy(pc, keys).names, names);
+    expect_installed(pc);
+}
+
+// A failure from the first write over a game disk on: set 1 goes back onto every game disk
+// written over, \SS1 is left empty, and the next run installs afresh.
+TEST_P(FloppyInstall, FailureAfterTheFirstWritePutsSet1Back) {
+    struct row {
+        const char *name;
+        std::vector<std::string> options;
+        std::string keys;
+        std::vector<std::string> names;
+    };
+    const int last = games() - 1;
+    const std::string all_games = give_games(0, last);
+    const std::vector<std::string> all_prompts = prompts(0, last);
+    const std::string p0 = prompt(0);
+    const std::string p1 = prompt(1);
+    const row rows[] = {
+        // The drive is found empty at the first put-back prompt, and the disk given then.
+        {"installation disk full when set 1 is saved",
+         {"--free", "A:1=100"},
+         "Enter" + all_games + " " + give_install() + " Esc eject:A Enter " + give_game(0) +
+             give_games(1, last) + " Enter",
+         join({{"start install"},
+               all_prompts,
+               {"install disk", "copy error: Disk Full.", p0},
+               {"disk error: Drive not ready"},
+               prompts(1, last),
+               {"undone"}})},
+        // Nothing was replaced on the protected disk, so only the disk before it is asked for.
+        {"game disk of group 2 write-protected",
+         {"--protect", "A:3"},
+         "Enter " + give_game(0) + " " + give_game(1) + " Esc Esc " + give_game(0) + " Enter",
+         {"start install", p0, p1, "disk error: Disk is write protected", "copy error: Disk Full.",
+          p0, "undone"}},
+        // The disk in the drive is put back first, without a prompt.
+        {"write fault in group 2 given up",
+         {"--fault", "write-fault:write:A:\\S3.SSS"},
+         "Enter " + give_game(0) + " " + give_game(1) + " Esc " + give_game(0) + " Enter",
+         {"start install", p0, p1, "disk error: Write error", p0, "undone"}},
+        {"write fault in group 3 given up",
+         {"--fault", "write-fault:write:A:\\W4.WLD"},
+         "Enter" + all_games + " Esc" + give_games(0, last - 1) + " Enter",
+         join({{"start install"},
+               all_prompts,
+               {"disk error: Write error"},
+               prompts(0, last - 1),
+               {"undone"}})},
+        // The failed write took away TOP.DAT, the disk's marker: its other file tells it.
+        {"write fault on the first file written",
+         {"--fault", "write-fault:write:A:\\TOP.DAT"},
+         "Enter " + give_game(0) + " Esc Enter",
+         {"start install", p0, "disk error: Write error", "undone"}},
+        {"read fault in group 2 given up",
+         {"--fault", "read-fault:read:A:\\S1.SSS"},
+         "Enter " + give_game(0) + " " + give_game(1) + " Esc " + give_game(0) + " Enter",
+         {"start install", p0, p1, "disk error: Read error", p0, "undone"}},
+        {"putting back fails once, then goes through",
+         {"--fault", "write-fault:write:A:\\S3.SSS:2"},
+         "Enter " + give_game(0) + " " + give_game(1) + " Esc Esc Enter " + give_game(0) + " Enter",
+         {"start install", p0, p1, "disk error: Write error", "disk error: Write error", p1, p0,
+          "undone"}},
+        {"\\SS1\\TOP.DAT not removed at the first try",
+         {"--free", "A:1=100", "--fault", "general:delete:A:\\SS1\\TOP.DAT"},
+         "Enter" + all_games + " " + give_install() + " Esc Esc Enter" + all_games + " Enter",
+         join({{"start install"},
+               all_prompts,
+               {"install disk", "copy error: Disk Full.", "disk error: General failure 12",
+                "not removed"},
+               all_prompts,
+               {"undone"}})},
+    };
+    for (const row &c : rows) {
+        SCOPED_TRACE(c.name);
+        test::temp_dir dir;
+        const test::floppy_pc pc = test::make_floppy_pc(dir.path(), kzp35());
+        const test::floppy_run failed = test::run_floppy(pc, c.keys, c.options);
+        EXPECT_EQ(failed.names, c.names);
+        EXPECT_EQ(test::check_disks(pc, 1, "", updates::any), "");
+        EXPECT_FALSE(test::exists(pc.install + "/SS1/TOP.DAT"));
+        EXPECT_EQ(test::check_install_disk(pc, false), "");
+        EXPECT_EQ(test::run_floppy(pc, test::install_keys(pc)).names, test::install_names(pc));
+        expect_installed(pc);
+    }
+}
+
+TEST_P(FloppyInstall, PromptsOfThePutBackSayWhatEnterAndEscapeDo) {
+    test::temp_dir dir;
+    const test::floppy_pc pc = test::make_floppy_pc(dir.path(), kzp35());
+    const test::floppy_run run =
+        test::run_floppy(pc,
+                         "Enter " + give_game(0) + " " + give_game(1) + " Esc Esc Enter Esc " +
+                             give_game(0) + " Enter",
+                         {"--fault", "write-fault:write:A:\\S3.SSS:2"});
+    // Escape is offered only once putting back has failed; before, it does nothing.
+    ASSERT_EQ(run.steps.size(), 9u);
+    EXPECT_EQ(run.steps[5], prompt(1) + " [Leave this disk as it is / Put back original files]");
+    EXPECT_EQ(run.steps[6], prompt(0) + " [ / Put back original files]");
+    EXPECT_EQ(run.steps[7], prompt(0) + " [ / Put back original files]");
+}
+
+// What the user chose not to put right stays: a game disk left makes the last alert say so;
+// saved files left have been reported by their own alert.
+TEST_P(FloppyInstall, WhatTheUserLeavesStays) {
+    const int last = games() - 1;
+    {
+        SCOPED_TRACE("a game disk left as it is");
+        test::temp_dir dir;
+        const test::floppy_pc pc = test::make_floppy_pc(dir.path(), kzp35());
+        const test::floppy_run run =
+            test::run_floppy(pc,
+                             "Enter " + give_game(0) + " " + give_game(1) + " Esc Esc Esc " +
+                                 give_game(0) + " Enter",
+                             {"--fault", "write-fault:write:A:\\S3.SSS:2"});
+        EXPECT_EQ(run.names.back(), "not undone");
+        // Group 2's disk: S0 to S2 put back, S3.SSS gone, the rest never written over.
+        const std::string disk = test::disk_of_group(pc, 2);
+        EXPECT_EQ(test::check_set(pc.games[0], 1, test::group_names(1)), "");
+        EXPECT_FALSE(test::exists(disk + "/S3.SSS"));
+        std::vector<std::string> rest = test::group_names(2);
+        rest.erase(rest.begin() + 3);
+        EXPECT_EQ(test::check_set(disk, 1, rest), "");
+        EXPECT_EQ(test::check_install_disk(pc, false), "");
+    }
+    {
+        SCOPED_TRACE("the saved files left on the installation disk");
+        test::temp_dir dir;
+        const test::floppy_pc pc = test::make_floppy_pc(dir.path(), kzp35());
+        const test::floppy_run run =
+            test::run_floppy(pc,
+                             "Enter" + give_games(0, last) + " " + give_install() + " Esc Esc Esc" +
+                                 give_games(0, last) + " Enter",
+                             {"--free", "A:1=100", "--fault", "general:delete:A:\\SS1\\TOP.DAT"});
+        EXPECT_NE(
+            std::find(run.steps.begin(), run.steps.end(), "not removed [Leave them / Try again]"),
+            run.steps.end());
+        EXPECT_EQ(run.names.back(), "undone");
+        EXPECT_EQ(test::check_disks(pc, 1, "", updates::any), "");
+        EXPECT_TRUE(test::exists(pc.install + "/SS1/TOP.DAT"));
+    }
+}
+
+TEST_P(FloppyInstall, DiskErrorsRetriedLetTheInstallFinish) {
+    struct row {
+        const char *name;
+        std::vector<std::string> options;
+        std::string keys;
+        std::vector<std::string> names;
+    };
+    const int last = games() - 1;
+    const std::string p0 = prompt(0);
+    const std::string p1 = prompt(1);
+    const std::string rest = give_games(2, last) + " " + give_install() + " Enter";
+    const std::vector<std::string> rest_names =
+        join({prompts(2, last), {"install disk", "finished install"}});
+    const row rows[] = {
+        {"write fault answered with Retry",
+         {"--fault", "write-fault:write:A:\\S3.SSS"},
+         "Enter " + give_game(0) + " " + give_game(1) + " Enter" + rest,
+         join({{"start install", p0, p1, "disk error: Write error"}, rest_names})},
+        {"read fault answered with Retry",
+         {"--fault", "read-fault:read:A:\\S1.SSS"},
+         "Enter " + give_game(0) + " " + give_game(1) + " Enter" + rest,
+         join({{"start install", p0, p1, "disk error: Read error"}, rest_names})},
+        // The drive is empty when the prompt looks for its disk; the disk goes in at Retry.
+        {"drive empty at a game disk's prompt",
+         {},
+         "Enter " + give_game(0) + " eject:A Enter " + give_game(1) + rest,
+         join({{"start install", p0, p1, "disk error: Drive not ready"}, rest_names})},
+        {"drive empty at the installation disk's prompt",
+         {},
+         "Enter" + give_games(0, last) + " eject:A Enter " + give_install() + " Enter",
+         join({{"start install"},
+               prompts(0, last),
+               {"install disk", "disk error: Drive not ready", "finished install"}})},
+    };
+    for (const row &c : rows) {
+        SCOPED_TRACE(c.name);
+        test::temp_dir dir;
+        const test::floppy_pc pc = test::make_floppy_pc(dir.path(), kzp35());
+        EXPECT_EQ(test::run_floppy(pc, c.keys, c.options).names, c.names);
+        expect_installed(pc);
+    }
+}
+
+// Started from drive B:, or from a directory of the installation disk, the prompts and the
+// game disks' files are in the drive it runs from; the next run switches there too.
+TEST_P(FloppyInstall, WorksInTheDriveItIsStartedFrom) {
+    struct row {
+        const char *name;
+        char drive;
+        const char *cd;
+        const char *program_dir; // where the program file lies on the installation disk
+    };
+    const std::string program = kzp35() ? "KZP35.EXE" : "KZP.EXE";
+    for (const row &c :
+         {row{"drive B:", 'B', "B:\\", ""}, row{"A:\\KZP", 'A', "A:\\KZP", "KZP/"}}) {
+        SCOPED_TRACE(c.name);
+        test::temp_dir dir;
+        const test::floppy_pc pc = test::make_floppy_pc(dir.path(), kzp35());
+        std::filesystem::create_directories(pc.install + "/KZP");
+        std::filesystem::rename(pc.install + "/" + program,
+                                pc.install + "/" + c.program_dir + program);
+        std::vector<std::string> options = pc.options();
+        options[1][0] = c.drive;
+        options.insert(options.end(), {"--cd", c.cd});
+        const test::floppy_run install =
+            test::run_floppy(kzp35(), options, test::install_keys(pc, c.drive));
+        EXPECT_EQ(install.names, test::install_names(pc));
+        EXPECT_EQ(test::check_disks(pc, 2, "", updates::added), "");
+        EXPECT_EQ(test::check_set(pc.install + "/SS1", 1, test::set_names()), "");
+        const test::floppy_run next =
+            test::run_floppy(kzp35(), options, test::switch_keys(pc, c.drive));
+        EXPECT_EQ(next.names, test::switch_names(pc, 1));
+        EXPECT_EQ(test::check_disks(pc, 1, "", updates::added), "");
+        // Every disk access is on the drive the installer runs from.
+        const std::string other = c.drive == 'B' ? " A:" : " B:";
+        EXPECT_EQ(install.trace.find(other), std::string::npos);
+        EXPECT_EQ(next.trace.find(other), std::string::npos);
+    }
+}
+
+} // namespace

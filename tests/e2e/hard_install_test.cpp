@@ -1,0 +1,412 @@
+// Both hard-disk installs in both builds, run headless on a PC of our own: what they leave in
+// the game directory and its set directories, the installation-disk prompt, the disk errors on
+// the way, and the clean-up of a set 1 saved only in part.
+#include "tests/support/files.h"
+#include "tests/support/game.h"
+#include "tests/support/hard_runs.h"
+#include "tests/support/run.h"
+#include "tests/support/tree.h"
+
+#include <cstdint>
+#include <gtest/gtest.h>
+#include <ostream>
+
+namespace {
+
+using test::build_and_start;
+using test::start_from;
+
+const test::hard_layout just_installed{2, "", "", ""};
+
+const build_and_start all_starts[] = {
+    {false, start_from::floppy},
+    {false, start_from::hard},
+    {true, start_from::floppy},
+    {true, start_from::hard},
+};
+
+std::string start_name(const testing::TestParamInfo<build_and_start> &info) {
+    return test::case_name(info.param);
+}
+
+// The size of a file of set 1 as the fixtures make it.
+std::int64_t size_of(const std::string &name) {
+    return static_cast<std::int64_t>(test::set_file(1, name).size());
+}
+
+class HardInstall : public testing::TestWithParam<build_and_start> {
+  protected:
+    test::temp_dir dir;
+    test::hard_pc pc = test::make_hard_pc(dir.path(), GetParam().kzp35);
+};
+
+TEST_P(HardInstall, PutsSet2InTheGameDirectoryAndKeepsBothSets) {
+    const auto install_disk = test::snapshot(pc.install);
+    const auto source = test::snapshot(pc.source);
+    const test::run_result r = test::run_on(pc, GetParam(), "Enter Enter");
+    EXPECT_EQ(r.status, 0) << r.err;
+    const auto waits = r.waits();
+    ASSERT_EQ(waits.size(), 2u) << r.last().text();
+    EXPECT_TRUE(
+        waits[0]->contains("onto your \\BELKORA\\Q37 directory.  Your original top scores"));
+    EXPECT_TRUE(waits[0]->contains("Esc-Cancel the install!"));
+    EXPECT_TRUE(waits[0]->contains("◄─┘Go ahead with install"));
+    EXPECT_TRUE(waits[1]->contains("We are finished installing the new mission scenario files"));
+    EXPECT_TRUE(waits[1]->contains("◄─┘Return to DOS"));
+    EXPECT_FALSE(waits[1]->contains("Esc-"));
+    EXPECT_EQ(test::check_layout(pc, just_installed, test::updates_folder(pc, GetParam().start)),
+              "");
+    // The game directory gets "KZP.EXE" in both builds, the third update file.
+    EXPECT_NE(test::read_file(pc.game + "/KZP.EXE"), "<missing>");
+    EXPECT_EQ(test::tree_changes(install_disk, test::snapshot(pc.install)), "");
+    EXPECT_EQ(test::tree_changes(source, test::snapshot(pc.source)), "");
+}
+
+TEST_P(HardInstall, EscapeAtTheFirstAlertChangesNothing) {
+    const auto before = test::snapshot(dir.path());
+    const test::run_result r = test::run_on(pc, GetParam(), "Esc");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.waits().size(), 1u);
+    EXPECT_EQ(test::tree_changes(before, test::snapshot(dir.path())), "");
+}
+
+TEST_P(HardInstall, AFinishedInstallIsFollowedByASwitch) {
+    ASSERT_EQ(test::run_on(pc, GetParam(), "Enter Enter").status, 0);
+    const test::run_result r = test::run_on(pc, GetParam(), "Esc");
+    EXPECT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(r.waits().size(), 1u);
+    EXPECT_TRUE(r.waits()[0]->contains("You are about to switch to mission scenario #1"));
+}
+
+// A write of set 1 into SS1 that fails part-way takes back what it wrote, so that the next
+// run installs again instead of switching to a set 1 that is not all there.
+TEST_P(HardInstall, ASet1SavedOnlyInPartIsRemovedAndTheNextRunInstallsAgain) {
+    const std::int64_t room = size_of("TOP.DAT") + size_of("MNAME.DAT") + size_of("S0.SSS") + 3;
+    const test::run_result full =
+        test::run_on(pc, GetParam(), "Enter Enter Esc", {"--free", "C:1=" + std::to_string(room)});
+    EXPECT_EQ(full.status, 0) << full.err;
+    const auto waits = full.waits();
+    ASSERT_EQ(waits.size(), 3u) << full.last().text();
+    // The transfer error alert leaves only with Esc: Enter brings it back.
+    EXPECT_TRUE(waits[1]->contains("Disk Full."));
+    EXPECT_EQ(waits[2]->rows, waits[1]->rows);
+    EXPECT_TRUE(full.last().contains("Copying Scenario 1 to disk")) << full.last().text();
+    EXPECT_EQ(test::check_names(pc.game + "/SS1", {}), "");
+    EXPECT_EQ(test::check_names(pc.game + "/SS2", {}), "");
+    EXPECT_EQ(test::check_set(pc.game, 1, test::set_names()), "");
+
+    const test::run_result again = test::run_on(pc, GetParam(), "Enter Enter");
+    EXPECT_EQ(again.status, 0) << again.err;
+    ASSERT_FALSE(again.waits().empty());
+    EXPECT_TRUE(
+        again.waits()[0]->contains("You are about to install the new Q37 mission scenario files"));
+    EXPECT_EQ(test::check_layout(pc, just_installed, test::updates_folder(pc, GetParam().start)),
+              "");
+}
+
+INSTANTIATE_TEST_SUITE_P(BothBuildsBothStarts, HardInstall, testing::ValuesIn(all_starts),
+                         start_name);
+
+// ---- the installation-disk prompt of the install started from a floppy ----
+
+struct prompt_case {
+    const char *name;
+    bool install_disk_first; // else an empty drive, the installation disk second
+    const char *keys;
+    std::vector<std::string> waits; // a text each wait shows, in order
+    bool installed;                 // else nothing has changed
+};
+
+const prompt_case prompt_cases[] = {
+    {"WrongDiskBringsThePromptBack",
+     true,
+     "insert:A:2 Enter Enter insert:A:1 Enter Enter",
+     {"onto your \\BELKORA\\Q37 directory.", "Please insert the Scenario Installation",
+      "Please insert the Scenario Installation", "We are finished installing"},
+     true},
+    {"EscapeAtThePromptChangesNothing",
+     true,
+     "insert:A:2 Enter Esc",
+     {"onto your \\BELKORA\\Q37 directory.", "Please insert the Scenario Installation"},
+     false},
+    // The empty drive answers the prompt's file test with a disk error, which now offers the
+    // install's abort choice; Retry after inserting the disk goes on.
+    {"EmptyDriveAtThePromptGivesTheDiskErrorThenRetry",
+     true,
+     "eject:A Enter insert:A:1 Enter Enter",
+     {"onto your \\BELKORA\\Q37 directory.", "Esc-Abort scenario installation",
+      "We are finished installing"},
+     true},
+    // Started with the drive empty, the start-up check meets it before any operation: the
+    // disk-error dialog offers only Retry.
+    {"EmptyDriveAtStartUpIsRetriedAfterInserting",
+     false,
+     "Enter insert:A:2 Enter Enter Enter",
+     {"Drive not ready", "Drive not ready", "onto your \\BELKORA\\Q37 directory.",
+      "We are finished installing"},
+     true},
+};
+
+void PrintTo(const prompt_case &c, std::ostream *os) {
+    *os << c.name;
+}
+
+class InstallDiskPrompt : public testing::TestWithParam<std::tuple<bool, prompt_case>> {};
+
+TEST_P(InstallDiskPrompt, AsksUntilTheInstallationDiskIsInTheDrive) {
+    const auto &[kzp35, c] = GetParam();
+    test::temp_dir dir;
+    const test::hard_pc pc = test::make_hard_pc(dir.path(), kzp35);
+    const std::string other = dir / "other";
+    test::make_dir(other);
+    const std::string disks = c.install_disk_first ? pc.install + "," + other : "-," + pc.install;
+    const auto before = test::snapshot(dir.path());
+    const test::run_result r =
+        test::run(test::binary_for(kzp35),
+                  {"--floppy", "A:" + disks, "--fixed", "C:" + pc.c, "--keys", c.keys});
+    EXPECT_EQ(r.status, 0) << r.err << r.last().text();
+    const auto waits = r.waits();
+    ASSERT_EQ(waits.size(), c.waits.size()) << r.last().text();
+    for (std::size_t i = 0; i < waits.size(); ++i)
+        EXPECT_TRUE(waits[i]->contains(c.waits[i])) << "wait " << i << ":\n" << waits[i]->text();
+    for (const test::dump *w : waits) {
+        if (!w->contains("Please insert the Scenario Installation")) continue;
+        EXPECT_TRUE(w->contains("Disk into the current drive."));
+        EXPECT_TRUE(w->contains("Esc-Cancel the install!"));
+        EXPECT_TRUE(w->contains("◄─┘Go ahead with install"));
+    }
+    if (c.installed) {
+        EXPECT_EQ(test::check_layout(pc, just_installed, pc.install + "/UPDATE"), "");
+    } else {
+        EXPECT_EQ(test::tree_changes(before, test::snapshot(dir.path())), "");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothBuilds, InstallDiskPrompt,
+                         testing::Combine(testing::Bool(), testing::ValuesIn(prompt_cases)),
+                         [](const auto &info) {
+                             return std::string(std::get<0>(info.param) ? "Kzp35_" : "Kzp_") +
+                                    std::get<1>(info.param).name;
+                         });
+
+// ---- disk errors in the middle of an install ----
+
+struct disk_error_case {
+    const char *name;
+    std::vector<std::string> more; // options that make the error
+    const char *keys;
+    const char *shown;   // what the dialog says
+    const char *heading; // the progress box the run ends with, after a stop
+    bool finished;       // else the install stopped there
+    // After a stop: what SS1 and SS2 hold and the set in the game directory.
+    std::vector<std::string> ss1;
+    std::vector<std::string> ss2;
+    int game_set;
+};
+
+void PrintTo(const disk_error_case &c, std::ostream *os) {
+    *os << c.name;
+}
+
+const std::vector<std::string> first_five = {"TOP.DAT", "MNAME.DAT", "S0.SSS", "S1.SSS", "S2.SSS"};
+
+const disk_error_case disk_error_cases[] = {
+    {"WriteFaultIntoSS2Retried",
+     {"--fault", "write-fault:write:C:\\BELKORA\\Q37\\SS2\\S3.SSS"},
+     "Enter Enter Enter",
+     "Write error",
+     "",
+     true,
+     {},
+     {},
+     2},
+    {"WriteFaultIntoSS2GivenUp",
+     {"--fault", "write-fault:write:C:\\BELKORA\\Q37\\SS2\\S3.SSS"},
+     "Enter Esc",
+     "Write error",
+     "Copying Scenario 2 to disk",
+     false,
+     test::set_names(),
+     first_five,
+     2},
+    {"ReadFaultInTheGameDirectoryRetried",
+     {"--fault", "read-fault:read:C:\\BELKORA\\Q37\\S4.SSS"},
+     "Enter Enter Enter",
+     "Read error",
+     "",
+     true,
+     {},
+     {},
+     2},
+    // Given up while set 1 is read, the game directory is as it was and SS1 stays empty.
+    {"ReadFaultInTheGameDirectoryGivenUp",
+     {"--fault", "read-fault:read:C:\\BELKORA\\Q37\\S4.SSS"},
+     "Enter Esc",
+     "Read error",
+     "Copying Scenario 1 to memory",
+     false,
+     {},
+     {},
+     1},
+    // Given up while set 1 is written into SS1: what was written there is taken back.
+    {"WriteFaultIntoSS1GivenUp",
+     {"--fault", "write-fault:write:C:\\BELKORA\\Q37\\SS1\\S3.SSS"},
+     "Enter Esc",
+     "Write error",
+     "Copying Scenario 1 to disk",
+     false,
+     {},
+     {},
+     1},
+};
+
+class HardInstallFault
+    : public testing::TestWithParam<std::tuple<build_and_start, disk_error_case>> {};
+
+TEST_P(HardInstallFault, RetryGoesOnAndEscapeStopsWhereItWas) {
+    const auto &[start, c] = GetParam();
+    test::temp_dir dir;
+    const test::hard_pc pc = test::make_hard_pc(dir.path(), start.kzp35);
+    const test::run_result r = test::run_on(pc, start, c.keys, c.more);
+    EXPECT_EQ(r.status, 0) << r.err;
+    const auto waits = r.waits();
+    ASSERT_GE(waits.size(), 2u) << r.last().text();
+    EXPECT_TRUE(waits[1]->contains(c.shown)) << waits[1]->text();
+    EXPECT_TRUE(waits[1]->contains("Esc-Abort scenario installation")) << waits[1]->text();
+    if (c.finished) {
+        ASSERT_EQ(waits.size(), 3u);
+        EXPECT_TRUE(waits[2]->contains("We are finished installing"));
+        EXPECT_EQ(test::check_layout(pc, just_installed, test::updates_folder(pc, start.start)),
+                  "");
+        return;
+    }
+    EXPECT_EQ(waits.size(), 2u);
+    // The run ends with the progress box of the pass that stopped.
+    EXPECT_TRUE(r.last().leaving);
+    EXPECT_TRUE(r.last().contains(c.heading)) << r.last().text();
+    EXPECT_EQ(test::check_names(pc.game + "/SS1", c.ss1), "");
+    EXPECT_EQ(test::check_set(pc.game + "/SS1", 1, c.ss1), "");
+    EXPECT_EQ(test::check_names(pc.game + "/SS2", c.ss2), "");
+    EXPECT_EQ(test::check_set(pc.game + "/SS2", 2, c.ss2), "");
+    EXPECT_EQ(test::check_set(pc.game, c.game_set, test::set_names()), "");
+    for (const std::string &u : test::update_names())
+        EXPECT_FALSE(test::exists(pc.game + "/" + u)) << u;
+}
+
+INSTANTIATE_TEST_SUITE_P(BothBuildsBothStarts, HardInstallFault,
+                         testing::Combine(testing::ValuesIn(all_starts),
+                                          testing::ValuesIn(disk_error_cases)),
+                         [](const auto &info) {
+                             return test::case_name(std::get<0>(info.param)) + "_" +
+                                    std::get<1>(info.param).name;
+                         });
+
+// ---- each pass: its heading, its file and its directory ----
+
+// A fault given up on the first file of a pass ends the install there, with that pass's
+// progress box left on the screen. SET2 and UPDATES stand for where the start reads from.
+struct pass_case {
+    const char *step;
+    const char *fault; // op:path
+    const char *heading;
+    const char *status;
+};
+
+void PrintTo(const pass_case &c, std::ostream *os) {
+    *os << c.step;
+}
+
+const pass_case pass_cases[] = {
+    {"Step6", "read:C:\\BELKORA\\Q37\\TOP.DAT", "Copying Scenario 1 to memory", "Reading TOP.DAT"},
+    {"Step7", "write:C:\\BELKORA\\Q37\\SS1\\TOP.DAT", "Copying Scenario 1 to disk",
+     "Writing TOP.DAT"},
+    {"Step8", "read:SET2\\TOP.DAT", "Copying Scenario 2 to memory", "Reading TOP.DAT"},
+    {"Step9", "write:C:\\BELKORA\\Q37\\TOP.DAT", "Copying Scenario 2 to disk", "Writing TOP.DAT"},
+    {"Step10", "write:C:\\BELKORA\\Q37\\SS2\\TOP.DAT", "Copying Scenario 2 to disk",
+     "Writing TOP.DAT"},
+    {"Step11", "read:UPDATES\\TRRPCK4.GI", "Copying Update Files to memory", "Reading TRRPCK4.GI"},
+    {"Step12", "write:C:\\BELKORA\\Q37\\TRRPCK4.GI", "Copying Update Files to disk",
+     "Writing TRRPCK4.GI"},
+};
+
+std::string replace_all(std::string text, const std::string &from, const std::string &to) {
+    for (std::size_t at = text.find(from); at != std::string::npos;
+         at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+class HardInstallPass : public testing::TestWithParam<std::tuple<build_and_start, pass_case>> {};
+
+TEST_P(HardInstallPass, ShowsItsHeadingAndWorksOnItsDirectory) {
+    const auto &[start, c] = GetParam();
+    test::temp_dir dir;
+    const test::hard_pc pc = test::make_hard_pc(dir.path(), start.kzp35);
+    const bool floppy = start.start == start_from::floppy;
+    std::string fault = replace_all(c.fault, "SET2", floppy ? "A:\\SS2" : "C:\\KZP");
+    fault = replace_all(fault, "UPDATES", floppy ? "A:\\UPDATE" : "C:\\KZP");
+    const bool reading = fault.rfind("read", 0) == 0;
+    const test::run_result r =
+        test::run_on(pc, start, "Enter Esc",
+                     {"--fault", std::string(reading ? "read-fault:" : "write-fault:") + fault});
+    EXPECT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(r.waits().size(), 2u) << r.last().text();
+    EXPECT_TRUE(r.waits()[1]->contains(reading ? "Read error" : "Write error"));
+    EXPECT_TRUE(r.last().contains(c.heading)) << r.last().text();
+    EXPECT_TRUE(r.last().contains(c.status)) << r.last().text();
+}
+
+INSTANTIATE_TEST_SUITE_P(BothBuildsBothStarts, HardInstallPass,
+                         testing::Combine(testing::ValuesIn(all_starts),
+                                          testing::ValuesIn(pass_cases)),
+                         [](const auto &info) {
+                             return test::case_name(std::get<0>(info.param)) + "_" +
+                                    std::get<1>(info.param).step;
+                         });
+
+// ---- SS1\TOP.DAT that cannot be taken back ----
+
+struct top_stays_case {
+    const char *name;
+    const char *keys; // after the Disk Full alert: the disk-error dialog, then the alert's answer
+    bool top_stays;
+};
+
+const top_stays_case top_stays_cases[] = {
+    {"TryAgainRemovesIt", "Enter Esc Esc Enter", false},
+    {"LeaveThemKeepsIt", "Enter Esc Esc Esc", true},
+};
+
+void PrintTo(const top_stays_case &c, std::ostream *os) {
+    *os << c.name;
+}
+
+class SavedSetNotRemoved : public testing::TestWithParam<top_stays_case> {};
+
+TEST_P(SavedSetNotRemoved, AsksToTryAgainOrLeaveThem) {
+    const top_stays_case &c = GetParam();
+    test::temp_dir dir;
+    const test::hard_pc pc = test::make_hard_pc(dir.path(), false);
+    const std::int64_t room = size_of("TOP.DAT") + size_of("MNAME.DAT") + 3;
+    const test::run_result r =
+        test::run_on(pc, {false, start_from::floppy}, c.keys,
+                     {"--free", "C:1=" + std::to_string(room), "--fault",
+                      "write-protect:delete:C:\\BELKORA\\Q37\\SS1\\TOP.DAT"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    const auto waits = r.waits();
+    ASSERT_EQ(waits.size(), 4u) << r.last().text();
+    EXPECT_TRUE(waits[1]->contains("Disk Full."));
+    EXPECT_TRUE(waits[2]->contains("Disk is write protected"));
+    EXPECT_TRUE(waits[3]->contains("could not be removed."));
+    EXPECT_TRUE(waits[3]->contains("Esc-Leave them"));
+    EXPECT_TRUE(waits[3]->contains("◄─┘Try again"));
+    EXPECT_EQ(test::check_names(pc.game + "/SS1", c.top_stays ? std::vector<std::string>{"TOP.DAT"}
+                                                              : std::vector<std::string>{}),
+              "");
+    EXPECT_EQ(test::check_set(pc.game, 1, test::set_names()), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Kzp, SavedSetNotRemoved, testing::ValuesIn(top_stays_cases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+} // namespace

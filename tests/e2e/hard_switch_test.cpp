@@ -1,0 +1,385 @@
+// The hard-disk switch in both builds, run headless: which way it switches, the top scores each
+// set keeps in its own directory, where it may be started from, and disk errors on the way.
+#include "tests/support/files.h"
+#include "tests/support/game.h"
+#include "tests/support/hard_runs.h"
+#include "tests/support/run.h"
+#include "tests/support/tree.h"
+
+#include <cstdio>
+#include <gtest/gtest.h>
+#include <ostream>
+
+namespace {
+
+using test::build_and_start;
+using test::start_from;
+
+const char to_set1[] = "You are about to switch to mission scenario #1";
+const char to_set2[] = "You are about to switch to mission scenario #2.";
+const char finished[] = "We are finished switching the mission scenarios on your ";
+
+const build_and_start all_starts[] = {
+    {false, start_from::floppy},
+    {false, start_from::hard},
+    {true, start_from::floppy},
+    {true, start_from::hard},
+};
+
+// A game directory as a finished install leaves it, with set game_set in use and its top
+// scores tagged game_top; SS2 holds set 2 with the tag ss2_top.
+test::hard_pc installed_pc(const std::string &root, bool kzp35, int game_set,
+                           const std::string &game_top, const std::string &ss2_top = "-saved") {
+    test::hard_pc pc = test::make_hard_pc(root, kzp35);
+    test::write_set(pc.game + "/SS1", 1, test::set_names());
+    test::write_set(pc.game + "/SS2", 2, test::set_names(), ss2_top);
+    test::write_set(pc.game, game_set, test::set_names());
+    test::play(pc, game_set, game_top);
+    for (const std::string &u : test::update_names())
+        test::write_file(pc.game + "/" + u, test::read_file(pc.install + "/UPDATE/" + u));
+    return pc;
+}
+
+void expect_switch_alert(const test::dump &d, const char *text) {
+    EXPECT_TRUE(d.contains(text)) << d.text();
+    EXPECT_TRUE(d.contains("Esc-Cancel the install!"));
+    EXPECT_TRUE(d.contains("◄─┘Go ahead with install"));
+}
+
+// ---- install, then switch back and forth as a player would ----
+
+class HardSwitch : public testing::TestWithParam<build_and_start> {};
+
+TEST_P(HardSwitch, EachSetKeepsItsTopScoresAndComesBack) {
+    const build_and_start start = GetParam();
+    test::temp_dir dir;
+    const test::hard_pc pc = test::make_hard_pc(dir.path(), start.kzp35);
+    const std::string updates = test::updates_folder(pc, start.start);
+    ASSERT_EQ(test::run_on(pc, start, "Enter Enter").status, 0);
+    ASSERT_EQ(test::check_layout(pc, {2, "", "", ""}, updates), "");
+
+    struct turn {
+        int playing;     // the set in the game directory before the run
+        const char *tag; // the top scores the player left in it
+        const char *alert;
+        test::hard_layout after;
+    };
+    const turn turns[] = {
+        {2, "-won2", to_set1, {1, "", "", "-won2"}},
+        {1, "-won1", to_set2, {2, "-won2", "-won1", "-won2"}},
+        {2, "-won2again", to_set1, {1, "-won1", "-won1", "-won2again"}},
+    };
+    for (const turn &t : turns) {
+        SCOPED_TRACE(t.tag);
+        test::play(pc, t.playing, t.tag);
+        const test::run_result r = test::run_on(pc, start, "Enter Enter");
+        EXPECT_EQ(r.status, 0) << r.err;
+        const auto waits = r.waits();
+        ASSERT_EQ(waits.size(), 2u) << r.last().text();
+        expect_switch_alert(*waits[0], t.alert);
+        EXPECT_TRUE(waits[1]->contains(finished));
+        EXPECT_TRUE(waits[1]->contains("◄─┘Return to DOS"));
+        EXPECT_EQ(test::check_layout(pc, t.after, updates), "");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothBuildsBothStarts, HardSwitch, testing::ValuesIn(all_starts),
+                         [](const auto &info) { return test::case_name(info.param); });
+
+// ---- Escape at the switch alert ----
+
+struct way_case {
+    int game_set;
+    const char *alert;
+};
+
+void PrintTo(const way_case &c, std::ostream *os) {
+    *os << "set " << c.game_set << " in use";
+}
+
+class HardSwitchEscape : public testing::TestWithParam<std::tuple<bool, way_case>> {};
+
+TEST_P(HardSwitchEscape, ChangesNothing) {
+    const auto &[kzp35, c] = GetParam();
+    test::temp_dir dir;
+    const test::hard_pc pc = installed_pc(dir.path(), kzp35, c.game_set, "-won");
+    const auto before = test::snapshot(dir.path());
+    const test::run_result r = test::run_on(pc, {kzp35, start_from::floppy}, "Esc");
+    EXPECT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(r.waits().size(), 1u);
+    expect_switch_alert(*r.waits()[0], c.alert);
+    EXPECT_EQ(test::tree_changes(before, test::snapshot(dir.path())), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(BothBuilds, HardSwitchEscape,
+                         testing::Combine(testing::Bool(), testing::Values(way_case{1, to_set2},
+                                                                           way_case{2, to_set1})),
+                         [](const auto &info) {
+                             return std::string(std::get<0>(info.param) ? "Kzp35" : "Kzp") +
+                                    "_Set" + std::to_string(std::get<1>(info.param).game_set) +
+                                    "InUse";
+                         });
+
+// ---- which set is in use: MNAME.DAT as the file holds it ----
+
+struct mname_case {
+    const char *name;
+    std::string bytes;
+    const char *alert;
+};
+
+void PrintTo(const mname_case &c, std::ostream *os) {
+    *os << c.name;
+}
+
+const mname_case mname_cases[] = {
+    {"Training", std::string("TRAINING\0", 9), to_set2},
+    {"TrainingWithoutNul", "TRAINING", to_set2},
+    {"TrainingInLowerCase", std::string("training\0", 9), to_set2},
+    {"TrainingThenBytesAfterTheNul", std::string("TRAINING\0XY", 11), to_set2},
+    {"TrainingWithMore", "TRAININGS", to_set1},
+    {"ShorterThanTraining", std::string("TRAIN\0", 6), to_set1},
+    {"TrainingCutShort", "TRAININ", to_set1},
+    {"Empty", "", to_set1},
+    {"OtherName", std::string("SPECOPS\0", 8), to_set1},
+};
+
+class HardSwitchSetInUse : public testing::TestWithParam<mname_case> {};
+
+TEST_P(HardSwitchSetInUse, DecidesTheWay) {
+    test::temp_dir dir;
+    const test::hard_pc pc = installed_pc(dir.path(), false, 2, "");
+    test::write_file(pc.game + "/MNAME.DAT", GetParam().bytes);
+    const test::run_result r = test::run_on(pc, {false, start_from::floppy}, "Esc");
+    EXPECT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(r.waits().size(), 1u);
+    EXPECT_TRUE(r.waits()[0]->contains(GetParam().alert)) << r.waits()[0]->text();
+}
+
+INSTANTIATE_TEST_SUITE_P(Kzp, HardSwitchSetInUse, testing::ValuesIn(mname_cases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// ---- started from the game directory, where the install put "KZP.EXE" ----
+
+TEST(HardSwitchFromTheGameDirectory, TheKzpBuildSwitches) {
+    test::temp_dir dir;
+    const test::hard_pc pc = test::make_hard_pc(dir.path(), false);
+    ASSERT_EQ(test::run_on(pc, {false, start_from::floppy}, "Enter Enter").status, 0);
+    const test::run_result r =
+        test::run(test::kzp_binary(),
+                  {"--fixed", "C:" + pc.c, "--cd", "C:\\BELKORA\\Q37", "--keys", "Enter Enter"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(r.waits().size(), 2u) << r.last().text();
+    expect_switch_alert(*r.waits()[0], to_set1);
+    EXPECT_EQ(test::check_layout(pc, {1, "", "", ""}, pc.install + "/UPDATE"), "");
+}
+
+TEST(HardSwitchFromTheGameDirectory, TheKzp35BuildFindsNoKzp35Exe) {
+    test::temp_dir dir;
+    const test::hard_pc pc = test::make_hard_pc(dir.path(), true);
+    ASSERT_EQ(test::run_on(pc, {true, start_from::floppy}, "Enter Enter").status, 0);
+    const auto before = test::snapshot(dir.path());
+    const test::run_result r =
+        test::run(test::kzp35_binary(),
+                  {"--fixed", "C:" + pc.c, "--cd", "C:\\BELKORA\\Q37", "--keys", "Enter Esc"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    const auto waits = r.waits();
+    ASSERT_EQ(waits.size(), 2u) << r.last().text();
+    EXPECT_TRUE(waits[0]->contains("The scenario installation program KZP35.EXE was not"));
+    EXPECT_TRUE(waits[0]->contains("found on the current directory.  The KZP35.EXE progrm"));
+    EXPECT_TRUE(waits[0]->contains("Esc-Exit to DOS"));
+    EXPECT_EQ(waits[1]->rows, waits[0]->rows); // Enter does nothing
+    EXPECT_EQ(test::tree_changes(before, test::snapshot(dir.path())), "");
+}
+
+// ---- disk errors and failed passes on the way ----
+
+struct switch_error_case {
+    const char *name;
+    std::vector<std::string> more; // options that make the error
+    const char *keys;
+    std::vector<std::string> waits; // a text each wait shows, in order
+    const char *ends_with;          // what the last screen shows, or null when it finished
+    // After a stop: the files of the game directory from set 1, the rest from set 2; and
+    // whether SS2 has taken the game directory's top scores.
+    std::vector<std::string> game_from_set1;
+    bool top_saved;
+    // The top scores of set 2 in the game directory and in SS2 before the run.
+    const char *game_top = "-won";
+    const char *ss2_top = "-saved";
+};
+
+void PrintTo(const switch_error_case &c, std::ostream *os) {
+    *os << c.name;
+}
+
+const char read_fault_top[] = "read-fault:read:C:\\BELKORA\\Q37\\TOP.DAT";
+const char write_fault_s3[] = "write-fault:write:C:\\BELKORA\\Q37\\S3.SSS";
+
+const switch_error_case switch_error_cases[] = {
+    // The switch reads before it asks: the disk error comes before the switch alert.
+    {"ReadFaultOnTheTopScoresRetried",
+     {"--fault", read_fault_top},
+     "Enter Enter Enter",
+     {"Read error", to_set1, finished},
+     nullptr,
+     {},
+     true},
+    {"ReadFaultOnTheTopScoresGivenUp",
+     {"--fault", read_fault_top},
+     "Esc",
+     {"Read error"},
+     "Copying Top Scores to memory",
+     {},
+     false},
+    {"WriteFaultIntoTheGameDirectoryRetried",
+     {"--fault", write_fault_s3},
+     "Enter Enter Enter",
+     {to_set1, "Write error", finished},
+     nullptr,
+     {},
+     true},
+    // The write into the game directory stores no copy type: its heading keeps set 1's.
+    {"WriteFaultIntoTheGameDirectoryGivenUp",
+     {"--fault", write_fault_s3},
+     "Enter Esc",
+     {to_set1, "Write error"},
+     "Copying Scenario 1 to disk",
+     {"TOP.DAT", "MNAME.DAT", "S0.SSS", "S1.SSS", "S2.SSS"},
+     true},
+    // With top scores of the same length everywhere, set 1's MNAME.DAT, a byte longer than
+    // set 2's, is the first file a disk with no room left cannot take. The transfer error
+    // alert leaves only with Esc.
+    {"FullDiskInTheGameDirectory",
+     {"--free", "C:1=0"},
+     "Enter Enter Esc",
+     {to_set1, "Disk Full.", "Disk Full."},
+     "Copying Scenario 1 to disk",
+     {"TOP.DAT"},
+     true,
+     "",
+     ""},
+};
+
+class HardSwitchError : public testing::TestWithParam<std::tuple<bool, switch_error_case>> {};
+
+TEST_P(HardSwitchError, RetryGoesOnAndEscapeStopsWhereItWas) {
+    const auto &[kzp35, c] = GetParam();
+    test::temp_dir dir;
+    const test::hard_pc pc = installed_pc(dir.path(), kzp35, 2, c.game_top, c.ss2_top);
+    const auto before = test::snapshot(dir.path());
+    const test::run_result r = test::run_on(pc, {kzp35, start_from::floppy}, c.keys, c.more);
+    EXPECT_EQ(r.status, 0) << r.err;
+    const auto waits = r.waits();
+    ASSERT_EQ(waits.size(), c.waits.size()) << r.last().text();
+    for (std::size_t i = 0; i < waits.size(); ++i)
+        EXPECT_TRUE(waits[i]->contains(c.waits[i])) << "wait " << i << ":\n" << waits[i]->text();
+    for (const test::dump *w : waits)
+        if (w->contains("Disk Error")) {
+            EXPECT_TRUE(w->contains("Esc-Abort scenario switch"));
+        }
+    if (c.ends_with == nullptr) {
+        EXPECT_EQ(test::check_layout(pc, {1, "", "", c.game_top}, pc.install + "/UPDATE"), "");
+        return;
+    }
+    EXPECT_TRUE(r.last().leaving);
+    EXPECT_TRUE(r.last().contains(c.ends_with)) << r.last().text();
+    if (!c.top_saved) {
+        EXPECT_EQ(test::tree_changes(before, test::snapshot(dir.path())), "");
+        return;
+    }
+    EXPECT_EQ(test::check_set(pc.game + "/SS1", 1, test::set_names()), "");
+    EXPECT_EQ(test::check_set(pc.game + "/SS2", 2, test::set_names(), c.game_top), "");
+    const auto &names = test::set_names();
+    const std::size_t written = c.game_from_set1.size();
+    EXPECT_EQ(test::check_set(pc.game, 1, c.game_from_set1), "");
+    // The file being written when it stopped is not checked; the ones after it are set 2's.
+    EXPECT_EQ(test::check_set(pc.game, 2,
+                              std::vector<std::string>(names.begin() + written + 1, names.end())),
+              "");
+}
+
+INSTANTIATE_TEST_SUITE_P(BothBuilds, HardSwitchError,
+                         testing::Combine(testing::Bool(), testing::ValuesIn(switch_error_cases)),
+                         [](const auto &info) {
+                             return std::string(std::get<0>(info.param) ? "Kzp35_" : "Kzp_") +
+                                    std::get<1>(info.param).name;
+                         });
+
+// ---- each pass: its heading, its file and its directory ----
+
+// A fault given up on the first file of a pass ends the switch there, with that pass's
+// progress box left on the screen.
+struct switch_pass_case {
+    const char *name;
+    int game_set;
+    const char *fault;
+    const char *keys;
+    const char *heading;
+    const char *status;
+};
+
+void PrintTo(const switch_pass_case &c, std::ostream *os) {
+    *os << c.name;
+}
+
+const switch_pass_case switch_pass_cases[] = {
+    {"Set2InUseStep2", 2, "read-fault:read:C:\\BELKORA\\Q37\\TOP.DAT", "Esc",
+     "Copying Top Scores to memory", "Reading TOP.DAT"},
+    {"Set2InUseStep5_2", 2, "write-fault:write:C:\\BELKORA\\Q37\\SS2\\TOP.DAT", "Enter Esc",
+     "Copying Scenario 2 to disk", "Writing TOP.DAT"},
+    {"Set2InUseStep5_3", 2, "read-fault:read:C:\\BELKORA\\Q37\\SS1\\TOP.DAT", "Enter Esc",
+     "Copying Scenario 1 to memory", "Reading TOP.DAT"},
+    {"Set2InUseStep6", 2, "write-fault:write:C:\\BELKORA\\Q37\\S0.SSS", "Enter Esc",
+     "Copying Scenario 1 to disk", "Writing S0.SSS"},
+    {"Set1InUseStep2", 1, "read-fault:read:C:\\BELKORA\\Q37\\MNAME.DAT", "Esc",
+     "Copying Top Scores to memory", "Reading MNAME.DAT"},
+    {"Set1InUseStep4_2", 1, "write-fault:write:C:\\BELKORA\\Q37\\SS1\\TOP.DAT", "Enter Esc",
+     "Copying Scenario 1 to disk", "Writing TOP.DAT"},
+    {"Set1InUseStep4_3", 1, "read-fault:read:C:\\BELKORA\\Q37\\SS2\\TOP.DAT", "Enter Esc",
+     "Copying Scenario 2 to memory", "Reading TOP.DAT"},
+    {"Set1InUseStep6", 1, "write-fault:write:C:\\BELKORA\\Q37\\S0.SSS", "Enter Esc",
+     "Copying Scenario 2 to disk", "Writing S0.SSS"},
+};
+
+class HardSwitchPass : public testing::TestWithParam<std::tuple<bool, switch_pass_case>> {};
+
+TEST_P(HardSwitchPass, ShowsItsHeadingAndWorksOnItsDirectory) {
+    const auto &[kzp35, c] = GetParam();
+    test::temp_dir dir;
+    const test::hard_pc pc = installed_pc(dir.path(), kzp35, c.game_set, "-won");
+    const test::run_result r =
+        test::run_on(pc, {kzp35, start_from::floppy}, c.keys, {"--fault", c.fault});
+    EXPECT_EQ(r.status, 0) << r.err;
+    ASSERT_FALSE(r.waits().empty());
+    EXPECT_TRUE(r.waits().back()->contains("Disk Error")) << r.waits().back()->text();
+    EXPECT_TRUE(r.last().contains(c.heading)) << r.last().text();
+    EXPECT_TRUE(r.last().contains(c.status)) << r.last().text();
+}
+
+INSTANTIATE_TEST_SUITE_P(BothBuilds, HardSwitchPass,
+                         testing::Combine(testing::Bool(), testing::ValuesIn(switch_pass_cases)),
+                         [](const auto &info) {
+                             return std::string(std::get<0>(info.param) ? "Kzp35_" : "Kzp_") +
+                                    std::get<1>(info.param).name;
+                         });
+
+// A set directory that lacks a file stops the switch before the game directory is touched;
+// the set in use has saved its top scores already.
+TEST(HardSwitchMissingFile, StopsBeforeTheGameDirectoryIsTouched) {
+    test::temp_dir dir;
+    const test::hard_pc pc = installed_pc(dir.path(), false, 2, "-won");
+    std::remove((pc.game + "/SS1/S5.SSS").c_str());
+    const auto game_before = test::snapshot(pc.game);
+    const test::run_result r = test::run_on(pc, {false, start_from::floppy}, "Enter Esc");
+    EXPECT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(r.waits().size(), 2u) << r.last().text();
+    EXPECT_TRUE(r.waits()[1]->contains("No files to copy."));
+    EXPECT_TRUE(r.last().contains("Copying Scenario 1 to memory")) << r.last().text();
+    auto game_after = test::snapshot(pc.game);
+    EXPECT_EQ(game_after["SS2/TOP.DAT"], test::set_file(2, "TOP.DAT", "-won"));
+    game_after["SS2/TOP.DAT"] = game_before.at("SS2/TOP.DAT");
+    EXPECT_EQ(test::tree_changes(game_before, game_after), "");
+}
+
+} // namespace
