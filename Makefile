@@ -1,12 +1,18 @@
 # make demo: set up, build, and run the installer on a demo PC in the terminal.
-# make test: set up, build, and run every test, plain and under the sanitizers.
+# make test: set up, build, and run every test, plain and under the sanitizers, with short
+#            runs of the fuzzers and of the soak.
+# make faults, make soak, make fuzz, make bench: the longer proofs and the benchmark.
 SHELL := /bin/bash
 JOBS ?= $(shell nproc)
-PACKAGES := g++ cmake make pkg-config libncurses-dev libgtest-dev tmux strace
+PACKAGES := g++ cmake make pkg-config libncurses-dev libgtest-dev tmux strace clang libclang-rt-dev
 BUILD := build
 ASAN := build-asan
+FUZZ := build-fuzz
+SOAK_RUNS ?= 1000
+FUZZ_RUNS ?= 2000000
 
-.PHONY: all deps build build-asan test test-plain test-asan demo demo-hard clean
+.PHONY: all deps build build-asan build-fuzz test test-plain test-asan test-fuzz test-soak \
+	faults soak fuzz bench demo demo-hard clean
 
 all: build
 
@@ -34,7 +40,32 @@ test-asan: build-asan
 	UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --test-dir $(ASAN) --output-on-failure --no-tests=error -j $(JOBS)
 
-test: test-plain test-asan
+build-fuzz: deps
+	CXX=clang++ cmake -S . -B $(FUZZ) -DCMAKE_BUILD_TYPE=Debug -DKZP_FUZZ=ON -DKZP_TESTS=OFF >/dev/null
+	cmake --build $(FUZZ) -j $(JOBS) --target fuzz_options fuzz_dos_names fuzz_keys fuzz_mname \
+	  -- --no-print-directory
+
+test-fuzz: build-fuzz
+	tools/fuzz/run.sh $(FUZZ) 20000
+
+test-soak: build-asan
+	$(ASAN)/tools/proof/soak $(ASAN) --runs 60
+
+test: test-plain test-asan test-fuzz test-soak
+
+# Every disk access of every operation in both builds, made to fail in each way in turn.
+faults: build
+	$(BUILD)/tools/proof/fault_matrix $(BUILD)
+
+# Random spoiled disks and random keys, under the sanitizers.
+soak: build-asan
+	$(ASAN)/tools/proof/soak $(ASAN) --runs $(SOAK_RUNS)
+
+fuzz: build-fuzz
+	tools/fuzz/run.sh $(FUZZ) $(FUZZ_RUNS)
+
+bench: build
+	tools/bench/run.sh $(BUILD)
 
 # A floppy drive A: with the Scenario Installation Disk and three game disks to swap.
 demo: build
@@ -47,4 +78,4 @@ demo-hard: build
 	$(BUILD)/kzp --floppy A:demo-pc/install --fixed C:demo-pc/hard
 
 clean:
-	rm -rf $(BUILD) $(ASAN) demo-pc
+	rm -rf $(BUILD) $(ASAN) $(FUZZ) demo-pc

@@ -11,7 +11,9 @@ void init_diskerr() {
     pc::dos_set_vector(0x24, diskerr_handler);
 }
 
-void reset_diskerr() { pc::dos_set_vector(0x24, old_diskerr); }
+void reset_diskerr() {
+    pc::dos_set_vector(0x24, old_diskerr);
+}
 
 std::uint8_t diskerr_handler(pc::int24_regs regs) {
     // Not a disk error of ours: the earlier handler answers DOS itself, registers untouched.

@@ -19,8 +19,8 @@ std::int32_t huge_transfer(pc::far_ptr memory, std::int32_t count, std::uint16_t
         if (wanted < 0x10000 && wanted < request) request = wanted;
         std::uint16_t ax = 0;
         const auto piece = static_cast<std::uint16_t>(request);
-        const bool ok = writing ? pc::dos_write(handle, at, piece, &ax)
-                                : pc::dos_read(handle, at, piece, &ax);
+        const bool ok =
+            writing ? pc::dos_write(handle, at, piece, &ax) : pc::dos_read(handle, at, piece, &ax);
         if (!ok) huge_error = ax;
         if (!ok || ax == 0) break;
         wanted -= ax;

@@ -16,7 +16,7 @@ pc::far_ptr halloc(std::int32_t size);
 std::int32_t far_as_long(pc::far_ptr p); // the 32 bits of a far result, as halloc(-1) gives them
 // A huge pointer moved on by bytes, normalised: offset 0 to 15, the rest in the segment.
 pc::far_ptr huge_add(pc::far_ptr p, std::int32_t bytes);
-void getpath(char *buffer);               // "C:\GAMES\INSTALL", or "C:\" at the root; 67 bytes
+void getpath(char *buffer);                 // "C:\GAMES\INSTALL", or "C:\" at the root; 67 bytes
 std::uint16_t GetMedia(std::uint8_t drive); // 0 = A:; 0 removable, 1 fixed, else a DOS error
 
 } // namespace kzp

@@ -8,8 +8,10 @@ namespace kzp {
 
 void choose_operation() {
     if (dest_media == 0) {
-        if (file_exists(ss1_marker) != 0) floppy_switch();
-        else floppy_install();
+        if (file_exists(ss1_marker) != 0)
+            floppy_switch();
+        else
+            floppy_install();
     } else if (file_exists(installed_ss1) != 0) {
         hard_switch();
     } else if (source_media == 0) {

@@ -3,9 +3,9 @@
 namespace kzp {
 
 const char *const file_names[set_files] = {
-    "TOP.DAT",    "MNAME.DAT",  "S0.SSS",     "S1.SSS",      "S2.SSS",     "S3.SSS",
-    "S4.SSS",     "S5.SSS",     "S6.SSS",     "TRRPCK2.GI",  "TRRPCK3.GI", "W2.WLD",
-    "W3.WLD",     "W4.WLD",     "W6.WLD",     "TRRPCK2.TBL", "TRRPCK3.TBL",
+    "TOP.DAT", "MNAME.DAT", "S0.SSS", "S1.SSS",      "S2.SSS",      "S3.SSS",
+    "S4.SSS",  "S5.SSS",    "S6.SSS", "TRRPCK2.GI",  "TRRPCK3.GI",  "W2.WLD",
+    "W3.WLD",  "W4.WLD",    "W6.WLD", "TRRPCK2.TBL", "TRRPCK3.TBL",
 };
 
 const char *const fix_names[update_files] = {"TRRPCK4.GI", "TRRPCK4.TBL", "KZP.EXE"};

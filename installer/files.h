@@ -35,8 +35,8 @@ extern char source_path[128];
 extern std::uint16_t source_media;
 
 // Fixed paths on the installation disk, from the root of the current drive.
-extern const char ss1_marker[];   // "\SS1\TOP.DAT": set 1 has been saved; switch from now on
-extern const char ss2_marker[];   // "\SS2\TOP.DAT": the installation disk
+extern const char ss1_marker[]; // "\SS1\TOP.DAT": set 1 has been saved; switch from now on
+extern const char ss2_marker[]; // "\SS2\TOP.DAT": the installation disk
 extern const char ss1_directory[];
 extern const char ss2_directory[];
 extern const char update_directory[];

@@ -9,9 +9,11 @@
 #include "installer/files.h"
 #include "installer/game_disks.h"
 #include "installer/messages.h"
+#include "installer/sets.h"
 #include "installer/steps.h"
 #include "installer/undo.h"
 #include "installer/variant.h"
+#include "transfer/passes.h"
 #include "ui/alert.h"
 
 namespace kzp {
@@ -27,18 +29,13 @@ struct group_progress {
 };
 group_progress progress[file_groups] = {};
 
-// Set 2 over one file group of the game disk in the drive, a file at a time, so that an undo
-// knows which files were replaced.
+// Set 2 over one file group of the game disk in the drive; the pass tells how far it got, so
+// that an undo knows which files were replaced.
 bool overwrite(int group) {
-    group_progress &p = progress[group];
-    for (int i = groups[group].first; i <= groups[group].last; ++i) {
-        if (!write(file_list2, i, i, game_root, copy_scenario2)) {
-            p.failed = true;
-            return false;
-        }
-        ++p.written;
-    }
-    return true;
+    const bool ok =
+        write(file_list2, groups[group].first, groups[group].last, game_root, copy_scenario2);
+    progress[group] = {files_written, !ok};
+    return ok;
 }
 
 bool disk_written(int disk) {
@@ -64,8 +61,8 @@ bool put_back_set1(int disk) {
         const int first = groups[g].first;
         if (p.failed && on_disk(first + p.written)) p.failed = false;
         const int last = first + p.written - (p.failed ? 0 : 1);
-        for (int i = first; i <= last; ++i)
-            if (!write(file_list1, i, i, game_root, copy_scenario1)) return false;
+        if (last >= first && !write(file_list1, first, last, game_root, copy_scenario1))
+            return false;
     }
     return true;
 }
@@ -89,12 +86,11 @@ bool put_back_disk(int disk) {
     }
 }
 
-// After a failure from the first game-disk write on: "\SS1" emptied again, set 1 back onto
-// every disk written over (the one in the drive first, then the others in disk order), and
-// the user told. Saved files that the user chose to leave have been reported by their own
-// alert; the last one is about the game disks.
-void undo(bool ss1_written) {
-    if (ss1_written) take_back_saved_set(ss1_directory, variant.program_file, abort_installation);
+// After a failure from the first game-disk write on: what was written into "\SS1" taken out
+// again (ss1_written files from its second entry on), set 1 back onto every disk written over
+// (the one in the drive first, then the others in disk order), and the user told.
+void undo(int ss1_written) {
+    if (ss1_written) remove_written(ss1_directory, 2, ss1_written);
     bool whole = true;
     bool done[file_groups] = {};
     for (int disk = 0; disk < file_groups; ++disk) {
@@ -122,22 +118,28 @@ void floppy_install() {
     if (!read(fix_list, 1, 3, update_directory, &buffer3, copy_update_files)) return;        // 5
     if (!prompt(group_marker(0), group_prompt(0), cancel_install, go_ahead_install)) return; // 6
     if (!read(file_list1, 1, 2, game_root, &buffer1, copy_scenario1)) return;                // 7
-    if (!overwrite(0)) return undo(false);                                                   // 8
-    prompt(group_marker(1), group_prompt(1), nullptr, proceed_install);                      // 9
-    if (!read(file_list1, 3, 11, game_root, &buffer1, copy_scenario1)) return undo(false);   // 10
-    if (!overwrite(1)) return undo(false);                                                   // 11
-    if (!write(fix_list, 1, 1, game_root, copy_update_files)) return undo(false);            // 12
+    if (!game_holds_set1()) return;
+    if (!overwrite(0)) return undo(0);                                                 // 8
+    wait_for_game_disk(1, proceed_install);                                            // 9
+    if (!read(file_list1, 3, 11, game_root, &buffer1, copy_scenario1)) return undo(0); // 10
+    if (!overwrite(1)) return undo(0);                                                 // 11
+    if (!write(fix_list, 1, 1, game_root, copy_update_files)) return undo(0);          // 12
     // KZP35 has group 3 on the disk of group 2: no prompt, no W0.WLD.
-    if (!shares_disk(2)) prompt(group_marker(2), group_prompt(2), nullptr, proceed_install); // 13
-    if (!read(file_list1, 12, 17, game_root, &buffer1, copy_scenario1)) return undo(false);  // 14
-    if (!overwrite(2)) return undo(false);                                                   // 15
-    if (!write(fix_list, 2, 2, game_root, copy_update_files)) return undo(false);            // 16
+    if (!shares_disk(2)) wait_for_game_disk(2, proceed_install);                        // 13
+    if (!read(file_list1, 12, 17, game_root, &buffer1, copy_scenario1)) return undo(0); // 14
+    if (!overwrite(2)) return undo(0);                                                  // 15
+    if (!write(fix_list, 2, 2, game_root, copy_update_files)) return undo(0);           // 16
     // Set 1 is still only in memory: the installation disk's prompt offers no Escape, and
     // "\SS1" is made if it is missing.
     prompt(variant.program_file, insert_install_disk, nullptr, proceed_install); // 17
     make_directory(ss1_directory);
-    if (!write(file_list1, 1, 17, ss1_directory, copy_scenario1)) return undo(true); // 18
-    finish(finished_floppy_install);                                                 // 19
+    // TOP.DAT last: "\SS1\TOP.DAT" makes every later run a switch, so it is there only with the
+    // whole of set 1 beside it.
+    if (set_kept_in(ss1_directory) && !write(file_list1, 1, 1, ss1_directory, copy_scenario1))
+        return undo(0);
+    if (!write(file_list1, 2, 17, ss1_directory, copy_scenario1)) return undo(files_written); // 18
+    if (!write(file_list1, 1, 1, ss1_directory, copy_scenario1)) return undo(16);
+    finish(finished_floppy_install); // 19
 }
 
 } // namespace kzp

@@ -1,50 +1,63 @@
 // Installing set 2 into the game directory on a hard disk: set 1 into SS1 before anything of
-// it is overwritten, set 2 into the game directory and into SS2, the update files beside it.
+// it is overwritten, set 2 into SS2 and into the game directory, the update files beside it.
+//
+// SS1\TOP.DAT makes every later run a switch, and a switch needs both set directories whole.
+// So SS2 is written before the game directory, and TOP.DAT goes into SS1 last of all that,
+// once SS1 and SS2 hold their sets whole. Until then a failure, or the power going, leaves
+// the game directory with set 1 and no mark: the next run installs again. What a failed
+// write put into SS1 is taken out again.
 #include "installer/operations.h"
 
 #include "installer/files.h"
 #include "installer/messages.h"
+#include "installer/sets.h"
 #include "installer/steps.h"
 #include "installer/undo.h"
 #include "installer/variant.h"
+#include "transfer/passes.h"
 
 namespace kzp {
 
 namespace {
 
+// Set 1 out of SS1 again, but for its mark, which was never written.
+void take_back() {
+    remove_written(ss1_path, 2, 16);
+}
+
 // Steps 4 to 13; from_floppy says where set 2 and the update files come from.
 void hard_install(bool from_floppy) {
     const char *set2_from = from_floppy ? ss2_directory : source_path;
     const char *updates_from = from_floppy ? update_directory : source_path;
-    make_directory(ss1_path);                                                          // 4
-    make_directory(ss2_path);                                                          // 5
-    if (!read(file_list1, 1, 17, belkora_path, &buffer1, copy_scenario1)) return;      // 6
-    if (!write(file_list1, 1, 17, ss1_path, copy_scenario1)) {                         // 7
-        // SS1\TOP.DAT says set 1 is saved: it must not stay for a set saved in part.
-        take_back_saved_set(ss1_path, nullptr, abort_installation);
-        return;
-    }
-    if (!read(file_list2, 1, 17, set2_from, &buffer2, copy_scenario2)) return;         // 8
-    if (!write(file_list2, 1, 17, belkora_path, copy_scenario2)) return;               // 9
-    if (!write(file_list2, 1, 17, ss2_path, copy_scenario2)) return;                   // 10
-    if (!read(fix_list, 1, 3, updates_from, &buffer3, copy_update_files)) return;      // 11
-    if (!write(fix_list, 1, 3, belkora_path, copy_update_files)) return;               // 12
-    finish(finished_hard_install);                                                     // 13
+    make_directory(ss1_path);                                                     // 4
+    make_directory(ss2_path);                                                     // 5
+    if (!read(file_list1, 1, 17, belkora_path, &buffer1, copy_scenario1)) return; // 6
+    if (!game_holds_set1()) return;
+    if (set_kept_in(ss1_path) && !write(file_list1, 1, 1, ss1_path, copy_scenario1)) return;
+    if (!write(file_list1, 2, 17, ss1_path, copy_scenario1)) // 7
+        return remove_written(ss1_path, 2, files_written);
+    if (!read(file_list2, 1, 17, set2_from, &buffer2, copy_scenario2)) return take_back(); // 8
+    if (!write(file_list2, 1, 17, ss2_path, copy_scenario2)) return take_back();           // 10
+    if (!write(file_list1, 1, 1, ss1_path, copy_scenario1)) return take_back();   // 7, the mark
+    if (!write(file_list2, 1, 17, belkora_path, copy_scenario2)) return;          // 9
+    if (!read(fix_list, 1, 3, updates_from, &buffer3, copy_update_files)) return; // 11
+    if (!write(fix_list, 1, 3, belkora_path, copy_update_files)) return;          // 12
+    finish(finished_hard_install);                                                // 13
 }
 
 } // namespace
 
 void hard_install_from_floppy() {
-    open_with(abort_installation);                                                     // 1
-    if (!confirm(start_hard_install, cancel_install, go_ahead_install)) return;        // 2
+    open_with(abort_installation);                                                            // 1
+    if (!confirm(start_hard_install, cancel_install, go_ahead_install)) return;               // 2
     if (!prompt(variant.program_file, insert_install_disk, cancel_install, go_ahead_install)) // 3
         return;
     hard_install(true);
 }
 
 void hard_install_from_hard() {
-    open_with(abort_installation);                                                     // 1
-    if (!confirm(start_hard_install, cancel_install, go_ahead_install)) return;        // 2
+    open_with(abort_installation);                                              // 1
+    if (!confirm(start_hard_install, cancel_install, go_ahead_install)) return; // 2
     hard_install(false);
 }
 

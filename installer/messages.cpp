@@ -167,10 +167,19 @@ const char *const install_not_undone[] = {
     nullptr,
 };
 
-const char *const saved_set_not_removed[] = {
-    "The original scenario files that were saved only in part",
-    "could not be removed.  Until they are removed, this",
-    "program would take them for the whole set.",
+const char *const saved_set_incomplete[] = {
+    "The files kept for the mission scenario you are using",
+    "now are not all there.  Switching now would lose that",
+    "scenario, so nothing has been changed.  Copy the missing",
+    "files back, then run this program again.",
+    nullptr,
+};
+
+const char *const game_not_original[] = {
+    "Your game does not hold the original mission scenarios,",
+    "and the copy of them that an earlier install kept was",
+    "not found.  Installing now would lose them, so nothing",
+    "has been changed.",
     nullptr,
 };
 
@@ -185,7 +194,5 @@ const char abort_installation[] = "Abort scenario installation";
 const char abort_switch[] = "Abort scenario switch";
 const char put_back_files[] = "Put back original files";
 const char leave_disk[] = "Leave this disk as it is";
-const char try_again[] = "Try again";
-const char leave_it[] = "Leave them";
 
 } // namespace kzp

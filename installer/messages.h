@@ -26,7 +26,8 @@ extern const char *const insert_game_disk3[];
 extern const char *const insert_game_disk4[];
 extern const char *const install_undone[];
 extern const char *const install_not_undone[];
-extern const char *const saved_set_not_removed[];
+extern const char *const saved_set_incomplete[];
+extern const char *const game_not_original[];
 
 extern const char exit_to_dos_label[];
 extern const char cancel_install[];
@@ -39,7 +40,5 @@ extern const char abort_installation[];
 extern const char abort_switch[];
 extern const char put_back_files[];
 extern const char leave_disk[];
-extern const char try_again[];
-extern const char leave_it[];
 
 } // namespace kzp

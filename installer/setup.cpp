@@ -72,13 +72,15 @@ void init_program() {
     disp_clrscr();
     getpath(source_path);
     source_media = GetMedia(static_cast<std::uint8_t>(source_path[0] - 'A'));
-    if (file_exists(variant.program_file) == 0) refuse(variant.not_present, exit_to_dos_label, nullptr);
+    if (file_exists(variant.program_file) == 0)
+        refuse(variant.not_present, exit_to_dos_label, nullptr);
     scan_drives();
     // Without a floppy drive or the game directory there is nowhere to install to.
     if (dest_path[0] == '\0') refuse(no_game_drive, nullptr, exit_to_dos_label);
     if (source_media == media_fixed && dest_media == 0)
         refuse(no_hard_to_floppy, nullptr, exit_to_dos_label);
-    if (far_as_long(halloc(-1)) < memory_needed) refuse(not_enough_memory, nullptr, exit_to_dos_label);
+    if (far_as_long(halloc(-1)) < memory_needed)
+        refuse(not_enough_memory, nullptr, exit_to_dos_label);
     for (transfer_buffer *buffer : {&buffer1, &buffer2, &buffer3}) {
         buffer->size = transfer_buffer_size;
         buffer->base = halloc(transfer_buffer_size);

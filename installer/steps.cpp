@@ -18,7 +18,9 @@ void store_copy_type(std::int16_t copy_type) {
 
 } // namespace
 
-void open_with(const char *abort_label) { init_error_handle(abort_label); }
+void open_with(const char *abort_label) {
+    init_error_handle(abort_label);
+}
 
 bool confirm(line_list message, const char *esc_label, const char *enter_label) {
     return alert(message, esc_label, nullptr, enter_label, nullptr) == alert_enter;
@@ -33,16 +35,22 @@ bool prompt(const char *marker, line_list message, const char *esc_label, const 
 bool read(pc::far_ptr list, int a, int b, const char *directory, transfer_buffer *buffer,
           std::int16_t copy_type) {
     store_copy_type(copy_type);
-    return read_files(buffer, directory, entry_pointer(list, a), static_cast<std::int16_t>(b - a + 1)) != 0;
+    return read_files(buffer, directory, entry_pointer(list, a),
+                      static_cast<std::int16_t>(b - a + 1)) != 0;
 }
 
 bool write(pc::far_ptr list, int a, int b, const char *directory, std::int16_t copy_type) {
     store_copy_type(copy_type);
-    return write_files(directory, entry_pointer(list, a), static_cast<std::int16_t>(b - a + 1)) != 0;
+    return write_files(directory, entry_pointer(list, a), static_cast<std::int16_t>(b - a + 1)) !=
+           0;
 }
 
-void make_directory(const char *path) { mkdir(path); }
+void make_directory(const char *path) {
+    mkdir(path);
+}
 
-void finish(line_list message) { alert(message, nullptr, nullptr, return_to_dos, nullptr); }
+void finish(line_list message) {
+    alert(message, nullptr, nullptr, return_to_dos, nullptr);
+}
 
 } // namespace kzp

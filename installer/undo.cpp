@@ -1,32 +1,29 @@
 #include "installer/undo.h"
 
-#include "dos/handlerr.h"
 #include "dos/stdio.h"
 #include "installer/files.h"
-#include "installer/messages.h"
-#include "installer/steps.h"
 #include "transfer/path_join.h"
-#include "ui/alert.h"
 
 namespace kzp {
 
-bool remove_saved_set(const char *directory) {
+bool set_kept_in(const char *directory) {
     char path[full_path_size];
-    for (int i = 0; i < set_files; ++i)
-        if (join_path(path, directory, file_names[i]) != nullptr) delfile(path);
-    join_path(path, directory, file_names[0]);
-    return file_exists(path) == 0;
+    if (join_path(path, directory, file_names[0]) == nullptr) return false;
+    const std::uint16_t handle = open(path, 0);
+    if (handle != 0) {
+        close(handle);
+        return true;
+    }
+    // Anything by that name but nothing at all: a directory or a file that cannot be opened
+    // is there too, only "not found" means it is not.
+    return dos_error != dos_file_not_found && dos_error != dos_path_not_found;
 }
 
-bool take_back_saved_set(const char *directory, const char *marker, const char *abort_label) {
-    for (;;) {
-        // Dialogs that an earlier give-up silenced must ask again.
-        init_error_handle(abort_label);
-        if (marker != nullptr) prompt(marker, insert_install_disk, nullptr, proceed_install);
-        if (remove_saved_set(directory)) return true;
-        if (alert(saved_set_not_removed, leave_it, nullptr, try_again, nullptr) != alert_enter)
-            return false;
-    }
+void remove_written(const char *directory, int first, int files) {
+    // Only what the pass wrote: files that were there before are the user's and stay.
+    char path[full_path_size];
+    for (int i = first; i < first + files && i <= set_files; ++i)
+        if (join_path(path, directory, file_names[i - 1]) != nullptr) delfile(path);
 }
 
 } // namespace kzp

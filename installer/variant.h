@@ -7,8 +7,8 @@
 namespace kzp {
 
 struct build_variant {
-    const char *program_file;   // the start-up check and the installation disk's marker
-    line_list not_present;      // KZP_not_present
+    const char *program_file; // the start-up check and the installation disk's marker
+    line_list not_present;    // KZP_not_present
     // The prompt for the game disk of each file group; null where a group shares the disk of
     // the group before it, so that it follows with no prompt and no marker test.
     line_list group_prompt[3];

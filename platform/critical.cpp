@@ -14,18 +14,20 @@ namespace {
 
 // The PC's own handler, in place until a program hooks the interrupt: it fails the call and
 // shows nothing.
-std::uint8_t pc_handler(int24_regs) { return int24_fail; }
+std::uint8_t pc_handler(int24_regs) {
+    return int24_fail;
+}
 
 struct critical_state {
-    int24_handler vector = pc_handler;  // interrupt 24h; changed by 25h
-    std::vector<fault_config> faults;   // --fault, with the times each has left
-    std::uint32_t accesses = 0;         // disk accesses so far
-    std::uint32_t stop_at = 0;          // --stop-at, or 0
-    std::uint32_t fault_at = 0;         // --fault-at's access, or 0
-    std::uint8_t fault_at_code = 0;     // and its critical error
-    std::uint32_t full_at = 0;          // --full-at, or 0
-    std::FILE *trace = nullptr;         // --trace file, or none
-    bool in_handler = false;            // a handler is running
+    int24_handler vector = pc_handler; // interrupt 24h; changed by 25h
+    std::vector<fault_config> faults;  // --fault, with the times each has left
+    std::uint32_t accesses = 0;        // disk accesses so far
+    std::uint32_t stop_at = 0;         // --stop-at, or 0
+    std::uint32_t fault_at = 0;        // --fault-at's access, or 0
+    std::uint8_t fault_at_code = 0;    // and its critical error
+    std::uint32_t full_at = 0;         // --full-at, or 0
+    std::FILE *trace = nullptr;        // --trace file, or none
+    bool in_handler = false;           // a handler is running
 };
 
 critical_state critical;
@@ -81,7 +83,8 @@ int24_handler dos_get_vector(std::uint8_t number) {
 int disk_access(disk_op op, const std::string &dos_path) {
     ++critical.accesses;
     if (critical.trace != nullptr) {
-        std::fprintf(critical.trace, "%u %s %s\n", critical.accesses, disk_op_name(op), dos_path.c_str());
+        std::fprintf(critical.trace, "%u %s %s\n", critical.accesses, disk_op_name(op),
+                     dos_path.c_str());
         std::fflush(critical.trace);
     }
     if (critical.accesses == critical.stop_at) {
@@ -92,14 +95,17 @@ int disk_access(disk_op op, const std::string &dos_path) {
     terminal_refresh();
     if (critical.accesses == critical.fault_at) return critical.fault_at_code;
     for (fault_config &f : critical.faults) {
-        if (f.times == 0 || (!f.any_op && f.op != op) || !match_pattern(f.pattern, dos_path)) continue;
+        if (f.times == 0 || (!f.any_op && f.op != op) || !match_pattern(f.pattern, dos_path))
+            continue;
         if (f.times > 0) --f.times;
         return f.code;
     }
     return -1;
 }
 
-bool disk_full_now() { return critical.full_at != 0 && critical.accesses == critical.full_at; }
+bool disk_full_now() {
+    return critical.full_at != 0 && critical.accesses == critical.full_at;
+}
 
 std::uint8_t raise_critical(std::uint8_t code, int drive, bool writing) {
     // AH: bit 0 set for a write; bits 3 to 5 say that Fail, Retry and Ignore are allowed.

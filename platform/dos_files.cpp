@@ -40,17 +40,17 @@ constexpr int handle_count = 20;
 
 struct file_handle {
     bool used = false;
-    std::string dos_path;   // canonical, for faults and the trace
+    std::string dos_path; // canonical, for faults and the trace
     int drive = 0;
     disk_state *disk = nullptr;
-    int fd = -1;            // host descriptor: the temporary file of a created one (read and
-                            // write), else the file for reading, or -1 when opened write-only
-    bool created = false;   // made by 3Ch: fd is the temporary file
-    bool readable = false;  // opened with read access
-    bool writable = false;  // opened with write access
-    int write_fd = -1;      // an opened file's descriptor for writing, made at its first write
-    std::string host_path;  // the file's own host path
-    std::string temp_path;  // where a created file is written until it is closed
+    int fd = -1;           // host descriptor: the temporary file of a created one (read and
+                           // write), else the file for reading, or -1 when opened write-only
+    bool created = false;  // made by 3Ch: fd is the temporary file
+    bool readable = false; // opened with read access
+    bool writable = false; // opened with write access
+    int write_fd = -1;     // an opened file's descriptor for writing, made at its first write
+    std::string host_path; // the file's own host path
+    std::string temp_path; // where a created file is written until it is closed
     std::uint32_t attributes = 0;
     off_t pos = 0;
 };
@@ -66,9 +66,15 @@ struct attempt {
     int critical = -1; // the critical error code this try met, or -1
 };
 
-attempt success(std::uint16_t ax) { return attempt{true, true, ax, -1}; }
-attempt failure(std::uint16_t error) { return attempt{true, false, error, -1}; }
-attempt critical_error(std::uint8_t code) { return attempt{false, false, 0, code}; }
+attempt success(std::uint16_t ax) {
+    return attempt{true, true, ax, -1};
+}
+attempt failure(std::uint16_t error) {
+    return attempt{true, false, error, -1};
+}
+attempt critical_error(std::uint8_t code) {
+    return attempt{false, false, 0, code};
+}
 
 // What a host error means to DOS.
 attempt host_error(int err, bool writing) {
@@ -89,8 +95,12 @@ attempt host_error(int err, bool writing) {
     }
 }
 
-bool owner_writable(const struct stat &st) { return (st.st_mode & S_IWUSR) != 0; }
-bool owner_readable(const struct stat &st) { return (st.st_mode & S_IRUSR) != 0; }
+bool owner_writable(const struct stat &st) {
+    return (st.st_mode & S_IWUSR) != 0;
+}
+bool owner_readable(const struct stat &st) {
+    return (st.st_mode & S_IRUSR) != 0;
+}
 
 // Runs one service: a try, and while it meets critical errors, the handler's answer. Retry
 // tries again; Ignore lets the call go on as if the access had worked (ignored() says what
@@ -108,15 +118,19 @@ bool serve(disk_op op, const std::string &dos_path, int drive, bool writing, std
         const auto code = static_cast<std::uint8_t>(a.critical);
         const std::uint8_t answer = raise_critical(code, drive, writing);
         if (answer == int24_retry) continue;
-        if (answer == int24_ignore) a = ignored(code);
-        else a = failure(critical_to_error(code));
+        if (answer == int24_ignore)
+            a = ignored(code);
+        else
+            a = failure(critical_to_error(code));
         *ax = a.ax;
         return a.ok;
     }
 }
 
 // The failure an ignored path service reports: it could not be done.
-attempt path_ignored(std::uint8_t code) { return failure(critical_to_error(code)); }
+attempt path_ignored(std::uint8_t code) {
+    return failure(critical_to_error(code));
+}
 
 file_handle *handle_of(std::uint16_t handle) {
     if (handle < first_handle || handle >= handle_count) return nullptr;
@@ -173,6 +187,28 @@ void release(file_handle &h) {
     h = file_handle{};
 }
 
+// Where a service that changes the disk works: the disk in the drive, the host directory
+// that holds the last name, and what stands there under that name.
+struct change_target {
+    disk_state *disk = nullptr;
+    std::string parent;
+    host_entry entry;
+};
+
+// The checks every such service makes first, in DOS's order: a disk in the drive, one that is
+// not write-protected, a name to work on, the directories on the way to it. False, with the
+// outcome in stop, when the service cannot go on.
+bool find_target(const dos_path &path, int drive, change_target &t, attempt &stop) {
+    t.disk = disk_in(drive);
+    if (t.disk == nullptr) return (stop = critical_error(critical_not_ready)), false;
+    if (disk_protected(t.disk)) return (stop = critical_error(critical_write_protect)), false;
+    if (path.names.empty()) return (stop = failure(error_access_denied)), false;
+    if (const auto e = resolve_parent(disk_root(t.disk), path, t.parent); e != 0)
+        return (stop = failure(e)), false;
+    t.entry = find_entry(disk_root(t.disk), t.parent, path.names.back());
+    return true;
+}
+
 } // namespace
 
 bool dos_open(const char *path, std::uint8_t access, std::uint16_t *ax) {
@@ -181,78 +217,84 @@ bool dos_open(const char *path, std::uint8_t access, std::uint16_t *ax) {
     const std::uint8_t mode = access & 0x07;
     if (mode > 2) return (*ax = error_invalid_access), false;
     const int drive = l.path.drive;
-    return serve(disk_op::open, l.path.text(), drive, false, ax, [&]() -> attempt {
-        disk_state *disk = disk_in(drive);
-        if (disk == nullptr) return critical_error(critical_not_ready);
-        if (l.path.names.empty()) return failure(error_access_denied);
-        std::string parent;
-        if (const auto e = resolve_parent(disk_root(disk), l.path, parent); e != 0) return failure(e);
-        const host_entry entry = find_entry(disk_root(disk), parent, l.path.names.back());
-        if (!entry.exists) return failure(error_file_not_found);
-        if (S_ISDIR(entry.st.st_mode)) return failure(error_access_denied);
-        // DOS's read-only attribute is the owner's write bit, whoever runs the program.
-        if (mode != 0 && !owner_writable(entry.st)) return failure(error_access_denied);
-        if (mode != 1 && !owner_readable(entry.st)) return failure(error_access_denied);
-        const int slot = free_handle();
-        if (slot < 0) return failure(error_too_many_open_files);
-        // A write-only handle gets its host descriptor at its first write, as every writing
-        // one does, so that opening for writing on a write-protected disk works as on DOS.
-        int fd = -1;
-        if (mode != 1) {
-            fd = ::open(entry.path.c_str(), O_RDONLY | O_CLOEXEC);
-            if (fd < 0) return host_error(errno, false);
-        }
-        file_handle &h = handles[static_cast<std::size_t>(slot)];
-        h = file_handle{};
-        h.used = true;
-        h.dos_path = l.path.text();
-        h.drive = drive;
-        h.disk = disk;
-        h.fd = fd;
-        h.readable = mode != 1;
-        h.writable = mode != 0;
-        h.host_path = entry.path;
-        return success(static_cast<std::uint16_t>(slot));
-    }, path_ignored);
+    return serve(
+        disk_op::open, l.path.text(), drive, false, ax,
+        [&]() -> attempt {
+            disk_state *disk = disk_in(drive);
+            if (disk == nullptr) return critical_error(critical_not_ready);
+            if (l.path.names.empty()) return failure(error_access_denied);
+            std::string parent;
+            if (const auto e = resolve_parent(disk_root(disk), l.path, parent); e != 0)
+                return failure(e);
+            const host_entry entry = find_entry(disk_root(disk), parent, l.path.names.back());
+            if (!entry.exists) return failure(error_file_not_found);
+            if (S_ISDIR(entry.st.st_mode)) return failure(error_access_denied);
+            // DOS's read-only attribute is the owner's write bit, whoever runs the program.
+            if (mode != 0 && !owner_writable(entry.st)) return failure(error_access_denied);
+            if (mode != 1 && !owner_readable(entry.st)) return failure(error_access_denied);
+            const int slot = free_handle();
+            if (slot < 0) return failure(error_too_many_open_files);
+            // A write-only handle gets its host descriptor at its first write, as every writing
+            // one does, so that opening for writing on a write-protected disk works as on DOS.
+            int fd = -1;
+            if (mode != 1) {
+                fd = ::open(entry.path.c_str(), O_RDONLY | O_CLOEXEC);
+                if (fd < 0) return host_error(errno, false);
+            }
+            file_handle &h = handles[static_cast<std::size_t>(slot)];
+            h = file_handle{};
+            h.used = true;
+            h.dos_path = l.path.text();
+            h.drive = drive;
+            h.disk = disk;
+            h.fd = fd;
+            h.readable = mode != 1;
+            h.writable = mode != 0;
+            h.host_path = entry.path;
+            return success(static_cast<std::uint16_t>(slot));
+        },
+        path_ignored);
 }
 
 bool dos_create(const char *path, std::uint16_t attributes, std::uint16_t *ax) {
     located l = locate(path);
     if (l.error != 0) return (*ax = l.error), false;
     const int drive = l.path.drive;
-    return serve(disk_op::create, l.path.text(), drive, true, ax, [&]() -> attempt {
-        disk_state *disk = disk_in(drive);
-        if (disk == nullptr) return critical_error(critical_not_ready);
-        if (disk_protected(disk)) return critical_error(critical_write_protect);
-        if (l.path.names.empty()) return failure(error_access_denied);
-        std::string parent;
-        if (const auto e = resolve_parent(disk_root(disk), l.path, parent); e != 0) return failure(e);
-        const host_entry entry = find_entry(disk_root(disk), parent, l.path.names.back());
-        if (!directory_writable(parent)) return failure(error_access_denied);
-        if (entry.exists && (S_ISDIR(entry.st.st_mode) || !owner_writable(entry.st)))
-            return failure(error_access_denied);
-        const int slot = free_handle();
-        if (slot < 0) return failure(error_too_many_open_files);
-        const std::string temp = temp_name(parent);
-        const int fd = ::open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0) return host_error(errno, true);
-        // DOS cuts the old file to length 0 at once, so its bytes are free from now on.
-        if (entry.exists) disk_take(disk, -static_cast<std::int64_t>(entry.st.st_size));
-        file_handle &h = handles[static_cast<std::size_t>(slot)];
-        h = file_handle{};
-        h.used = true;
-        h.dos_path = l.path.text();
-        h.drive = drive;
-        h.disk = disk;
-        h.fd = fd;
-        h.created = true;
-        h.readable = true;
-        h.writable = true;
-        h.host_path = entry.path; // an existing file keeps its host name, a new one is upper case
-        h.temp_path = temp;
-        h.attributes = attributes;
-        return success(static_cast<std::uint16_t>(slot));
-    }, path_ignored);
+    return serve(
+        disk_op::create, l.path.text(), drive, true, ax,
+        [&]() -> attempt {
+            change_target t;
+            if (attempt stop; !find_target(l.path, drive, t, stop)) return stop;
+            disk_state *disk = t.disk;
+            const std::string &parent = t.parent;
+            const host_entry &entry = t.entry;
+            if (!directory_writable(parent)) return failure(error_access_denied);
+            if (entry.exists && (S_ISDIR(entry.st.st_mode) || !owner_writable(entry.st)))
+                return failure(error_access_denied);
+            const int slot = free_handle();
+            if (slot < 0) return failure(error_too_many_open_files);
+            const std::string temp = temp_name(parent);
+            const int fd = ::open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (fd < 0) return host_error(errno, true);
+            // DOS cuts the old file to length 0 at once, so its bytes are free from now on.
+            if (entry.exists) disk_take(disk, -static_cast<std::int64_t>(entry.st.st_size));
+            file_handle &h = handles[static_cast<std::size_t>(slot)];
+            h = file_handle{};
+            h.used = true;
+            h.dos_path = l.path.text();
+            h.drive = drive;
+            h.disk = disk;
+            h.fd = fd;
+            h.created = true;
+            h.readable = true;
+            h.writable = true;
+            h.host_path =
+                entry.path; // an existing file keeps its host name, a new one is upper case
+            h.temp_path = temp;
+            h.attributes = attributes;
+            return success(static_cast<std::uint16_t>(slot));
+        },
+        path_ignored);
 }
 
 bool dos_close(std::uint16_t handle, std::uint16_t *ax) {
@@ -278,84 +320,91 @@ bool dos_read(std::uint16_t handle, far_ptr buffer, std::uint16_t count, std::ui
     file_handle *h = handle_of(handle);
     if (h == nullptr) return (*ax = error_invalid_handle), false;
     if (!h->readable) return (*ax = error_access_denied), false;
-    return serve(disk_op::read, h->dos_path, h->drive, false, ax, [&]() -> attempt {
-        // DOS moves the bytes within the buffer's segment: past offset FFFFh it wraps to 0.
-        std::uint16_t done = 0;
-        while (done < count) {
-            const far_ptr at{static_cast<std::uint16_t>(buffer.off + done), buffer.seg};
-            std::uint8_t *dest = memory_at(at);
-            if (dest == nullptr) break;
-            std::size_t want = count - done;
-            const std::size_t to_wrap = 0x10000u - at.off;
-            if (want > to_wrap) want = to_wrap;
-            if (want > memory_room(at)) want = memory_room(at);
-            const ssize_t n = pread(h->fd, dest, want, h->pos);
-            if (n < 0) {
-                if (errno == EINTR) continue;
-                if (done > 0) break;
-                return host_error(errno, false);
+    return serve(
+        disk_op::read, h->dos_path, h->drive, false, ax,
+        [&]() -> attempt {
+            // DOS moves the bytes within the buffer's segment: past offset FFFFh it wraps to 0.
+            std::uint16_t done = 0;
+            while (done < count) {
+                const far_ptr at{static_cast<std::uint16_t>(buffer.off + done), buffer.seg};
+                std::uint8_t *dest = memory_at(at);
+                if (dest == nullptr) break;
+                std::size_t want = count - done;
+                const std::size_t to_wrap = 0x10000u - at.off;
+                if (want > to_wrap) want = to_wrap;
+                if (want > memory_room(at)) want = memory_room(at);
+                const ssize_t n = pread(h->fd, dest, want, h->pos);
+                if (n < 0) {
+                    if (errno == EINTR) continue;
+                    if (done > 0) break;
+                    return host_error(errno, false);
+                }
+                if (n == 0) break;
+                done = static_cast<std::uint16_t>(done + n);
+                h->pos += n;
             }
-            if (n == 0) break;
-            done = static_cast<std::uint16_t>(done + n);
-            h->pos += n;
-        }
-        return success(done);
-    }, [](std::uint8_t) { return success(0); });
+            return success(done);
+        },
+        [](std::uint8_t) { return success(0); });
 }
 
 bool dos_write(std::uint16_t handle, far_ptr buffer, std::uint16_t count, std::uint16_t *ax) {
     file_handle *h = handle_of(handle);
     if (h == nullptr) return (*ax = error_invalid_handle), false;
     if (!h->writable) return (*ax = error_access_denied), false;
-    return serve(disk_op::write, h->dos_path, h->drive, true, ax, [&]() -> attempt {
-        if (disk_protected(h->disk)) return critical_error(critical_write_protect);
-        if (!h->created && h->write_fd < 0) {
-            h->write_fd = ::open(h->host_path.c_str(), O_WRONLY | O_CLOEXEC);
-            if (h->write_fd < 0) return host_error(errno, true);
-        }
-        const int fd = h->created ? h->fd : h->write_fd;
-        const std::int64_t size = file_size(*h);
-        if (count == 0) {
-            // DOS's write of 0 bytes sets the file's length to the position.
-            if (ftruncate(fd, h->pos) != 0) return host_error(errno, true);
-            if (size > h->pos) disk_take(h->disk, -(size - h->pos));
-            return success(0);
-        }
-        // A full disk gives a short write, as DOS does: no error, fewer bytes. Bytes within
-        // the file's length are there already; only those past its end take free space.
-        std::size_t allowed = count;
-        const std::int64_t free = disk_free(h->disk);
-        const std::int64_t inside = size > h->pos ? size - h->pos : 0;
-        if (free >= 0 && static_cast<std::int64_t>(allowed) > inside + free)
-            allowed = static_cast<std::size_t>(inside + free);
-        if (disk_full_now()) allowed = 0;
-        const off_t start = h->pos;
-        std::uint16_t done = 0;
-        while (done < allowed) {
-            const far_ptr at{static_cast<std::uint16_t>(buffer.off + done), buffer.seg};
-            const std::uint8_t *src = memory_at(at);
-            if (src == nullptr) break;
-            std::size_t want = allowed - done;
-            const std::size_t to_wrap = 0x10000u - at.off;
-            if (want > to_wrap) want = to_wrap;
-            if (want > memory_room(at)) want = memory_room(at);
-            const ssize_t n = pwrite(fd, src, want, h->pos);
-            if (n < 0) {
-                if (errno == EINTR) continue;
-                if (errno == ENOSPC || errno == EDQUOT) break;
-                if (done > 0) break;
-                return host_error(errno, true);
+    return serve(
+        disk_op::write, h->dos_path, h->drive, true, ax,
+        [&]() -> attempt {
+            if (disk_protected(h->disk)) return critical_error(critical_write_protect);
+            if (!h->created && h->write_fd < 0) {
+                h->write_fd = ::open(h->host_path.c_str(), O_WRONLY | O_CLOEXEC);
+                if (h->write_fd < 0) return host_error(errno, true);
             }
-            if (n == 0) break;
-            done = static_cast<std::uint16_t>(done + n);
-            h->pos += n;
-        }
-        if (start + done > size) disk_take(h->disk, start + done - size);
-        return success(done);
-    }, [](std::uint8_t) { return success(0); });
+            const int fd = h->created ? h->fd : h->write_fd;
+            const std::int64_t size = file_size(*h);
+            if (count == 0) {
+                // DOS's write of 0 bytes sets the file's length to the position.
+                if (ftruncate(fd, h->pos) != 0) return host_error(errno, true);
+                if (size > h->pos) disk_take(h->disk, -(size - h->pos));
+                return success(0);
+            }
+            // A full disk gives a short write, as DOS does: no error, fewer bytes. Bytes within
+            // the file's length are there already; only those past its end take free space.
+            std::size_t allowed = count;
+            const std::int64_t free = disk_free(h->disk);
+            const std::int64_t inside = size > h->pos ? size - h->pos : 0;
+            if (free >= 0 && static_cast<std::int64_t>(allowed) > inside + free)
+                allowed = static_cast<std::size_t>(inside + free);
+            if (disk_full_now()) allowed = 0;
+            const off_t start = h->pos;
+            std::uint16_t done = 0;
+            while (done < allowed) {
+                const far_ptr at{static_cast<std::uint16_t>(buffer.off + done), buffer.seg};
+                const std::uint8_t *src = memory_at(at);
+                if (src == nullptr) break;
+                std::size_t want = allowed - done;
+                const std::size_t to_wrap = 0x10000u - at.off;
+                if (want > to_wrap) want = to_wrap;
+                if (want > memory_room(at)) want = memory_room(at);
+                const ssize_t n = pwrite(fd, src, want, h->pos);
+                if (n < 0) {
+                    if (errno == EINTR) continue;
+                    if (errno == ENOSPC || errno == EDQUOT) break;
+                    if (done > 0) break;
+                    return host_error(errno, true);
+                }
+                if (n == 0) break;
+                done = static_cast<std::uint16_t>(done + n);
+                h->pos += n;
+            }
+            if (start + done > size) disk_take(h->disk, start + done - size);
+            return success(done);
+        },
+        [](std::uint8_t) { return success(0); });
 }
 
-bool dos_seek(std::uint16_t handle, std::uint8_t method, std::int32_t offset, std::uint32_t *dx_ax) {
+bool dos_seek(std::uint16_t handle, std::uint8_t method, std::int32_t offset,
+              std::uint32_t *dx_ax) {
     file_handle *h = handle_of(handle);
     if (h == nullptr) return (*dx_ax = error_invalid_handle), false;
     off_t base = 0;
@@ -377,40 +426,40 @@ bool dos_delete(const char *path, std::uint16_t *ax) {
     located l = locate(path);
     if (l.error != 0) return (*ax = l.error), false;
     const int drive = l.path.drive;
-    return serve(disk_op::remove, l.path.text(), drive, true, ax, [&]() -> attempt {
-        disk_state *disk = disk_in(drive);
-        if (disk == nullptr) return critical_error(critical_not_ready);
-        if (disk_protected(disk)) return critical_error(critical_write_protect);
-        if (l.path.names.empty()) return failure(error_access_denied);
-        std::string parent;
-        if (const auto e = resolve_parent(disk_root(disk), l.path, parent); e != 0) return failure(e);
-        const host_entry entry = find_entry(disk_root(disk), parent, l.path.names.back());
-        if (!entry.exists) return failure(error_file_not_found);
-        if (S_ISDIR(entry.st.st_mode) || !owner_writable(entry.st)) return failure(error_access_denied);
-        if (!directory_writable(parent)) return failure(error_access_denied);
-        if (unlink(entry.path.c_str()) != 0) return host_error(errno, true);
-        disk_take(disk, -static_cast<std::int64_t>(entry.st.st_size));
-        return success(0);
-    }, path_ignored);
+    return serve(
+        disk_op::remove, l.path.text(), drive, true, ax,
+        [&]() -> attempt {
+            change_target t;
+            if (attempt stop; !find_target(l.path, drive, t, stop)) return stop;
+            disk_state *disk = t.disk;
+            const std::string &parent = t.parent;
+            const host_entry &entry = t.entry;
+            if (!entry.exists) return failure(error_file_not_found);
+            if (S_ISDIR(entry.st.st_mode) || !owner_writable(entry.st))
+                return failure(error_access_denied);
+            if (!directory_writable(parent)) return failure(error_access_denied);
+            if (unlink(entry.path.c_str()) != 0) return host_error(errno, true);
+            disk_take(disk, -static_cast<std::int64_t>(entry.st.st_size));
+            return success(0);
+        },
+        path_ignored);
 }
 
 bool dos_mkdir(const char *path, std::uint16_t *ax) {
     located l = locate(path);
     if (l.error != 0) return (*ax = l.error), false;
     const int drive = l.path.drive;
-    return serve(disk_op::mkdir, l.path.text(), drive, true, ax, [&]() -> attempt {
-        disk_state *disk = disk_in(drive);
-        if (disk == nullptr) return critical_error(critical_not_ready);
-        if (disk_protected(disk)) return critical_error(critical_write_protect);
-        if (l.path.names.empty()) return failure(error_access_denied);
-        std::string parent;
-        if (const auto e = resolve_parent(disk_root(disk), l.path, parent); e != 0) return failure(e);
-        const host_entry entry = find_entry(disk_root(disk), parent, l.path.names.back());
-        if (!directory_writable(parent)) return failure(error_access_denied);
-        if (entry.exists) return failure(error_access_denied);
-        if (::mkdir(entry.path.c_str(), 0777) != 0) return host_error(errno, true);
-        return success(0);
-    }, path_ignored);
+    return serve(
+        disk_op::mkdir, l.path.text(), drive, true, ax,
+        [&]() -> attempt {
+            change_target t;
+            if (attempt stop; !find_target(l.path, drive, t, stop)) return stop;
+            if (!directory_writable(t.parent)) return failure(error_access_denied);
+            if (t.entry.exists) return failure(error_access_denied);
+            if (::mkdir(t.entry.path.c_str(), 0777) != 0) return host_error(errno, true);
+            return success(0);
+        },
+        path_ignored);
 }
 
 void discard_open_files() {

@@ -8,7 +8,9 @@ namespace pc {
 
 namespace {
 
-char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
+char upper(char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+}
 
 bool dos_char(char c) {
     if (c >= 'A' && c <= 'Z') return true;
@@ -60,7 +62,8 @@ std::string dos_path::text() const {
 bool valid_dos_name(std::string_view name) {
     const auto dot = name.find('.');
     const std::string_view base = name.substr(0, dot);
-    const std::string_view ext = dot == std::string_view::npos ? std::string_view{} : name.substr(dot + 1);
+    const std::string_view ext =
+        dot == std::string_view::npos ? std::string_view{} : name.substr(dot + 1);
     if (base.empty() || base.size() > 8) return false;
     if (dot != std::string_view::npos && (ext.empty() || ext.size() > 3)) return false;
     for (char c : base)
@@ -138,7 +141,8 @@ host_entry find_entry(const std::string &root, const std::string &dir, const std
             if (!valid_dos_name(host) || upper_name(host) != name) continue;
             host_entry candidate;
             candidate.path = dir + "/" + std::string(host);
-            if (lstat(candidate.path.c_str(), &candidate.st) != 0 || !usable(root, candidate)) continue;
+            if (lstat(candidate.path.c_str(), &candidate.st) != 0 || !usable(root, candidate))
+                continue;
             if (best.empty() || host < best) {
                 best = host;
                 entry = candidate;
@@ -173,11 +177,13 @@ bool match_pattern(std::string_view pattern, std::string_view text) {
     // Iterative glob with one backtrack point for the last '*'.
     std::size_t p = 0, t = 0, star = std::string_view::npos, mark = 0;
     while (t < text.size()) {
-        if (p < pattern.size() && (pattern[p] == '?' || upper(pattern[p]) == upper(text[t]))) {
-            ++p, ++t;
-        } else if (p < pattern.size() && pattern[p] == '*') {
+        // A '*' in the pattern is always the wildcard, even where the text holds a '*'.
+        if (p < pattern.size() && pattern[p] == '*') {
             star = p++;
             mark = t;
+        } else if (p < pattern.size() &&
+                   (pattern[p] == '?' || upper(pattern[p]) == upper(text[t]))) {
+            ++p, ++t;
         } else if (star != std::string_view::npos) {
             p = star + 1;
             t = ++mark;

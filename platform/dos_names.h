@@ -32,7 +32,7 @@ std::uint16_t canonical_path(const char *path, dos_path &out);
 
 // A host entry found for a DOS name: its host path and what lstat says of it.
 struct host_entry {
-    std::string path;   // full host path; for a missing entry, where it would be made
+    std::string path; // full host path; for a missing entry, where it would be made
     bool exists = false;
     struct stat st {};
 };

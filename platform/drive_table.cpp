@@ -11,10 +11,10 @@
 namespace pc {
 
 struct disk_state {
-    std::string root;         // the host directory, resolved, without a trailing '/'
-    std::string label;        // its last name, for the status line
+    std::string root;  // the host directory, resolved, without a trailing '/'
+    std::string label; // its last name, for the status line
     bool write_protected = false;
-    std::int64_t free = -1;   // bytes left where --free limits the disk, else -1
+    std::int64_t free = -1; // bytes left where --free limits the disk, else -1
 };
 
 namespace {
@@ -95,7 +95,9 @@ bool start_drives(const machine_config &config, std::string &message) {
     return true;
 }
 
-int drive_count() { return static_cast<int>(table.drives.size()); }
+int drive_count() {
+    return static_cast<int>(table.drives.size());
+}
 
 int physical_drive(int drive) {
     if (drive < 0 || drive >= drive_count()) return drive;
@@ -104,7 +106,8 @@ int physical_drive(int drive) {
 }
 
 bool drive_is_floppy(int drive) {
-    return drive >= 0 && drive < drive_count() && table.drives[static_cast<std::size_t>(drive)].floppy;
+    return drive >= 0 && drive < drive_count() &&
+           table.drives[static_cast<std::size_t>(drive)].floppy;
 }
 
 int inserted_disk(int drive) {
@@ -112,7 +115,8 @@ int inserted_disk(int drive) {
 }
 
 int disk_count(int drive) {
-    return static_cast<int>(table.drives[static_cast<std::size_t>(physical_drive(drive))].disks.size());
+    return static_cast<int>(
+        table.drives[static_cast<std::size_t>(physical_drive(drive))].disks.size());
 }
 
 const std::string &disk_label(int drive, int disk) {
@@ -135,9 +139,15 @@ disk_state *disk_in(int drive) {
     return &d.disks[static_cast<std::size_t>(d.inserted)];
 }
 
-const std::string &disk_root(const disk_state *disk) { return disk->root; }
-bool disk_protected(const disk_state *disk) { return disk->write_protected; }
-std::int64_t disk_free(const disk_state *disk) { return disk->free; }
+const std::string &disk_root(const disk_state *disk) {
+    return disk->root;
+}
+bool disk_protected(const disk_state *disk) {
+    return disk->write_protected;
+}
+std::int64_t disk_free(const disk_state *disk) {
+    return disk->free;
+}
 
 void disk_take(disk_state *disk, std::int64_t bytes) {
     if (disk->free < 0) return;
@@ -149,9 +159,13 @@ std::string &drive_cwd(int drive) {
     return table.drives[static_cast<std::size_t>(physical_drive(drive))].cwd;
 }
 
-void set_current_drive(int drive) { table.current = drive; }
+void set_current_drive(int drive) {
+    table.current = drive;
+}
 
-std::uint8_t dos_get_drive() { return static_cast<std::uint8_t>(table.current); }
+std::uint8_t dos_get_drive() {
+    return static_cast<std::uint8_t>(table.current);
+}
 
 bool dos_ioctl_removable(std::uint8_t drive_code, std::uint16_t *ax) {
     const int drive = drive_code == 0 ? table.current : drive_code - 1;

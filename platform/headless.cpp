@@ -31,7 +31,9 @@ bool parse_number(const std::string &text, int &value) {
     return true;
 }
 
-char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
+char upper(char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+}
 
 // An event the machine can carry out: a key, or a disk action on a floppy drive's disks.
 bool usable_event(const std::string &name, key_event &e, std::string &message) {
@@ -91,8 +93,8 @@ bool parse_key_event(const std::string &name, key_event &event) {
         event.disk_action = true;
         event.insert = true;
         event.drive = upper(rest[0]);
-        return event.drive >= 'A' && event.drive <= 'Z' && parse_number(rest.substr(2), event.disk) &&
-               event.disk >= 1;
+        return event.drive >= 'A' && event.drive <= 'Z' &&
+               parse_number(rest.substr(2), event.disk) && event.disk >= 1;
     }
     if (name.rfind("eject:", 0) == 0) {
         const std::string rest = name.substr(6);
@@ -173,7 +175,8 @@ void dump_screen(bool leaving) {
 std::uint16_t headless_read_key() {
     dump_screen(false);
     for (;;) {
-        if (headless.next >= headless.events.size() && (headless.keys == nullptr || !read_more_events()))
+        if (headless.next >= headless.events.size() &&
+            (headless.keys == nullptr || !read_more_events()))
             end_machine(3);
         const key_event &e = headless.events[headless.next++];
         if (!e.disk_action) return e.key;

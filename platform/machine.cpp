@@ -1,9 +1,9 @@
 // Bringing the machine up and down: the parts in their order, the current drive and
 // directory of --cd, and the process's end.
+#include "platform/machine.h"
 #include "platform/critical.h"
 #include "platform/dos_names.h"
 #include "platform/drive_table.h"
-#include "platform/machine.h"
 #include "platform/memory.h"
 
 #include <cstdlib>
@@ -16,7 +16,7 @@ void end_headless();
 namespace {
 
 struct machine_state {
-    bool headless = true; // keys from events (or the terminal otherwise)
+    bool headless = true;  // keys from events (or the terminal otherwise)
     bool terminal = false; // the terminal back end is up
 };
 

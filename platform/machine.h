@@ -14,7 +14,7 @@ namespace pc {
 // ---- configuration ----
 
 struct disk_config {
-    std::string host_dir;        // empty: an empty slot ("-")
+    std::string host_dir; // empty: an empty slot ("-")
     bool write_protected = false;
     std::int64_t free_bytes = -1; // -1: the host's own free space is the limit
 };
@@ -32,7 +32,7 @@ struct fault_config {
     std::uint8_t code = 0;
     bool any_op = false;
     disk_op op = disk_op::open;
-    std::string pattern;  // DOS path pattern with * and ?
+    std::string pattern;    // DOS path pattern with * and ?
     std::int32_t times = 1; // -1: always
 };
 
@@ -52,7 +52,7 @@ struct machine_config {
     std::uint32_t stop_at_access = 0;  // end the process abruptly at this disk access (from 1)
     std::uint32_t fault_at_access = 0; // raise fault_at_code at this disk access
     std::uint8_t fault_at_code = 0;
-    std::uint32_t full_at_access = 0;  // this access (a write) comes up short, as on a full disk
+    std::uint32_t full_at_access = 0; // this access (a write) comes up short, as on a full disk
 };
 
 // Parses the command line. Returns 0 when the machine should run, 1 when help or the version
@@ -86,11 +86,11 @@ std::uint32_t screen_generation();
 // ---- keyboard sources ----
 
 struct key_event {
-    std::uint16_t key = 0;     // scan code in the high byte, character in the low
+    std::uint16_t key = 0; // scan code in the high byte, character in the low
     bool disk_action = false;
-    bool insert = false;       // insert (or else eject)
+    bool insert = false; // insert (or else eject)
     char drive = 0;
-    int disk = 0;              // from 1
+    int disk = 0; // from 1
 };
 // Parses one event name of --keys; false when it names nothing.
 bool parse_key_event(const std::string &name, key_event &event);
@@ -100,7 +100,7 @@ void headless_leaving();
 
 bool terminal_start(std::string &message);
 std::uint16_t terminal_read_key();
-void terminal_refresh();   // draw what changed, when enough time has passed
+void terminal_refresh(); // draw what changed, when enough time has passed
 void terminal_end();
 
 // Appends a dump of the screen to the --screens file, if one is given.
@@ -109,7 +109,7 @@ void dump_screen(bool leaving);
 // ---- drives and disks ----
 
 constexpr int max_drives = 26;
-int drive_count();                  // A:, B: and the fixed disks
+int drive_count(); // A:, B: and the fixed disks
 bool drive_is_floppy(int drive);
 // The disk in drive (its own slot index, from 0), or -1 when the drive is empty.
 int inserted_disk(int drive);
@@ -127,7 +127,7 @@ const std::string &disk_root(const disk_state *disk); // host directory, no trai
 bool disk_protected(const disk_state *disk);
 // Free-space accounting where --free limits the disk: bytes a write may still use, or -1.
 std::int64_t disk_free(const disk_state *disk);
-void disk_take(disk_state *disk, std::int64_t bytes);  // negative gives bytes back
+void disk_take(disk_state *disk, std::int64_t bytes); // negative gives bytes back
 
 std::string &drive_cwd(int drive); // the current directory, DOS style, without leading '\'
 

@@ -80,8 +80,10 @@ bool parse_size(std::string_view text, bool allow_m, std::uint64_t &bytes) {
     std::uint64_t scale = 1;
     if (!text.empty()) {
         const char last = text.back();
-        if (last == 'K' || last == 'k') scale = 1024;
-        else if (allow_m && (last == 'M' || last == 'm')) scale = 1024 * 1024;
+        if (last == 'K' || last == 'k')
+            scale = 1024;
+        else if (allow_m && (last == 'M' || last == 'm'))
+            scale = 1024 * 1024;
         if (scale != 1) text.remove_suffix(1);
     }
     if (!parse_number(text, bytes)) return false;
@@ -148,7 +150,8 @@ bool parse_fault(std::string_view text, fault_config &fault, std::string &messag
         if (code == name) fault.code = value, named = true;
     std::uint64_t n = 0;
     if (!named) {
-        if (!parse_number(code, n) || n > 255) return fail(message, option, "bad code: " + std::string(code));
+        if (!parse_number(code, n) || n > 255)
+            return fail(message, option, "bad code: " + std::string(code));
         fault.code = static_cast<std::uint8_t>(n);
     }
     static constexpr std::pair<std::string_view, disk_op> ops[] = {
@@ -212,7 +215,8 @@ disk_config *find_disk(machine_config &config, std::string_view option, std::str
         return nullptr;
     }
     if (n < 1 || n > drive->disks.size()) {
-        fail(message, option, std::string("drive ") + letter + ": has no disk " + std::string(rest));
+        fail(message, option,
+             std::string("drive ") + letter + ": has no disk " + std::string(rest));
         return nullptr;
     }
     return &drive->disks[n - 1];
@@ -244,7 +248,8 @@ int parse_options(int argc, char **argv, machine_config &config, std::string &me
             return 1;
         }
         if (arg == "-V" || arg == "--version") {
-            std::printf("%s %s\n", program.substr(program.rfind('/') + 1).c_str(), version_text.data());
+            std::printf("%s %s\n", program.substr(program.rfind('/') + 1).c_str(),
+                        version_text.data());
             return 1;
         }
         if (arg == "--attributes") {
@@ -252,9 +257,9 @@ int parse_options(int argc, char **argv, machine_config &config, std::string &me
             continue;
         }
         static constexpr std::string_view with_value[] = {
-            "--floppy", "--fixed",     "--cd",      "--protect", "--free",   "--memory",
-            "--fault",  "--keys",      "--keys-file", "--screens", "--trace", "--stop-at",
-            "--fault-at", "--full-at",
+            "--floppy", "--fixed",   "--cd",       "--protect",   "--free",
+            "--memory", "--fault",   "--keys",     "--keys-file", "--screens",
+            "--trace",  "--stop-at", "--fault-at", "--full-at",
         };
         bool known = false;
         for (std::string_view o : with_value) known = known || arg == o;
@@ -274,7 +279,8 @@ int parse_options(int argc, char **argv, machine_config &config, std::string &me
             char letter = 0;
             std::string_view rest;
             if (!split_drive(value, letter, rest) || rest.empty()) {
-                message = arg + ": expected L:" + (floppy ? "DISK[,DISK...]" : "DIR") + ", got " + value;
+                message =
+                    arg + ": expected L:" + (floppy ? "DISK[,DISK...]" : "DIR") + ", got " + value;
                 return 2;
             }
             if (floppy && letter != 'A' && letter != 'B') {
@@ -310,8 +316,8 @@ int parse_options(int argc, char **argv, machine_config &config, std::string &me
         } else if (arg == "--memory") {
             std::uint64_t bytes = 0;
             if (!parse_size(value, false, bytes) || bytes > max_free_bytes) {
-                message = "--memory: expected a size up to " + std::to_string(max_free_bytes / 1024) +
-                          "K, got " + value;
+                message = "--memory: expected a size up to " +
+                          std::to_string(max_free_bytes / 1024) + "K, got " + value;
                 return 2;
             }
             config.memory_bytes = static_cast<std::uint32_t>(bytes / 16 * 16);
@@ -347,7 +353,8 @@ int parse_options(int argc, char **argv, machine_config &config, std::string &me
             std::uint64_t code = 0;
             const auto colon = value.find(':');
             const bool fault = arg == "--fault-at";
-            const bool ok = fault ? colon != std::string::npos && parse_number(value.substr(0, colon), n) &&
+            const bool ok = fault ? colon != std::string::npos &&
+                                        parse_number(value.substr(0, colon), n) &&
                                         parse_number(value.substr(colon + 1), code) && code <= 255
                                   : parse_number(value, n);
             if (!ok || n == 0 || n > 0xFFFFFFFFu) {
@@ -379,7 +386,8 @@ int parse_options(int argc, char **argv, machine_config &config, std::string &me
         } else { // --free
             const auto eq = p.value.find('=');
             std::uint64_t bytes = 0;
-            if (eq == std::string::npos || !parse_size(std::string_view(p.value).substr(eq + 1), true, bytes)) {
+            if (eq == std::string::npos ||
+                !parse_size(std::string_view(p.value).substr(eq + 1), true, bytes)) {
                 message = "--free: expected L:N=SIZE, got " + p.value;
                 return 2;
             }
@@ -390,7 +398,8 @@ int parse_options(int argc, char **argv, machine_config &config, std::string &me
     }
     for (std::size_t i = 0; i < config.fixed.size(); ++i) {
         bool present = false;
-        for (const drive_config &d : config.fixed) present = present || d.letter == 'C' + static_cast<char>(i);
+        for (const drive_config &d : config.fixed)
+            present = present || d.letter == 'C' + static_cast<char>(i);
         if (!present) {
             message = std::string("--fixed: fixed disks follow each other from C:, but ") +
                       static_cast<char>('C' + i) + ": is missing";

@@ -21,8 +21,12 @@ struct far_ptr {
 };
 
 constexpr far_ptr null_far{0, 0};
-constexpr bool is_null(far_ptr p) { return p.off == 0 && p.seg == 0; }
-constexpr std::uint32_t linear(far_ptr p) { return (std::uint32_t{p.seg} << 4) + p.off; }
+constexpr bool is_null(far_ptr p) {
+    return p.off == 0 && p.seg == 0;
+}
+constexpr std::uint32_t linear(far_ptr p) {
+    return (std::uint32_t{p.seg} << 4) + p.off;
+}
 
 // The host address of the byte that p names, or nullptr for the null pointer and for an
 // address outside conventional memory.
@@ -30,11 +34,11 @@ std::uint8_t *memory_at(far_ptr p);
 
 // ---- BIOS video, interrupt 10h (80x25 colour text, page 0 is the only page) ----
 
-void bios_set_mode(std::uint8_t mode);                                 // 00h
-void bios_set_cursor_shape(std::uint16_t shape);                       // 01h
+void bios_set_mode(std::uint8_t mode);                                       // 00h
+void bios_set_cursor_shape(std::uint16_t shape);                             // 01h
 void bios_set_cursor(std::uint8_t page, std::uint8_t col, std::uint8_t row); // 02h
-void bios_select_page(std::uint8_t page);                              // 05h
-std::uint16_t bios_read_cell(std::uint8_t page);                       // 08h: AH attr, AL char
+void bios_select_page(std::uint8_t page);                                    // 05h
+std::uint16_t bios_read_cell(std::uint8_t page); // 08h: AH attr, AL char
 // 09h: writes count copies at the cursor, row-major, without moving the cursor; cells past
 // the end of the screen are dropped.
 void bios_write_cells(std::uint8_t page, std::uint8_t ch, std::uint8_t attr, std::uint16_t count);
@@ -56,28 +60,28 @@ struct int24_regs {
 enum : std::uint8_t { int24_ignore = 0, int24_retry = 1, int24_abort = 2, int24_fail = 3 };
 using int24_handler = std::uint8_t (*)(int24_regs regs);
 
-std::uint8_t dos_get_drive();                                             // 19h: 0 = A:
-void dos_set_vector(std::uint8_t number, int24_handler handler);          // 25h (24h only)
-int24_handler dos_get_vector(std::uint8_t number);                        // 35h (24h only)
-bool dos_mkdir(const char *path, std::uint16_t *ax);                      // 39h
+std::uint8_t dos_get_drive();                                                   // 19h: 0 = A:
+void dos_set_vector(std::uint8_t number, int24_handler handler);                // 25h (24h only)
+int24_handler dos_get_vector(std::uint8_t number);                              // 35h (24h only)
+bool dos_mkdir(const char *path, std::uint16_t *ax);                            // 39h
 bool dos_create(const char *path, std::uint16_t attributes, std::uint16_t *ax); // 3Ch
-bool dos_open(const char *path, std::uint8_t access, std::uint16_t *ax);  // 3Dh: AL access
-bool dos_close(std::uint16_t handle, std::uint16_t *ax);                  // 3Eh
-bool dos_read(std::uint16_t handle, far_ptr buffer, std::uint16_t count, std::uint16_t *ax); // 3Fh
+bool dos_open(const char *path, std::uint8_t access, std::uint16_t *ax);        // 3Dh: AL access
+bool dos_close(std::uint16_t handle, std::uint16_t *ax);                        // 3Eh
+bool dos_read(std::uint16_t handle, far_ptr buffer, std::uint16_t count, std::uint16_t *ax);  // 3Fh
 bool dos_write(std::uint16_t handle, far_ptr buffer, std::uint16_t count, std::uint16_t *ax); // 40h
-bool dos_delete(const char *path, std::uint16_t *ax);                     // 41h
+bool dos_delete(const char *path, std::uint16_t *ax);                                         // 41h
 // 42h: AL method (0 from the start, 1 from here, 2 from the end), CX:DX offset; *dx_ax the
 // new position, or the error code.
 bool dos_seek(std::uint16_t handle, std::uint8_t method, std::int32_t offset, std::uint32_t *dx_ax);
-bool dos_ioctl_removable(std::uint8_t drive_code, std::uint16_t *ax);     // 4408h: 1 = A:
+bool dos_ioctl_removable(std::uint8_t drive_code, std::uint16_t *ax);          // 4408h: 1 = A:
 bool dos_get_cwd(std::uint8_t drive_code, char buffer[64], std::uint16_t *ax); // 47h: 0 = current
 // 48h: *ax the segment of the new block; on failure *ax the error and *bx the largest block.
 bool dos_alloc(std::uint16_t paragraphs, std::uint16_t *ax, std::uint16_t *bx);
 // 4Ah: on failure *ax the error and *bx the largest size the block could take.
 bool dos_resize(std::uint16_t segment, std::uint16_t paragraphs, std::uint16_t *ax,
                 std::uint16_t *bx);
-[[noreturn]] void dos_exit(std::uint8_t code);                            // 4Ch
-std::uint16_t dos_get_psp();                                              // 62h
+[[noreturn]] void dos_exit(std::uint8_t code); // 4Ch
+std::uint16_t dos_get_psp();                   // 62h
 
 } // namespace pc
 

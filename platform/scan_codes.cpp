@@ -20,7 +20,9 @@ constexpr std::array<std::uint8_t, 26> letter_scans = {
     0x31, 0x18, 0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C,
 };
 
-char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
+char lower(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
+}
 
 bool same_name(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
@@ -31,7 +33,9 @@ bool same_name(std::string_view a, std::string_view b) {
 
 } // namespace
 
-std::span<const named_key> named_keys() { return keys; }
+std::span<const named_key> named_keys() {
+    return keys;
+}
 
 std::uint16_t character_key(char c) {
     const auto ascii = static_cast<std::uint8_t>(c);

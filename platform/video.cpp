@@ -9,8 +9,8 @@ namespace pc {
 namespace {
 
 constexpr std::size_t cell_count = screen_columns * screen_rows;
-constexpr std::uint16_t blank_cell = 0x0720;        // what a mode set leaves: grey spaces
-constexpr std::uint16_t default_cursor = 0x0607;    // the colour adapter's underline cursor
+constexpr std::uint16_t blank_cell = 0x0720;     // what a mode set leaves: grey spaces
+constexpr std::uint16_t default_cursor = 0x0607; // the colour adapter's underline cursor
 
 struct video_state {
     std::array<std::uint16_t, cell_count> cells;        // the screen; changed by 09h and 00h
@@ -78,9 +78,17 @@ std::uint16_t final_screen_cell(int col, int row) {
     return cells[static_cast<std::size_t>(row * screen_columns + col)];
 }
 
-std::uint16_t cursor_shape() { return video.shape; }
-int cursor_col() { return video.col; }
-int cursor_row() { return video.row; }
-std::uint32_t screen_generation() { return video.generation; }
+std::uint16_t cursor_shape() {
+    return video.shape;
+}
+int cursor_col() {
+    return video.col;
+}
+int cursor_row() {
+    return video.row;
+}
+std::uint32_t screen_generation() {
+    return video.generation;
+}
 
 } // namespace pc

@@ -41,6 +41,8 @@ void leave_program() {
     exit_to_dos();
 }
 
-void exit_to_dos() { pc::dos_exit(0); }
+void exit_to_dos() {
+    pc::dos_exit(0);
+}
 
 } // namespace kzp

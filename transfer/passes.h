@@ -13,4 +13,8 @@ std::int16_t read_files(transfer_buffer *buffer, const char *directory, pc::far_
                         std::int16_t count);
 std::int16_t write_files(const char *directory, pc::far_ptr list, std::int16_t count);
 
+// The files the last write pass wrote whole, from the first of its run on: on a failure,
+// those before the one that failed, which is gone or was never replaced.
+extern std::int16_t files_written;
+
 } // namespace kzp

@@ -6,6 +6,8 @@
 
 namespace kzp {
 
+std::int16_t files_written = 0;
+
 namespace {
 
 constexpr std::uint16_t archive = 0x20;
@@ -16,6 +18,7 @@ std::int16_t write_files(const char *directory, pc::far_ptr list, std::int16_t c
     copy_message1[0] = "Copying +";
     copy_message1[2] = "disk";
     show_progress(action_none, nullptr);
+    files_written = 0;
     for (int i = 0; i < count; ++i) {
         const file_entry *entry = list_entry(list, i);
         char path[full_path_size];
@@ -40,6 +43,7 @@ std::int16_t write_files(const char *directory, pc::far_ptr list, std::int16_t c
             return 0;
         }
         close(handle);
+        ++files_written;
     }
     show_progress(action_none, nullptr);
     restore_box(&progress_box);

@@ -8,7 +8,7 @@
 
 namespace kzp {
 
-constexpr std::uint8_t alert_enter = 1;    // the user accepted with Enter
+constexpr std::uint8_t alert_enter = 1; // the user accepted with Enter
 constexpr std::uint8_t alert_refused = 0xFF;
 
 // A choice alert when any label is given: waits for Esc (with esc_label) or Enter (with

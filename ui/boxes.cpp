@@ -81,14 +81,14 @@ void save_box(box_record *box) {
         box->saved = pc::null_far; // drawn, but it cannot be taken down
         return;
     }
-    box->saved = pc::far_ptr{static_cast<std::uint16_t>(box_buffer.off + box_buffer_used),
-                             box_buffer.seg};
+    box->saved =
+        pc::far_ptr{static_cast<std::uint16_t>(box_buffer.off + box_buffer_used), box_buffer.seg};
     box_buffer_used = static_cast<std::uint16_t>(box_buffer_used + size);
     std::uint8_t *area = pc::memory_at(box->saved);
     for (int row = box->y; row < box->y + box->height; ++row) {
         for (int col = box->x; col < box->x + box->width; ++col) {
-            const std::uint16_t cell = disp_GetCharAttr(static_cast<std::uint8_t>(col),
-                                                        static_cast<std::uint8_t>(row));
+            const std::uint16_t cell =
+                disp_GetCharAttr(static_cast<std::uint8_t>(col), static_cast<std::uint8_t>(row));
             *area++ = static_cast<std::uint8_t>(cell & 0xFF);
             *area++ = static_cast<std::uint8_t>(cell >> 8);
         }

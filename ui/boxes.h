@@ -9,11 +9,11 @@
 namespace kzp {
 
 struct box_record {
-    std::int8_t x;       // left column
-    std::int8_t y;       // top row
-    std::int8_t width;   // columns saved: the box's width plus its shadow column
-    std::int8_t height;  // rows saved: the box's height plus its shadow row
-    pc::far_ptr saved;   // the saved cells in the box buffer, or null when none are held
+    std::int8_t x;      // left column
+    std::int8_t y;      // top row
+    std::int8_t width;  // columns saved: the box's width plus its shadow column
+    std::int8_t height; // rows saved: the box's height plus its shadow row
+    pc::far_ptr saved;  // the saved cells in the box buffer, or null when none are held
 };
 
 constexpr std::uint16_t box_buffer_size = 8192;

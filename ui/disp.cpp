@@ -55,14 +55,18 @@ void disp_reset() {
     pc::bios_select_page(page);
 }
 
-void disp_setcsr(std::uint16_t shape) { pc::bios_set_cursor_shape(shape); }
+void disp_setcsr(std::uint16_t shape) {
+    pc::bios_set_cursor_shape(shape);
+}
 
 void disp_clrscr() {
     pc::bios_set_cursor(page, 0, 0);
     pc::bios_write_cells(page, ' ', attr_background, 80 * 25);
 }
 
-void disp_seta(std::uint8_t attribute) { disp_attr = attribute; }
+void disp_seta(std::uint8_t attribute) {
+    disp_attr = attribute;
+}
 
 void disp_putch(std::uint8_t ch, std::uint8_t col, std::uint8_t row) {
     check_cell(col, row);
@@ -91,6 +95,8 @@ std::uint16_t disp_GetCharAttr(std::uint8_t col, std::uint8_t row) {
     return pc::bios_read_cell(page);
 }
 
-std::uint8_t disp_getch() { return static_cast<std::uint8_t>(pc::bios_read_key() >> 8); }
+std::uint8_t disp_getch() {
+    return static_cast<std::uint8_t>(pc::bios_read_key() >> 8);
+}
 
 } // namespace kzp

@@ -20,9 +20,9 @@ constexpr std::uint8_t key_pgdn = 81;
 
 extern std::uint8_t disp_attr; // the attribute of every character write
 
-void disp_reset();                          // mode 03h, page 0: clears, cursor visible
-void disp_setcsr(std::uint16_t shape);      // 0xFF00 hides the cursor
-void disp_clrscr();                         // 2000 spaces in attr_background
+void disp_reset();                     // mode 03h, page 0: clears, cursor visible
+void disp_setcsr(std::uint16_t shape); // 0xFF00 hides the cursor
+void disp_clrscr();                    // 2000 spaces in attr_background
 void disp_seta(std::uint8_t attribute);
 void disp_putch(std::uint8_t ch, std::uint8_t col, std::uint8_t row);
 // count copies from (col, row) on, row after row.
@@ -41,6 +41,6 @@ constexpr std::uint8_t clip_row(int row) {
     return static_cast<std::uint8_t>(row < 0 || row > 25 ? 25 : row);
 }
 std::uint16_t disp_GetCharAttr(std::uint8_t col, std::uint8_t row); // attr << 8 | char
-std::uint8_t disp_getch();                  // waits; the key's scan code
+std::uint8_t disp_getch();                                          // waits; the key's scan code
 
 } // namespace kzp

@@ -20,11 +20,13 @@ constexpr const char *hint_above = "\x18,PgUp";
 struct viewer {
     box_record box;
     int x, y, w, h;
-    int rows;   // rows of the help text
-    int page;   // rows shown at once
+    int rows; // rows of the help text
+    int page; // rows shown at once
 };
 
-std::uint8_t at(int v) { return static_cast<std::uint8_t>(v); }
+std::uint8_t at(int v) {
+    return static_cast<std::uint8_t>(v);
+}
 
 void draw_page(const viewer &v, line_list help, int top) {
     const bool below = top + v.page < v.rows;
@@ -32,7 +34,10 @@ void draw_page(const viewer &v, line_list help, int top) {
     const int footer = v.y + v.h - 2;
     disp_fill(' ', at(v.x + 1), at(footer), static_cast<std::uint16_t>(v.w - 2));
     disp_putstr("Esc-Done", at(v.x + 2), at(footer));
-    const char *hint = above && below ? hint_both : below ? hint_below : above ? hint_above : nullptr;
+    const char *hint = above && below ? hint_both
+                       : below        ? hint_below
+                       : above        ? hint_above
+                                      : nullptr;
     // A text too narrow for its hint (see disp_help) goes without it rather than spill out of
     // the box to the left.
     if (hint != nullptr && v.x + v.w - 12 - strlen(hint) > v.x) {
@@ -97,10 +102,14 @@ void disp_help(line_list help) {
         if (key == key_esc || key == key_enter) break;
         const bool below = top + v.page < v.rows;
         const bool above = top >= 1;
-        if (key == key_down && below) ++top;
-        else if (key == key_up && above) --top;
-        else if (key == key_pgdn && below) top += v.page;
-        else if (key == key_pgup && above) top -= v.page;
+        if (key == key_down && below)
+            ++top;
+        else if (key == key_up && above)
+            --top;
+        else if (key == key_pgdn && below)
+            top += v.page;
+        else if (key == key_pgup && above)
+            top -= v.page;
         // Both ends, the last one first so that an empty text stays at its top.
         if (top >= v.rows) top = v.rows - 1;
         if (top < 0) top = 0;

@@ -8,9 +8,9 @@
 
 namespace kzp {
 
-std::int8_t strlen(const char *s);          // 0 for a null pointer; the length modulo 256
+std::int8_t strlen(const char *s); // 0 for a null pointer; the length modulo 256
 void strcpy(char *destination, const char *source);
-std::uint8_t toupper(std::uint8_t c);       // 'a' to 'z' only
+std::uint8_t toupper(std::uint8_t c); // 'a' to 'z' only
 // 1 when the string s equals the string at far (in a memory block), ignoring case.
 std::int16_t strcmplh(const char *s, pc::far_ptr far);
 // The same, with the string at far ending after at most length bytes even without a NUL:

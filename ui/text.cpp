@@ -23,7 +23,9 @@ int entry_length(const char *entry) {
     return static_cast<int>(n);
 }
 
-bool continued(const char *entry, int length) { return length > 0 && entry[length - 1] == '+'; }
+bool continued(const char *entry, int length) {
+    return length > 0 && entry[length - 1] == '+';
+}
 
 } // namespace
 

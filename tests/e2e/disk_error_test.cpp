@@ -94,8 +94,9 @@ std::string retried_name(const ::testing::TestParamInfo<retried_case> &info) {
 INSTANTIATE_TEST_SUITE_P(DiskErrors, RetriedFault, ::testing::ValuesIn(retried_cases),
                          retried_name);
 
-TEST_F(HardInstallDiskError, ReadFaultGivenUpEndsTheInstallAfterSet1IsSaved) {
-    // Set 2 is read after set 1 has gone into SS1; giving up there ends the operation.
+TEST_F(HardInstallDiskError, ReadFaultGivenUpEndsTheInstallAndTakesBackSS1) {
+    // Set 2 is read after set 1 has gone into SS1; giving up there ends the operation, and
+    // SS1 is emptied again so that the next run installs rather than switches.
     const test::run_result r = run({"--fault", "read-fault:read:C:\\KZP\\S3.SSS"}, "Enter Esc");
     ASSERT_EQ(r.status, 0) << r.err << r.last().text();
     const std::vector<const test::dump *> waits = r.waits();
@@ -106,7 +107,7 @@ TEST_F(HardInstallDiskError, ReadFaultGivenUpEndsTheInstallAfterSet1IsSaved) {
     EXPECT_TRUE(r.last().contains("Reading S3.SSS")) << r.last().text();
 
     EXPECT_EQ(test::check_set(pc.game, 1, test::set_names()), "");
-    EXPECT_EQ(test::check_set(pc.game + "/SS1", 1, test::set_names()), "");
+    EXPECT_EQ(test::list_dir(pc.game + "/SS1"), std::vector<std::string>{});
     EXPECT_EQ(test::list_dir(pc.game + "/SS2"), std::vector<std::string>{});
     for (const std::string &u : test::update_names())
         EXPECT_FALSE(test::exists(pc.game + "/" + u)) << u;

@@ -234,15 +234,6 @@ TEST_P(FloppyInstall, FailureAfterTheFirstWritePutsSet1Back) {
          "Enter " + give_game(0) + " " + give_game(1) + " Esc Esc Enter " + give_game(0) + " Enter",
          {"start install", p0, p1, "disk error: Write error", "disk error: Write error", p1, p0,
           "undone"}},
-        {"\\SS1\\TOP.DAT not removed at the first try",
-         {"--free", "A:1=100", "--fault", "general:delete:A:\\SS1\\TOP.DAT"},
-         "Enter" + all_games + " " + give_install() + " Esc Esc Enter" + all_games + " Enter",
-         join({{"start install"},
-               all_prompts,
-               {"install disk", "copy error: Disk Full.", "disk error: General failure 12",
-                "not removed"},
-               all_prompts,
-               {"undone"}})},
     };
     for (const row &c : rows) {
         SCOPED_TRACE(c.name);
@@ -256,6 +247,21 @@ TEST_P(FloppyInstall, FailureAfterTheFirstWritePutsSet1Back) {
         EXPECT_EQ(test::run_floppy(pc, test::install_keys(pc)).names, test::install_names(pc));
         expect_installed(pc);
     }
+}
+
+// A game disk whose marker is read-only is still that disk: the prompt that offers no Escape
+// takes it (never waiting for a file that cannot appear), and the failed write is undone.
+TEST_P(FloppyInstall, AReadOnlyMarkerDoesNotHoldTheNoEscapePrompt) {
+    test::temp_dir dir;
+    const test::floppy_pc pc = test::make_floppy_pc(dir.path(), kzp35());
+    const std::string disk = test::disk_of_group(pc, 2);
+    test::set_mode(disk + "/S0.SSS", 0444);
+    const test::floppy_run run = test::run_floppy(pc, "Enter " + give_game(0) + " " + give_game(1) +
+                                                          " Esc " + give_game(0) + " Enter");
+    EXPECT_EQ(run.names, (std::vector<std::string>{"start install", prompt(0), prompt(1),
+                                                   "copy error: Disk Full.", prompt(0), "undone"}));
+    test::set_mode(disk + "/S0.SSS", 0644);
+    EXPECT_EQ(test::check_disks(pc, 1, "", updates::any), "");
 }
 
 TEST_P(FloppyInstall, PromptsOfThePutBackSayWhatEnterAndEscapeDo) {
@@ -273,45 +279,23 @@ TEST_P(FloppyInstall, PromptsOfThePutBackSayWhatEnterAndEscapeDo) {
     EXPECT_EQ(run.steps[7], prompt(0) + " [ / Put back original files]");
 }
 
-// What the user chose not to put right stays: a game disk left makes the last alert say so;
-// saved files left have been reported by their own alert.
-TEST_P(FloppyInstall, WhatTheUserLeavesStays) {
-    const int last = games() - 1;
-    {
-        SCOPED_TRACE("a game disk left as it is");
-        test::temp_dir dir;
-        const test::floppy_pc pc = test::make_floppy_pc(dir.path(), kzp35());
-        const test::floppy_run run =
-            test::run_floppy(pc,
-                             "Enter " + give_game(0) + " " + give_game(1) + " Esc Esc Esc " +
-                                 give_game(0) + " Enter",
-                             {"--fault", "write-fault:write:A:\\S3.SSS:2"});
-        EXPECT_EQ(run.names.back(), "not undone");
-        // Group 2's disk: S0 to S2 put back, S3.SSS gone, the rest never written over.
-        const std::string disk = test::disk_of_group(pc, 2);
-        EXPECT_EQ(test::check_set(pc.games[0], 1, test::group_names(1)), "");
-        EXPECT_FALSE(test::exists(disk + "/S3.SSS"));
-        std::vector<std::string> rest = test::group_names(2);
-        rest.erase(rest.begin() + 3);
-        EXPECT_EQ(test::check_set(disk, 1, rest), "");
-        EXPECT_EQ(test::check_install_disk(pc, false), "");
-    }
-    {
-        SCOPED_TRACE("the saved files left on the installation disk");
-        test::temp_dir dir;
-        const test::floppy_pc pc = test::make_floppy_pc(dir.path(), kzp35());
-        const test::floppy_run run =
-            test::run_floppy(pc,
-                             "Enter" + give_games(0, last) + " " + give_install() + " Esc Esc Esc" +
-                                 give_games(0, last) + " Enter",
-                             {"--free", "A:1=100", "--fault", "general:delete:A:\\SS1\\TOP.DAT"});
-        EXPECT_NE(
-            std::find(run.steps.begin(), run.steps.end(), "not removed [Leave them / Try again]"),
-            run.steps.end());
-        EXPECT_EQ(run.names.back(), "undone");
-        EXPECT_EQ(test::check_disks(pc, 1, "", updates::any), "");
-        EXPECT_TRUE(test::exists(pc.install + "/SS1/TOP.DAT"));
-    }
+// What the user chose not to put right stays, and the last alert says so.
+TEST_P(FloppyInstall, AGameDiskTheUserLeavesStaysAsItIs) {
+    test::temp_dir dir;
+    const test::floppy_pc pc = test::make_floppy_pc(dir.path(), kzp35());
+    const test::floppy_run run = test::run_floppy(pc,
+                                                  "Enter " + give_game(0) + " " + give_game(1) +
+                                                      " Esc Esc Esc " + give_game(0) + " Enter",
+                                                  {"--fault", "write-fault:write:A:\\S3.SSS:2"});
+    EXPECT_EQ(run.names.back(), "not undone");
+    // Group 2's disk: S0 to S2 put back, S3.SSS gone, the rest never written over.
+    const std::string disk = test::disk_of_group(pc, 2);
+    EXPECT_EQ(test::check_set(pc.games[0], 1, test::group_names(1)), "");
+    EXPECT_FALSE(test::exists(disk + "/S3.SSS"));
+    std::vector<std::string> rest = test::group_names(2);
+    rest.erase(rest.begin() + 3);
+    EXPECT_EQ(test::check_set(disk, 1, rest), "");
+    EXPECT_EQ(test::check_install_disk(pc, false), "");
 }
 
 TEST_P(FloppyInstall, DiskErrorsRetriedLetTheInstallFinish) {

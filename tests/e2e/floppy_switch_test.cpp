@@ -178,7 +178,8 @@ TEST_P(FloppySwitch, FailureLeavesBothSetsForTheNextRun) {
         std::vector<std::string> options;
         std::string keys;
         std::vector<std::string> names;
-        int next_to; // the set the next run switches to
+        int next_to;     // the set the next run switches to
+        bool kept_score; // the top scores were kept before the failure
     };
     const std::string first = kzp35() ? "disk #1" : "disk #2";
     const std::string second = kzp35() ? "disk #2" : "disk #3";
@@ -187,14 +188,16 @@ TEST_P(FloppySwitch, FailureLeavesBothSetsForTheNextRun) {
          {},
          "Enter " + give_game(0) + " " + give_install() + " Enter Esc",
          {"start switch", first, "install disk", "to set 1", "copy error: No files to copy."},
-         1},
+         1,
+         false},
         {"write fault in group 2 given up",
          {"--fault", "write-fault:write:A:\\S3.SSS"},
          "Enter " + give_game(0) + " " + give_install() + " Enter " + give_game(0) + " " +
              give_game(1) + " Esc",
          {"start switch", first, "install disk", "to set 1", first, second,
           "disk error: Write error"},
-         2},
+         2,
+         true},
     };
     for (const row &c : rows) {
         SCOPED_TRACE(c.name);
@@ -203,9 +206,12 @@ TEST_P(FloppySwitch, FailureLeavesBothSetsForTheNextRun) {
         test::play(pc, 2, " won");
         const std::string missing = pc.install + "/SS1/W6.WLD";
         if (c.options.empty()) std::filesystem::remove(missing);
+        const std::string saved_before = test::read_file(pc.install + "/SS2/TOP.DAT");
         EXPECT_EQ(test::run_floppy(pc, c.keys, c.options).names, c.names);
+        // The other set is read before the scores are kept: a set that cannot be read leaves
+        // them where they were.
         EXPECT_EQ(test::read_file(pc.install + "/SS2/TOP.DAT"),
-                  test::set_file(2, "TOP.DAT", " won"));
+                  c.kept_score ? test::set_file(2, "TOP.DAT", " won") : saved_before);
         if (c.options.empty()) {
             EXPECT_EQ(test::check_disks(pc, 2, " won", updates::added), "");
             test::write_file(missing, test::set_file(1, "W6.WLD"));

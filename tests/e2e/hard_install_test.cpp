@@ -8,8 +8,10 @@
 #include "tests/support/tree.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <ostream>
+#include <sstream>
 
 namespace {
 
@@ -220,15 +222,17 @@ const disk_error_case disk_error_cases[] = {
      {},
      {},
      2},
+    // SS2 is written before the game directory: given up there, the game directory still
+    // holds set 1 and SS1 is taken back, so that the next run installs again.
     {"WriteFaultIntoSS2GivenUp",
      {"--fault", "write-fault:write:C:\\BELKORA\\Q37\\SS2\\S3.SSS"},
      "Enter Esc",
      "Write error",
      "Copying Scenario 2 to disk",
      false,
-     test::set_names(),
+     {},
      first_five,
-     2},
+     1},
     {"ReadFaultInTheGameDirectoryRetried",
      {"--fault", "read-fault:read:C:\\BELKORA\\Q37\\S4.SSS"},
      "Enter Enter Enter",
@@ -364,49 +368,51 @@ INSTANTIATE_TEST_SUITE_P(BothBuildsBothStarts, HardInstallPass,
                                     std::get<1>(info.param).step;
                          });
 
-// ---- SS1\TOP.DAT that cannot be taken back ----
+// ---- the mark of a finished install ----
 
-struct top_stays_case {
-    const char *name;
-    const char *keys; // after the Disk Full alert: the disk-error dialog, then the alert's answer
-    bool top_stays;
-};
-
-const top_stays_case top_stays_cases[] = {
-    {"TryAgainRemovesIt", "Enter Esc Esc Enter", false},
-    {"LeaveThemKeepsIt", "Enter Esc Esc Esc", true},
-};
-
-void PrintTo(const top_stays_case &c, std::ostream *os) {
-    *os << c.name;
+// SS1\TOP.DAT makes every later run a switch, so it is written only once SS1 and SS2 hold
+// their sets whole. A run that ends before then, by a power cut at any disk access, leaves
+// the game directory with set 1 and no mark, and the next run installs again and finishes.
+TEST(HardInstallMark, APowerCutBeforeBothSetsAreSavedLeavesNoMark) {
+    test::temp_dir probe;
+    const test::hard_pc traced = test::make_hard_pc(probe.path(), false);
+    const std::string trace = probe / "trace.txt";
+    ASSERT_EQ(
+        test::run_on(traced, {false, start_from::hard}, "Enter Enter", {"--trace", trace}).status,
+        0);
+    // The accesses from the first write into SS1 up to the write of its TOP.DAT.
+    std::vector<int> points;
+    bool in_range = false;
+    std::istringstream lines(test::read_file(trace));
+    for (std::string line; std::getline(lines, line);) {
+        const int n = std::stoi(line);
+        if (line.find("create C:\\BELKORA\\Q37\\SS1\\") != std::string::npos) in_range = true;
+        if (in_range) points.push_back(n);
+        if (line.find("close C:\\BELKORA\\Q37\\SS1\\TOP.DAT") != std::string::npos) break;
+    }
+    ASSERT_GT(points.size(), 100u);
+    // Every fifth one, and the close that writes the mark itself.
+    for (std::size_t i = 0; i < points.size(); i += (i + 5 < points.size() ? 5 : 1)) {
+        SCOPED_TRACE("stopped at access " + std::to_string(points[i]));
+        test::temp_dir dir;
+        const test::hard_pc pc = test::make_hard_pc(dir.path(), false);
+        test::run_on(pc, {false, start_from::hard}, "Enter Enter",
+                     {"--stop-at", std::to_string(points[i])});
+        // The file being written when the power went is left under a hidden name, which DOS
+        // never sees; the layout check below counts every host name, so it goes first.
+        for (const char *sub : {"/SS1", "/SS2"})
+            for (const std::string &name : test::list_dir(pc.game + sub))
+                if (name.rfind(".kzp~", 0) == 0)
+                    std::filesystem::remove(pc.game + sub + "/" + name);
+        EXPECT_FALSE(test::exists(pc.game + "/SS1/TOP.DAT"));
+        EXPECT_EQ(test::check_set(pc.game, 1, test::set_names()), "");
+        const test::run_result next = test::run_on(pc, {false, start_from::hard}, "Enter Enter");
+        ASSERT_FALSE(next.waits().empty());
+        EXPECT_TRUE(next.waits()[0]->contains("You are about to install"))
+            << next.waits()[0]->text();
+        EXPECT_EQ(
+            test::check_layout(pc, just_installed, test::updates_folder(pc, start_from::hard)), "");
+    }
 }
-
-class SavedSetNotRemoved : public testing::TestWithParam<top_stays_case> {};
-
-TEST_P(SavedSetNotRemoved, AsksToTryAgainOrLeaveThem) {
-    const top_stays_case &c = GetParam();
-    test::temp_dir dir;
-    const test::hard_pc pc = test::make_hard_pc(dir.path(), false);
-    const std::int64_t room = size_of("TOP.DAT") + size_of("MNAME.DAT") + 3;
-    const test::run_result r =
-        test::run_on(pc, {false, start_from::floppy}, c.keys,
-                     {"--free", "C:1=" + std::to_string(room), "--fault",
-                      "write-protect:delete:C:\\BELKORA\\Q37\\SS1\\TOP.DAT"});
-    EXPECT_EQ(r.status, 0) << r.err;
-    const auto waits = r.waits();
-    ASSERT_EQ(waits.size(), 4u) << r.last().text();
-    EXPECT_TRUE(waits[1]->contains("Disk Full."));
-    EXPECT_TRUE(waits[2]->contains("Disk is write protected"));
-    EXPECT_TRUE(waits[3]->contains("could not be removed."));
-    EXPECT_TRUE(waits[3]->contains("Esc-Leave them"));
-    EXPECT_TRUE(waits[3]->contains("◄─┘Try again"));
-    EXPECT_EQ(test::check_names(pc.game + "/SS1", c.top_stays ? std::vector<std::string>{"TOP.DAT"}
-                                                              : std::vector<std::string>{}),
-              "");
-    EXPECT_EQ(test::check_set(pc.game, 1, test::set_names()), "");
-}
-
-INSTANTIATE_TEST_SUITE_P(Kzp, SavedSetNotRemoved, testing::ValuesIn(top_stays_cases),
-                         [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -364,9 +364,9 @@ INSTANTIATE_TEST_SUITE_P(BothBuilds, HardSwitchPass,
                                     std::get<1>(info.param).name;
                          });
 
-// A set directory that lacks a file stops the switch before the game directory is touched;
-// the set in use has saved its top scores already.
-TEST(HardSwitchMissingFile, StopsBeforeTheGameDirectoryIsTouched) {
+// A set directory that lacks a file stops the switch before anything is written: the other
+// set is read before the top scores are kept.
+TEST(HardSwitchMissingFile, StopsBeforeAnythingIsWritten) {
     test::temp_dir dir;
     const test::hard_pc pc = installed_pc(dir.path(), false, 2, "-won");
     std::remove((pc.game + "/SS1/S5.SSS").c_str());
@@ -376,10 +376,7 @@ TEST(HardSwitchMissingFile, StopsBeforeTheGameDirectoryIsTouched) {
     ASSERT_EQ(r.waits().size(), 2u) << r.last().text();
     EXPECT_TRUE(r.waits()[1]->contains("No files to copy."));
     EXPECT_TRUE(r.last().contains("Copying Scenario 1 to memory")) << r.last().text();
-    auto game_after = test::snapshot(pc.game);
-    EXPECT_EQ(game_after["SS2/TOP.DAT"], test::set_file(2, "TOP.DAT", "-won"));
-    game_after["SS2/TOP.DAT"] = game_before.at("SS2/TOP.DAT");
-    EXPECT_EQ(test::tree_changes(game_before, game_after), "");
+    EXPECT_EQ(test::tree_changes(game_before, test::snapshot(pc.game)), "");
 }
 
 } // namespace

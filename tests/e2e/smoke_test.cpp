@@ -12,9 +12,11 @@ TEST(Smoke, DemoFloppyInstallReachesTheFinishedAlert) {
     const std::string script = std::string(KZP_SOURCE_DIR) + "/tools/make_demo_pc.sh";
     ASSERT_EQ(std::system((script + " " + dir.path() + "/pc >/dev/null").c_str()), 0);
     const std::string pc = dir / "pc";
-    const test::run_result r = test::run(test::kzp_binary(),
+    const test::run_result r = test::run(
+        test::kzp_binary(),
         {"--floppy", "A:" + pc + "/install," + pc + "/game2," + pc + "/game3," + pc + "/game4",
-         "--keys", "Enter insert:A:2 Enter insert:A:3 Enter insert:A:4 Enter insert:A:1 Enter Enter"});
+         "--keys",
+         "Enter insert:A:2 Enter insert:A:3 Enter insert:A:4 Enter insert:A:1 Enter Enter"});
     EXPECT_EQ(r.status, 0) << r.err;
     ASSERT_GE(r.screens.size(), 2u);
     EXPECT_TRUE(r.screens[r.screens.size() - 2].contains("We are finished installing"));

@@ -234,6 +234,8 @@ TEST(DosPattern, MatchesDosPathsWithStarAndQuestionMark) {
         {"*A*B", "XAYAB", true},
         {"*.DAT", "A:\\TOP.DATX", false},
         {"*", "A:\\", true},
+        {"*", "*\\TOP.DAT", true}, // a '*' in the text is no reason to stop being a wildcard
+        {"A*", "A*B", true},
         {"C:*", "A:\\C", false},
     };
     for (const pattern_case &c : cases)

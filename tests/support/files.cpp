@@ -21,7 +21,8 @@ temp_dir::temp_dir() {
 temp_dir::~temp_dir() {
     std::error_code ec;
     // Read-only files and folders made by a test must not stop the clean-up.
-    for (auto it = fs::recursive_directory_iterator(path_, ec); it != fs::recursive_directory_iterator(); ++it)
+    for (auto it = fs::recursive_directory_iterator(path_, ec);
+         it != fs::recursive_directory_iterator(); ++it)
         fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
     fs::remove_all(path_, ec);
 }
@@ -45,16 +46,21 @@ bool exists(const std::string &path) {
     return lstat(path.c_str(), &st) == 0;
 }
 
-void make_dir(const std::string &path) { fs::create_directories(path); }
+void make_dir(const std::string &path) {
+    fs::create_directories(path);
+}
 
 std::vector<std::string> list_dir(const std::string &path) {
     std::vector<std::string> names;
     std::error_code ec;
-    for (const auto &e : fs::directory_iterator(path, ec)) names.push_back(e.path().filename().string());
+    for (const auto &e : fs::directory_iterator(path, ec))
+        names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
 }
 
-void set_mode(const std::string &path, unsigned mode) { chmod(path.c_str(), mode); }
+void set_mode(const std::string &path, unsigned mode) {
+    chmod(path.c_str(), mode);
+}
 
 } // namespace test

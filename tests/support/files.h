@@ -20,9 +20,9 @@ class temp_dir {
 };
 
 void write_file(const std::string &path, const std::string &content); // makes parent folders
-std::string read_file(const std::string &path);  // the bytes, or "<missing>"
+std::string read_file(const std::string &path);                       // the bytes, or "<missing>"
 bool exists(const std::string &path);
-void make_dir(const std::string &path);           // with its parents
+void make_dir(const std::string &path);                     // with its parents
 std::vector<std::string> list_dir(const std::string &path); // names, sorted
 void set_mode(const std::string &path, unsigned mode);
 

@@ -6,9 +6,9 @@ namespace test {
 
 const std::vector<std::string> &set_names() {
     static const std::vector<std::string> names = {
-        "TOP.DAT", "MNAME.DAT", "S0.SSS", "S1.SSS", "S2.SSS", "S3.SSS", "S4.SSS", "S5.SSS",
-        "S6.SSS", "TRRPCK2.GI", "TRRPCK3.GI", "W2.WLD", "W3.WLD", "W4.WLD", "W6.WLD",
-        "TRRPCK2.TBL", "TRRPCK3.TBL",
+        "TOP.DAT", "MNAME.DAT", "S0.SSS", "S1.SSS",      "S2.SSS",      "S3.SSS",
+        "S4.SSS",  "S5.SSS",    "S6.SSS", "TRRPCK2.GI",  "TRRPCK3.GI",  "W2.WLD",
+        "W3.WLD",  "W4.WLD",    "W6.WLD", "TRRPCK2.TBL", "TRRPCK3.TBL",
     };
     return names;
 }
@@ -26,7 +26,8 @@ const std::vector<std::string> &update_names() {
 }
 
 std::string set_file(int set, const std::string &name, const std::string &top_tag) {
-    if (name == "MNAME.DAT") return set == 1 ? std::string("TRAINING\0", 9) : std::string("SPECOPS\0", 8);
+    if (name == "MNAME.DAT")
+        return set == 1 ? std::string("TRAINING\0", 9) : std::string("SPECOPS\0", 8);
     if (name == "TOP.DAT") return "top scores of set " + std::to_string(set) + top_tag + "\n";
     std::string body = "set " + std::to_string(set) + " " + name + "\n";
     body += std::string("\0\x01\xFE\xFF", 4);
@@ -50,7 +51,9 @@ std::string check_set(const std::string &dir, int set, const std::vector<std::st
     return problems;
 }
 
-std::string update_file(const std::string &name) { return "update file " + name + "\n"; }
+std::string update_file(const std::string &name) {
+    return "update file " + name + "\n";
+}
 
 std::vector<std::string> floppy_pc::options() const {
     std::string spec = "A:" + install;

@@ -28,8 +28,8 @@ std::string update_file(const std::string &name);
 // \UPDATE, an empty \SS1) and the game disks holding set 1 (KZP: disks #2, #3, #4 with
 // groups 1, 2, 3 and W0.WLD on #4; KZP35: disk #1 with group 1, disk #2 with groups 2 and 3).
 struct floppy_pc {
-    std::string install;             // the installation disk's folder
-    std::vector<std::string> games;  // the game disks' folders, by disk number order
+    std::string install;            // the installation disk's folder
+    std::vector<std::string> games; // the game disks' folders, by disk number order
     bool kzp35 = false;
     // "--floppy A:install,game..." with the installation disk in the drive.
     std::vector<std::string> options() const;
@@ -39,10 +39,10 @@ floppy_pc make_floppy_pc(const std::string &root, bool kzp35);
 // A hard-disk PC: C:\BELKORA\Q37 with PS.EXE and set 1; an installation disk folder for A:
 // (as above) and a source directory C:\KZP holding the program, set 2 and the update files.
 struct hard_pc {
-    std::string c;        // C:'s folder
-    std::string game;     // C:\BELKORA\Q37
-    std::string install;  // the installation disk's folder
-    std::string source;   // C:\KZP
+    std::string c;       // C:'s folder
+    std::string game;    // C:\BELKORA\Q37
+    std::string install; // the installation disk's folder
+    std::string source;  // C:\KZP
     bool kzp35 = false;
 };
 hard_pc make_hard_pc(const std::string &root, bool kzp35);

@@ -20,7 +20,9 @@ std::string dump::text() const {
     return t;
 }
 
-bool dump::contains(const std::string &s) const { return text().find(s) != std::string::npos; }
+bool dump::contains(const std::string &s) const {
+    return text().find(s) != std::string::npos;
+}
 
 const dump &run_result::last() const {
     static const dump none;
@@ -70,7 +72,8 @@ run_result run(const std::string &binary, const std::vector<std::string> &option
         return result;
     }
     int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     result.out = read_file(out);
     result.err = read_file(err);
@@ -91,7 +94,8 @@ std::vector<dump> parse_dumps(const std::string &text) {
         for (int i = 0; i < 25 && std::getline(in, line); ++i) d.rows.push_back(line);
         // Attribute rows follow when the next line is hex rather than a header.
         const auto mark = in.tellg();
-        if (std::getline(in, line) && line.size() == 160 && line.find_first_not_of("0123456789ABCDEF") == std::string::npos) {
+        if (std::getline(in, line) && line.size() == 160 &&
+            line.find_first_not_of("0123456789ABCDEF") == std::string::npos) {
             d.attrs.push_back(line);
             for (int i = 1; i < 25 && std::getline(in, line); ++i) d.attrs.push_back(line);
         } else {

@@ -46,7 +46,8 @@ void start_pc(const std::vector<std::string> &options) {
     argv.push_back(nullptr);
     pc::machine_config config;
     std::string message;
-    ASSERT_EQ(pc::parse_options(static_cast<int>(args.size()), argv.data(), config, message), 0) << message;
+    ASSERT_EQ(pc::parse_options(static_cast<int>(args.size()), argv.data(), config, message), 0)
+        << message;
     ASSERT_TRUE(pc::start_machine(config, message)) << message;
     pc::bios_set_mode(3);
     reset_installer();
@@ -80,7 +81,8 @@ std::uint8_t attr_at(int col, int row) {
 std::vector<std::uint16_t> screen_cells() {
     std::vector<std::uint16_t> cells;
     for (int row = 0; row < pc::screen_rows; ++row)
-        for (int col = 0; col < pc::screen_columns; ++col) cells.push_back(pc::screen_cell(col, row));
+        for (int col = 0; col < pc::screen_columns; ++col)
+            cells.push_back(pc::screen_cell(col, row));
     return cells;
 }
 

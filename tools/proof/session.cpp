@@ -1,0 +1,209 @@
+#include "tools/proof/session.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char **environ;
+
+namespace proof {
+
+namespace {
+
+pid_t spawn(const std::string &binary, std::vector<std::string> args,
+            posix_spawn_file_actions_t *actions) {
+    args.insert(args.begin(), binary);
+    std::vector<char *> argv;
+    for (std::string &a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    if (posix_spawn(&pid, binary.c_str(), actions, nullptr, argv.data(), environ) != 0) return -1;
+    return pid;
+}
+
+// Pipes are moved above the descriptors the child is given, and closed there on exec.
+void high_pipe(int fds[2]) {
+    int p[2];
+    if (pipe(p) != 0) std::abort();
+    for (int i = 0; i < 2; ++i) {
+        fds[i] = fcntl(p[i], F_DUPFD_CLOEXEC, 10);
+        close(p[i]);
+    }
+}
+
+int wait_status(pid_t pid) {
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+std::string drain(int fd) {
+    std::string text;
+    char buf[4096];
+    ssize_t n = 0;
+    while ((n = read(fd, buf, sizeof buf)) > 0) text.append(buf, static_cast<std::size_t>(n));
+    return text;
+}
+
+} // namespace
+
+bool screen::contains(const std::string &t) const {
+    return text().find(t) != std::string::npos;
+}
+
+std::string screen::text() const {
+    std::string t;
+    for (const std::string &r : rows) t += r + "\n";
+    return t;
+}
+
+session::session(const std::string &binary, const std::vector<std::string> &options) {
+    int keys[2];
+    int screens[2];
+    int err[2];
+    high_pipe(keys);
+    high_pipe(screens);
+    high_pipe(err);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, keys[0], 3);
+    posix_spawn_file_actions_adddup2(&actions, screens[1], 4);
+    posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    std::vector<std::string> args = options;
+    args.insert(args.end(), {"--keys-file", "/dev/fd/3", "--screens", "/dev/fd/4"});
+    pid_ = spawn(binary, args, &actions);
+    posix_spawn_file_actions_destroy(&actions);
+    close(keys[0]);
+    close(screens[1]);
+    close(err[1]);
+    keys_ = keys[1];
+    screens_ = screens[0];
+    err_ = err[0];
+    // A program that has ended must not take us with it when we write to its keys.
+    std::signal(SIGPIPE, SIG_IGN);
+}
+
+session::~session() {
+    if (pid_ > 0) {
+        kill(pid_, SIGKILL);
+        wait_status(pid_);
+    }
+    for (int fd : {keys_, screens_, err_})
+        if (fd >= 0) close(fd);
+}
+
+bool session::read_line(std::string &line, int timeout_ms) {
+    for (;;) {
+        const auto nl = pending_.find('\n');
+        if (nl != std::string::npos) {
+            line = pending_.substr(0, nl);
+            pending_.erase(0, nl + 1);
+            return true;
+        }
+        pollfd p{screens_, POLLIN, 0};
+        const int r = poll(&p, 1, timeout_ms);
+        if (r == 0) {
+            timed_out_ = true;
+            kill(pid_, SIGKILL);
+            return false;
+        }
+        if (r < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        char buf[8192];
+        const ssize_t n = read(screens_, buf, sizeof buf);
+        if (n <= 0) return false;
+        pending_.append(buf, static_cast<std::size_t>(n));
+    }
+}
+
+bool session::next(screen &s, int timeout_ms) {
+    std::string line;
+    while (read_line(line, timeout_ms)) {
+        if (line.rfind("=== screen ", 0) != 0) continue;
+        s = screen{};
+        s.leaving = line.find(": leaving") != std::string::npos;
+        for (int i = 0; i < 25; ++i) {
+            if (!read_line(line, timeout_ms)) return false;
+            s.rows.push_back(line);
+        }
+        return true;
+    }
+    return false;
+}
+
+void session::send(const std::vector<std::string> &events) {
+    std::string text;
+    for (const std::string &e : events) text += e + "\n";
+    const char *p = text.data();
+    std::size_t left = text.size();
+    while (left > 0) {
+        const ssize_t n = write(keys_, p, left);
+        if (n <= 0) {
+            if (n < 0 && errno == EINTR) continue;
+            return;
+        }
+        p += n;
+        left -= static_cast<std::size_t>(n);
+    }
+}
+
+outcome session::finish() {
+    outcome o;
+    close(keys_);
+    keys_ = -1;
+    screen s;
+    while (next(s)) {
+    }
+    o.timed_out = timed_out_;
+    o.status = wait_status(pid_);
+    pid_ = -1;
+    o.err = drain(err_);
+    return o;
+}
+
+outcome run_batch(const std::string &binary, const std::vector<std::string> &options,
+                  int timeout_ms) {
+    int err[2];
+    high_pipe(err);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    const pid_t pid = spawn(binary, options, &actions);
+    posix_spawn_file_actions_destroy(&actions);
+    close(err[1]);
+    outcome o;
+    std::string text;
+    for (;;) {
+        pollfd p{err[0], POLLIN, 0};
+        const int r = poll(&p, 1, timeout_ms);
+        if (r == 0) {
+            o.timed_out = true;
+            kill(pid, SIGKILL);
+            break;
+        }
+        if (r < 0 && errno == EINTR) continue;
+        char buf[4096];
+        const ssize_t n = read(err[0], buf, sizeof buf);
+        if (n <= 0) break;
+        text.append(buf, static_cast<std::size_t>(n));
+    }
+    close(err[0]);
+    o.status = wait_status(pid);
+    o.err = text;
+    return o;
+}
+
+} // namespace proof
