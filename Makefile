@@ -11,7 +11,7 @@ FUZZ := build-fuzz
 SOAK_RUNS ?= 1000
 FUZZ_RUNS ?= 2000000
 
-.PHONY: all deps build build-asan build-fuzz test test-plain test-asan test-fuzz test-soak \
+.PHONY: all deps programs build build-asan build-fuzz test test-plain test-asan test-fuzz test-soak \
 	faults soak fuzz bench demo demo-hard clean
 
 all: build
@@ -67,13 +67,18 @@ fuzz: build-fuzz
 bench: build
 	tools/bench/run.sh $(BUILD)
 
+# Only the two programs, for the demo.
+programs: deps
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DKZP_TESTS=ON >/dev/null
+	cmake --build $(BUILD) -j $(JOBS) --target kzp kzp35 -- --no-print-directory
+
 # A floppy drive A: with the Scenario Installation Disk and three game disks to swap.
-demo: build
+demo: programs
 	tools/make_demo_pc.sh demo-pc
 	$(BUILD)/kzp --floppy A:demo-pc/install,demo-pc/game2,demo-pc/game3,demo-pc/game4
 
 # The same installer started from the installation disk with the game on a hard disk C:.
-demo-hard: build
+demo-hard: programs
 	tools/make_demo_pc.sh demo-pc
 	$(BUILD)/kzp --floppy A:demo-pc/install --fixed C:demo-pc/hard
 

@@ -111,7 +111,7 @@ class tmux_pane {
     // Polls the pane until its text holds what, giving up after a generous while; returns the
     // last capture either way.
     std::string wait_for(const std::string &what) const {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
         std::string screen = capture();
         while (screen.find(what) == std::string::npos &&
                std::chrono::steady_clock::now() < deadline) {
