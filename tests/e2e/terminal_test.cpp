@@ -343,6 +343,31 @@ TEST_F(TerminalRun, WholeFloppyInstallWithDiskChanges) {
     EXPECT_EQ(test::read_file(pc() + "/install/SS1/S0.SSS"), "Set 1: S0.SSS\n");
 }
 
+// A disk error raised from inside a disk access is answered in the terminal as on a PC: the
+// drive is found empty, the disk-change key puts the disk in, and Retry lets the access go
+// through, so the install goes on to the next disk.
+TEST_F(TerminalRun, DriveNotReadyIsAnsweredByChangingTheDisk) {
+    tmux_pane pane(100, 30);
+    ASSERT_TRUE(pane.started());
+    start(pane);
+    pane.keys({"Enter"});
+    ASSERT_NE(pane.wait_for("Please insert your Q37 Game Disk #2").find("Game Disk #2"),
+              std::string::npos);
+    pane.keys({"C-d", "0"});
+    EXPECT_EQ(status_row(pane.wait_for("A: empty")), "A: empty" + status_keys);
+    pane.keys({"Enter"});
+    const std::string dialog = pane.wait_for("Drive not ready");
+    ASSERT_NE(dialog.find("Drive not ready"), std::string::npos) << dialog;
+    EXPECT_NE(dialog.find("Retry"), std::string::npos) << dialog;
+    pane.keys({"C-d", "2"});
+    EXPECT_EQ(status_row(pane.wait_for("A: disk 2 of 4")), "A: disk 2 of 4, game2" + status_keys);
+    pane.keys({"Enter"});
+    ASSERT_NE(pane.wait_for("Please insert your Q37 Game Disk #3").find("Game Disk #3"),
+              std::string::npos);
+    pane.keys({"C-c"});
+    expect_ended(pane, 130);
+}
+
 TEST_F(TerminalRun, TooSmallTerminalWaitsForALargerOne) {
     tmux_pane pane(70, 20);
     ASSERT_TRUE(pane.started());
