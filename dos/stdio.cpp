@@ -41,6 +41,13 @@ std::int16_t file_exists(const char *path) {
     return 1;
 }
 
+std::int16_t file_readable(const char *path) {
+    const std::uint16_t handle = open(path, 0);
+    if (handle == 0) return 0;
+    close(handle);
+    return 1;
+}
+
 std::uint16_t open(const char *path, std::uint16_t mode) {
     std::uint16_t ax = 0;
     const bool ok = pc::dos_open(path, (mode & 1) != 0 ? 2 : 0, &ax);

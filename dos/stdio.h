@@ -16,6 +16,9 @@ extern std::uint16_t huge_error; // 0, or the DOS error that ended the last hrea
 // 1 when the file can be opened for reading and writing: a read-only file, a directory or a
 // missing file all count as absent.
 std::int16_t file_exists(const char *path);
+// 1 when the file can be opened for reading: a read-only file is there too. Leaves the open's
+// code in dos_error.
+std::int16_t file_readable(const char *path);
 std::uint16_t open(const char *path, std::uint16_t mode); // bit 0 set: read and write
 void close(std::uint16_t handle);
 std::uint16_t create(const char *path, std::uint16_t attributes);

@@ -48,10 +48,7 @@ bool disk_written(int disk) {
 // when it is still there its create failed and it was never replaced. Looked at only with
 // its disk in the drive; a read-only file counts as there.
 bool on_disk(int entry) {
-    const std::uint16_t handle = open(game_file(entry), 0);
-    if (handle == 0) return false;
-    close(handle);
-    return true;
+    return file_readable(game_file(entry)) != 0;
 }
 
 // Set 1 back over what set 2 replaced in the groups of the disk in the drive.

@@ -45,26 +45,15 @@ const char *game_file(int entry) {
     return files[entry - 1];
 }
 
-namespace {
-
-// There and readable: a game disk whose files are read-only is still that disk.
-bool present(const char *path) {
-    const std::uint16_t handle = open(path, 0);
-    if (handle == 0) return false;
-    close(handle);
-    return true;
-}
-
-} // namespace
-
 bool game_disk_in_drive(int disk) {
-    // Only the disk's own marker: a group that shares the disk has none of its own to test
+    // Readable is enough: a game disk whose files are read-only is still that disk. Only the
+    // disk's own marker: a group that shares the disk has none of its own to test
     // (KZP35 never looks for W0.WLD). Any file of the disk's groups will do as well, since a
     // write that fails takes away at most one of them, and that may be the marker.
-    if (present(group_marker(disk))) return true;
+    if (file_readable(group_marker(disk)) != 0) return true;
     for (int g = disk; g < file_groups && disk_of(g) == disk; ++g)
         for (int i = groups[g].first; i <= groups[g].last; ++i)
-            if (present(game_file(i))) return true;
+            if (file_readable(game_file(i)) != 0) return true;
     return false;
 }
 

@@ -18,10 +18,8 @@ namespace {
 bool saved_set_whole(const char *directory) {
     char path[full_path_size];
     for (int i = 1; i < set_files; ++i) {
-        if (join_path(path, directory, file_names[i]) == nullptr) return false;
-        const std::uint16_t handle = open(path, 0);
-        if (handle == 0) return false;
-        close(handle);
+        if (join_path(path, directory, file_names[i]) == nullptr || file_readable(path) == 0)
+            return false;
     }
     return true;
 }

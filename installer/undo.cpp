@@ -9,11 +9,7 @@ namespace kzp {
 bool set_kept_in(const char *directory) {
     char path[full_path_size];
     if (join_path(path, directory, file_names[0]) == nullptr) return false;
-    const std::uint16_t handle = open(path, 0);
-    if (handle != 0) {
-        close(handle);
-        return true;
-    }
+    if (file_readable(path) != 0) return true;
     // Anything by that name but nothing at all: a directory or a file that cannot be opened
     // is there too, only "not found" means it is not.
     return dos_error != dos_file_not_found && dos_error != dos_path_not_found;

@@ -27,7 +27,6 @@ struct critical_state {
     std::uint8_t fault_at_code = 0;    // and its critical error
     std::uint32_t full_at = 0;         // --full-at, or 0
     std::FILE *trace = nullptr;        // --trace file, or none
-    bool in_handler = false;           // a handler is running
 };
 
 critical_state critical;
@@ -111,10 +110,7 @@ std::uint8_t raise_critical(std::uint8_t code, int drive, bool writing) {
     // AH: bit 0 set for a write; bits 3 to 5 say that Fail, Retry and Ignore are allowed.
     int24_regs regs{static_cast<std::uint8_t>(0x38 | (writing ? 0x01 : 0x00)),
                     static_cast<std::uint8_t>(drive), code};
-    critical.in_handler = true;
-    const std::uint8_t answer = critical.vector(regs);
-    critical.in_handler = false;
-    return answer;
+    return critical.vector(regs);
 }
 
 } // namespace pc

@@ -96,7 +96,6 @@ struct key_event {
 bool parse_key_event(const std::string &name, key_event &event);
 
 std::uint16_t headless_read_key();
-void headless_leaving();
 
 bool terminal_start(std::string &message);
 std::uint16_t terminal_read_key();

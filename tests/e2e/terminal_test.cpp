@@ -170,7 +170,8 @@ class TerminalRun : public ::testing::Test {
     static void expect_ended(const tmux_pane &pane, int status) {
         const std::string report =
             "kzp ended: status " + std::to_string(status) + ", terminal restored";
-        const std::vector<std::string> rows = lines_of(pane.wait_for(report));
+        // The shell prints its prompt a moment after the report: wait for both.
+        const std::vector<std::string> rows = lines_of(pane.wait_for(report + "\n" + prompt));
         std::size_t at = 0;
         while (at < rows.size() && rows[at].find(report) == std::string::npos) ++at;
         ASSERT_LT(at, rows.size()) << "the run did not report: " << report;
