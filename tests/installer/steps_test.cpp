@@ -4,7 +4,7 @@
 #include "installer/messages.h"
 #include "installer/setup.h"
 #include "installer/steps.h"
-#include "platform/machine.h"
+#include "platform/machine/machine.h"
 #include "tests/support/files.h"
 #include "tests/support/game.h"
 #include "tests/support/test_pc.h"

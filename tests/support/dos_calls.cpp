@@ -1,6 +1,6 @@
 #include "tests/support/dos_calls.h"
 
-#include "platform/machine.h"
+#include "platform/machine/machine.h"
 #include "tests/support/files.h"
 
 #include <cstring>

@@ -2,7 +2,7 @@
 
 #include "dos/dskerr.h"
 #include "dos/handlerr.h"
-#include "platform/machine.h"
+#include "platform/machine/machine.h"
 #include "transfer/buffers.h"
 #include "transfer/progress.h"
 #include "ui/boxes.h"

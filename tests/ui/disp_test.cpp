@@ -1,7 +1,7 @@
 // The screen and keyboard primitives: cells, the '$' markup, runs, reading back, scan codes.
 #include "tests/ui/screen.h"
 
-#include "platform/machine.h"
+#include "platform/machine/machine.h"
 #include "tests/support/test_pc.h"
 #include "ui/disp.h"
 

@@ -1,7 +1,7 @@
 // The installer's string routines: the signed 8-bit length, ASCII-only case, and the equality
 // test against a string that lies in a memory block of its own.
 #include "dos/util.h"
-#include "platform/memory.h"
+#include "platform/dos/memory.h"
 #include "platform/pc.h"
 #include "tests/support/test_pc.h"
 #include "ui/strings.h"

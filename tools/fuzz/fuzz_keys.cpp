@@ -1,6 +1,6 @@
 // The terminal's bytes are outside input: any stream decodes into whole keys or is dropped,
 // and the decoder always takes at least one byte, so it can never loop on a stream.
-#include "platform/keys.h"
+#include "platform/backends/keys.h"
 
 #include <cstddef>
 #include <cstdint>

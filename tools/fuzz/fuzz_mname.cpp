@@ -1,7 +1,7 @@
 // The set in use is told by the bytes of MNAME.DAT as read into a transfer buffer: any
 // content, of any length, is compared within those bytes only.
 #include "dos/util.h"
-#include "platform/machine.h"
+#include "platform/machine/machine.h"
 #include "ui/strings.h"
 
 #include <cstddef>

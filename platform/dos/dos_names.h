@@ -4,7 +4,7 @@
 // its directory.
 #pragma once
 
-#include "platform/machine.h"
+#include "platform/machine/machine.h"
 
 #include <string>
 #include <string_view>

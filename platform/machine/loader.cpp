@@ -1,6 +1,6 @@
 // The loader: reads the description of the PC from the command line, brings the machine up
 // and starts the program.
-#include "platform/machine.h"
+#include "platform/machine/machine.h"
 
 #include <cstdio>
 #include <string>

@@ -1,7 +1,7 @@
 // A run killed part-way, as by a power cut (--stop-at), never leaves a half-written file under
 // the file's own name: the old file stays whole, and what was being written lies only under a
 // hidden name that DOS cannot see.
-#include "platform/dos_names.h"
+#include "platform/dos/dos_names.h"
 #include "tests/support/dos_calls.h"
 #include "tests/support/files.h"
 #include "tests/support/run.h"

@@ -1,7 +1,7 @@
 // Set-up of the critical-error path, private to platform/.
 #pragma once
 
-#include "platform/machine.h"
+#include "platform/machine/machine.h"
 
 namespace pc {
 

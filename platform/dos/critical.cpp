@@ -1,8 +1,8 @@
 // The critical-error path: every disk access is counted here, may meet a --fault, and a
 // critical error goes to whatever handler holds the interrupt 24h vector, as DOS calls it
 // from inside the service that met the error.
-#include "platform/critical.h"
-#include "platform/dos_names.h"
+#include "platform/dos/critical.h"
+#include "platform/dos/dos_names.h"
 
 #include <csignal>
 #include <cstdio>

@@ -1,7 +1,7 @@
 // The command line: it describes the PC the installer runs on, as an emulator's mount
 // commands do. Every message names the option it is about.
-#include "platform/machine.h"
-#include "platform/memory.h"
+#include "platform/machine/machine.h"
+#include "platform/dos/memory.h"
 
 #include <cstdio>
 #include <fstream>

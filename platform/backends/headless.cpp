@@ -1,8 +1,8 @@
 // The headless back end: keys come from the --keys events, and the screen goes to the
 // --screens dumps. A dump is a header line and 25 rows of 80 glyphs, then with --attributes
 // 25 rows of 160 hex digits.
-#include "platform/machine.h"
-#include "platform/scan_codes.h"
+#include "platform/machine/machine.h"
+#include "platform/bios/scan_codes.h"
 
 #include <cstdio>
 

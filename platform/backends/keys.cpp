@@ -3,8 +3,8 @@
 // final byte), SS3 (Esc 'O' and a letter), and the Linux console's Esc '[' '[' letter for
 // F1 to F5. A sequence that names no PC key is read to its end and dropped whole, so none of
 // its bytes ever reaches the program as a stray letter.
-#include "platform/keys.h"
-#include "platform/scan_codes.h"
+#include "platform/backends/keys.h"
+#include "platform/bios/scan_codes.h"
 
 #include <array>
 #include <string>

@@ -1,7 +1,7 @@
 // PC colours on a curses terminal. The eight dark PC colours have curses names; the bright
 // ones (8 to 15) are the terminal's colours 8 to 15 where it has 16 or more, otherwise the
 // dark colour in bold, which most terminals draw bright.
-#include "platform/colours.h"
+#include "platform/backends/colours.h"
 
 #include <array>
 

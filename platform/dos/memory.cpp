@@ -1,8 +1,8 @@
 // Conventional memory and DOS's memory control blocks. Blocks are counted in 16-byte
 // paragraphs; every block, free or taken, is preceded by one header paragraph, so taking n
 // paragraphs out of a free block of P leaves a free block of P - n - 1 (or none when n = P).
-#include "platform/memory.h"
-#include "platform/machine.h"
+#include "platform/dos/memory.h"
+#include "platform/machine/machine.h"
 
 #include <memory>
 #include <vector>

@@ -1,5 +1,5 @@
 // The terminal's key decoder, fed byte strings with pauses between them.
-#include "platform/keys.h"
+#include "platform/backends/keys.h"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -1,10 +1,10 @@
 // Bringing the machine up and down: the parts in their order, the current drive and
 // directory of --cd, and the process's end.
-#include "platform/machine.h"
-#include "platform/critical.h"
-#include "platform/dos_names.h"
-#include "platform/drive_table.h"
-#include "platform/memory.h"
+#include "platform/machine/machine.h"
+#include "platform/dos/critical.h"
+#include "platform/dos/dos_names.h"
+#include "platform/dos/drive_table.h"
+#include "platform/dos/memory.h"
 
 #include <cstdlib>
 

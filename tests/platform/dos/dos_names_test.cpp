@@ -1,6 +1,6 @@
 // DOS names on host directories: how a path given to a DOS service finds a host file, which
 // host files DOS can see at all, and which names new files get.
-#include "platform/dos_names.h"
+#include "platform/dos/dos_names.h"
 #include "tests/support/dos_calls.h"
 #include "tests/support/files.h"
 #include "tests/support/test_pc.h"

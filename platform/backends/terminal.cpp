@@ -4,11 +4,11 @@
 // The screen model keeps a copy of the cells last sent and sends only each row's changed
 // range; what it needs of curses is four calls: send a run of cells, place the cursor, set
 // its shape, flush.
-#include "platform/colours.h"
-#include "platform/keys.h"
-#include "platform/machine.h"
-#include "platform/scan_codes.h"
-#include "platform/status_line.h"
+#include "platform/backends/colours.h"
+#include "platform/backends/keys.h"
+#include "platform/machine/machine.h"
+#include "platform/bios/scan_codes.h"
+#include "platform/backends/status_line.h"
 
 #include <array>
 #include <cerrno>

@@ -1,7 +1,7 @@
 // DOS file services on a host directory: what a host file's permission bits mean to DOS, the
 // error codes, the handle table, the safe replacement of a created file, and the free space
 // that --free sets.
-#include "platform/machine.h"
+#include "platform/machine/machine.h"
 #include "tests/support/dos_calls.h"
 #include "tests/support/files.h"
 #include "tests/support/test_pc.h"

@@ -1,8 +1,8 @@
 // The drive table: which letters exist, what each holds, and the current drive and
 // directories. A: and B: are always floppy drives (B: is A:'s phantom when only A: is given);
 // fixed disks follow from C:.
-#include "platform/drive_table.h"
-#include "platform/machine.h"
+#include "platform/dos/drive_table.h"
+#include "platform/machine/machine.h"
 
 #include <climits>
 #include <cstdlib>

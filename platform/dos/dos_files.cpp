@@ -6,9 +6,9 @@
 // A created file is written under a hidden temporary name beside its target and takes the
 // target's name when it is closed, so that a run killed part-way never leaves a half-written
 // file under the file's own name.
-#include "platform/dos_names.h"
-#include "platform/machine.h"
-#include "platform/memory.h"
+#include "platform/dos/dos_names.h"
+#include "platform/machine/machine.h"
+#include "platform/dos/memory.h"
 
 #include <array>
 #include <cerrno>
