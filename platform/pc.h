@@ -73,6 +73,23 @@ bool dos_delete(const char *path, std::uint16_t *ax);                           
 // 42h: AL method (0 from the start, 1 from here, 2 from the end), CX:DX offset; *dx_ax the
 // new position, or the error code.
 bool dos_seek(std::uint16_t handle, std::uint8_t method, std::int32_t offset, std::uint32_t *dx_ax);
+// 36h: DL drive (0 = current, 1 = A:). On success *ax sectors per cluster, *bx free clusters,
+// *cx bytes per sector, *dx clusters on the disk; false (with *ax = FFFFh) for an invalid drive.
+bool dos_get_free_space(std::uint8_t drive_code, std::uint16_t *ax, std::uint16_t *bx,
+                        std::uint16_t *cx, std::uint16_t *dx);
+// The disk transfer area that find-first fills, laid out as DOS lays it.
+struct find_data {
+    std::uint8_t reserved[21];
+    std::uint8_t attributes;
+    std::uint16_t time;
+    std::uint16_t date;
+    std::uint32_t size;
+    char name[13]; // "NAME.EXT", NUL-terminated
+};
+// 4Eh: the first file matching path (wildcards * and ? in its last name) and CX attributes.
+bool dos_find_first(const char *path, std::uint16_t attributes, find_data *dta, std::uint16_t *ax);
+// 56h: renames a file within its drive; fails when the new name exists already.
+bool dos_rename(const char *from, const char *to, std::uint16_t *ax);
 bool dos_ioctl_removable(std::uint8_t drive_code, std::uint16_t *ax);          // 4408h: 1 = A:
 bool dos_get_cwd(std::uint8_t drive_code, char buffer[64], std::uint16_t *ax); // 47h: 0 = current
 // 48h: *ax the segment of the new block; on failure *ax the error and *bx the largest block.

@@ -474,4 +474,19 @@ void discard_open_files() {
     }
 }
 
+// Not served yet: "invalid function" (1), as a DOS without these services answers.
+bool dos_get_free_space(std::uint8_t, std::uint16_t *ax, std::uint16_t *, std::uint16_t *,
+                        std::uint16_t *) {
+    *ax = 0xFFFF;
+    return false;
+}
+bool dos_find_first(const char *, std::uint16_t, find_data *, std::uint16_t *ax) {
+    *ax = 1;
+    return false;
+}
+bool dos_rename(const char *, const char *, std::uint16_t *ax) {
+    *ax = 1;
+    return false;
+}
+
 } // namespace pc
