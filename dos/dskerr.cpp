@@ -4,8 +4,6 @@
 
 namespace kzp {
 
-pc::int24_handler old_diskerr = nullptr;
-
 void init_diskerr() {
     old_diskerr = pc::dos_get_vector(0x24);
     pc::dos_set_vector(0x24, diskerr_handler);

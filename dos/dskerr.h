@@ -6,7 +6,7 @@
 
 namespace kzp {
 
-extern pc::int24_handler old_diskerr; // the vector in force before init_diskerr
+extern pc::int24_handler &old_diskerr; // the vector in force before init_diskerr
 
 void init_diskerr();
 void reset_diskerr();

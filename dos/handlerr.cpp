@@ -6,11 +6,6 @@
 
 namespace kzp {
 
-std::int16_t critical_error = 0;
-std::uint8_t critical_flag = 0;
-const char *critical_label = nullptr;
-const char *disk_error_lines[3] = {"Disk Error", nullptr, nullptr};
-
 namespace {
 
 constexpr const char *please_wait_lines[] = {
@@ -26,14 +21,13 @@ constexpr const char *give_up_label = "Give up";
 // The code into the cells of "General failure ##": a digit and a space below 10, else 1 and
 // the last digit. Codes above 12 go in full into the wider text.
 void write_code(std::int16_t code) {
+    const std::size_t at = sizeof("General failure ") - 1;
     // The same test as the choice of the row, so that the text shown always has the code.
     if (code >= 0 && code < disk_error_codes) {
-        const std::size_t at = sizeof("General failure ") - 1;
         general_failure[at] = static_cast<char>(code < 10 ? '0' + code : '1');
         general_failure[at + 1] = static_cast<char>(code < 10 ? ' ' : '0' + code % 10);
         return;
     }
-    const std::size_t at = sizeof("General failure ") - 1;
     const int value = code & 0xFF;
     const char digits[3] = {static_cast<char>('0' + value / 100),
                             static_cast<char>('0' + value / 10 % 10),
@@ -46,7 +40,7 @@ void write_code(std::int16_t code) {
 
 } // namespace
 
-line_list please_wait = please_wait_lines;
+const line_list please_wait = please_wait_lines;
 
 void init_error_handle(const char *label) {
     critical_label = label;

@@ -8,11 +8,11 @@
 
 namespace kzp {
 
-extern std::int16_t critical_error; // 1 after an error given up on, 0 after one retried
-extern std::uint8_t critical_flag;  // set: later errors are answered without a dialog
-extern const char *critical_label;  // the Esc label of the dialog, or none
-extern const char *disk_error_lines[3];
-extern line_list please_wait;
+extern std::int16_t &critical_error; // 1 after an error given up on, 0 after one retried
+extern std::uint8_t &critical_flag;  // set: later errors are answered without a dialog
+extern const char *&critical_label;  // the Esc label of the dialog, or none
+extern const char *(&disk_error_lines)[3];
+extern const line_list please_wait;
 
 // Names the dialog's Esc choice for the operation and lets its dialogs ask again.
 void init_error_handle(const char *label);

@@ -2,9 +2,6 @@
 
 namespace kzp {
 
-char general_failure[] = "General failure ##";
-char general_failure_wide[] = "General failure ###";
-
 namespace {
 
 constexpr const char *write_protect_causes[] = {

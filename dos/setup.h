@@ -17,9 +17,9 @@ struct disk_error_row {
 constexpr int disk_error_codes = 13;
 extern const disk_error_row disk_errors[disk_error_codes];
 // "General failure ##": its two '#' cells take the code of each error.
-extern char general_failure[];
+extern char (&general_failure)[19];
 // The row for codes above 12, which DOS 3 and later may pass: the code written in full.
-extern char general_failure_wide[];
+extern char (&general_failure_wide)[20];
 extern const disk_error_row wide_error;
 
 } // namespace kzp

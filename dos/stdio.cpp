@@ -2,9 +2,6 @@
 
 namespace kzp {
 
-std::uint16_t dos_error = 0;
-std::uint16_t huge_error = 0;
-
 namespace {
 
 // The DOS calls move at most 65535 bytes and stay within one segment, so a huge transfer

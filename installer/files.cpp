@@ -18,17 +18,6 @@ const file_group groups[file_groups] = {
     {12, 17, "W0.WLD"},
 };
 
-char installed_q37_file[22] = "?:\\BELKORA\\Q37\\PS.EXE";
-char installed_ss1[27] = "?:\\BELKORA\\Q37\\SS1\\TOP.DAT";
-char belkora_path[128] = "?:\\BELKORA\\Q37";
-char ss1_path[128] = "?:\\BELKORA\\Q37\\SS1";
-char ss2_path[128] = "?:\\BELKORA\\Q37\\SS2";
-char floppy_path[128] = "?:\\";
-char dest_path[128] = "";
-std::uint16_t dest_media = 0;
-char source_path[128] = "";
-std::uint16_t source_media = 0;
-
 const char ss1_marker[] = "\\SS1\\TOP.DAT";
 const char ss2_marker[] = "\\SS2\\TOP.DAT";
 const char ss1_directory[] = "\\SS1";

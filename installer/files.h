@@ -23,16 +23,16 @@ constexpr int file_groups = 3;
 extern const file_group groups[file_groups];
 
 // The path table. A '?' stands for the drive letter until the set-up puts it in.
-extern char installed_q37_file[22];
-extern char installed_ss1[27];
-extern char belkora_path[128];
-extern char ss1_path[128];
-extern char ss2_path[128];
-extern char floppy_path[128];
-extern char dest_path[128];
-extern std::uint16_t dest_media;
-extern char source_path[128];
-extern std::uint16_t source_media;
+extern char (&installed_q37_file)[22];
+extern char (&installed_ss1)[27];
+extern char (&belkora_path)[128];
+extern char (&ss1_path)[128];
+extern char (&ss2_path)[128];
+extern char (&floppy_path)[128];
+extern char (&dest_path)[128];
+extern std::uint16_t &dest_media;
+extern char (&source_path)[128];
+extern std::uint16_t &source_media;
 
 // Fixed paths on the installation disk, from the root of the current drive.
 extern const char ss1_marker[]; // "\SS1\TOP.DAT": set 1 has been saved; switch from now on

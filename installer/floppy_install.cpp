@@ -10,6 +10,7 @@
 #include "installer/game_disks.h"
 #include "installer/messages.h"
 #include "installer/sets.h"
+#include "installer/state.h"
 #include "installer/steps.h"
 #include "installer/undo.h"
 #include "installer/variant.h"
@@ -20,27 +21,18 @@ namespace kzp {
 
 namespace {
 
-// How far set 2 got over each file group: the files of the group written whole, from its
-// first entry on, and whether the write of the one after them was started and failed. Set by
-// overwrite, read by the undo.
-struct group_progress {
-    int written;
-    bool failed;
-};
-group_progress progress[file_groups] = {};
-
 // Set 2 over one file group of the game disk in the drive; the pass tells how far it got, so
 // that an undo knows which files were replaced.
 bool overwrite(int group) {
     const bool ok =
         write(file_list2, groups[group].first, groups[group].last, game_root, copy_scenario2);
-    progress[group] = {files_written, !ok};
+    install_progress[group] = {files_written, !ok};
     return ok;
 }
 
 bool disk_written(int disk) {
     for (int g = disk; g < file_groups && disk_of(g) == disk; ++g)
-        if (progress[g].written > 0 || progress[g].failed) return true;
+        if (install_progress[g].written > 0 || install_progress[g].failed) return true;
     return false;
 }
 
@@ -54,7 +46,7 @@ bool on_disk(int entry) {
 // Set 1 back over what set 2 replaced in the groups of the disk in the drive.
 bool put_back_set1(int disk) {
     for (int g = disk; g < file_groups && disk_of(g) == disk; ++g) {
-        group_progress &p = progress[g];
+        group_progress &p = install_progress[g];
         const int first = groups[g].first;
         if (p.failed && on_disk(first + p.written)) p.failed = false;
         const int last = first + p.written - (p.failed ? 0 : 1);
@@ -107,7 +99,7 @@ void undo(int ss1_written) {
 
 void floppy_install() {
     set_game_root();
-    for (group_progress &p : progress) p = {};
+    for (group_progress &p : install_progress) p = {};
     open_with(abort_installation);                                                           // 1
     if (!confirm(start_floppy_install, cancel_install, go_ahead_install)) return;            // 2
     if (!prompt(ss2_marker, insert_install_disk, cancel_install, go_ahead_install)) return;  // 3

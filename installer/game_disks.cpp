@@ -2,30 +2,21 @@
 
 #include "dos/stdio.h"
 #include "installer/files.h"
+#include "installer/state.h"
 #include "installer/variant.h"
 #include "transfer/path_join.h"
 #include "ui/alert.h"
 
 namespace kzp {
 
-char game_root[4] = "?:\\";
-
-namespace {
-
-// The markers and the set's file names joined to game_root, made by set_game_root.
-char markers[file_groups][full_path_size] = {};
-char files[set_files][full_path_size] = {};
-
-} // namespace
-
 void set_game_root() {
     game_root[0] = source_path[0];
-    for (int g = 0; g < file_groups; ++g) join_path(markers[g], game_root, groups[g].marker);
-    for (int i = 0; i < set_files; ++i) join_path(files[i], game_root, file_names[i]);
+    for (int g = 0; g < file_groups; ++g) join_path(game_markers[g], game_root, groups[g].marker);
+    for (int i = 0; i < set_files; ++i) join_path(game_files[i], game_root, file_names[i]);
 }
 
 const char *group_marker(int group) {
-    return markers[group];
+    return game_markers[group];
 }
 
 bool shares_disk(int group) {
@@ -42,7 +33,7 @@ line_list group_prompt(int group) {
 }
 
 const char *game_file(int entry) {
-    return files[entry - 1];
+    return game_files[entry - 1];
 }
 
 bool game_disk_in_drive(int disk) {

@@ -6,7 +6,7 @@
 
 namespace kzp {
 
-extern char game_root[4]; // "A:\" for the drive the installer was started from
+extern char (&game_root)[4]; // "A:\" for the drive the installer was started from
 
 void set_game_root();
 // "A:\TOP.DAT": the marker of a file group's disk (group from 0) in the game root.

@@ -4,13 +4,6 @@
 
 namespace kzp {
 
-transfer_buffer buffer1 = {};
-transfer_buffer buffer2 = {};
-transfer_buffer buffer3 = {};
-pc::far_ptr file_list1 = pc::null_far;
-pc::far_ptr file_list2 = pc::null_far;
-pc::far_ptr fix_list = pc::null_far;
-
 file_entry *list_entry(pc::far_ptr list, int i) {
     // The block was made by DOS and holds entries from its start, 24 bytes apiece.
     return reinterpret_cast<file_entry *>(pc::memory_at(huge_add(list, i * 24)));

@@ -24,12 +24,12 @@ static_assert(sizeof(file_entry) == 24, "a file entry is 24 bytes, as the lists 
 
 constexpr std::int32_t transfer_buffer_size = 140000;
 
-extern transfer_buffer buffer1;
-extern transfer_buffer buffer2;
-extern transfer_buffer buffer3;
-extern pc::far_ptr file_list1; // the 17 files of a scenario set, in buffer1
-extern pc::far_ptr file_list2; // the same names, in buffer2
-extern pc::far_ptr fix_list;   // the three update files, in buffer3
+extern transfer_buffer &buffer1;
+extern transfer_buffer &buffer2;
+extern transfer_buffer &buffer3;
+extern pc::far_ptr &file_list1; // the 17 files of a scenario set, in buffer1
+extern pc::far_ptr &file_list2; // the same names, in buffer2
+extern pc::far_ptr &fix_list;   // the three update files, in buffer3
 
 // Entry i (from 0) of a list.
 file_entry *list_entry(pc::far_ptr list, int i);

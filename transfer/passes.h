@@ -15,6 +15,6 @@ std::int16_t write_files(const char *directory, pc::far_ptr list, std::int16_t c
 
 // The files the last write pass wrote whole, from the first of its run on: on a failure,
 // those before the one that failed, which is gone or was never replaced.
-extern std::int16_t files_written;
+extern std::int16_t &files_written;
 
 } // namespace kzp

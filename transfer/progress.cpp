@@ -6,8 +6,6 @@
 
 namespace kzp {
 
-const char *copy_message1[4] = {nullptr, nullptr, nullptr, nullptr};
-box_record progress_box = {};
 const char *const project_name = "Q37";
 const char *const action_words[3] = {nullptr, "Reading +", "Writing +"};
 

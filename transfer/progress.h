@@ -9,8 +9,8 @@
 namespace kzp {
 
 // The heading: "Copying +", the copy type, "memory" or "disk", and the end of the list.
-extern const char *copy_message1[4];
-extern box_record progress_box;
+extern const char *(&copy_message1)[4];
+extern box_record &progress_box;
 extern const char *const project_name;
 extern const char *const action_words[3];
 

@@ -6,8 +6,6 @@
 
 namespace kzp {
 
-std::int16_t files_written = 0;
-
 namespace {
 
 constexpr std::uint16_t archive = 0x20;

@@ -7,11 +7,6 @@
 
 namespace kzp {
 
-pc::far_ptr box_buffer = pc::null_far;
-std::uint16_t box_buffer_used = 0;
-box_record critical_box = {};
-std::uint8_t critical_recover = 0;
-
 namespace {
 
 constexpr std::uint8_t top_left = 0xDA;

@@ -18,10 +18,10 @@ struct box_record {
 
 constexpr std::uint16_t box_buffer_size = 8192;
 
-extern pc::far_ptr box_buffer;        // null until init_boxes
-extern std::uint16_t box_buffer_used; // bytes in use: the top of the stack
-extern box_record critical_box;       // the disk-error waiting notice
-extern std::uint8_t critical_recover; // 1 while that notice is on the screen
+extern pc::far_ptr &box_buffer;        // null until init_boxes
+extern std::uint16_t &box_buffer_used; // bytes in use: the top of the stack
+extern box_record &critical_box;       // the disk-error waiting notice
+extern std::uint8_t &critical_recover; // 1 while that notice is on the screen
 
 void init_boxes();
 void disp_box(box_record *box, std::uint8_t x, std::uint8_t y, std::uint8_t w, std::uint8_t h);

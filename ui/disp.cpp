@@ -7,8 +7,6 @@
 
 namespace kzp {
 
-std::uint8_t disp_attr = attr_normal;
-
 namespace {
 
 constexpr std::uint8_t page = 0;

@@ -18,7 +18,7 @@ constexpr std::uint8_t key_pgup = 73;
 constexpr std::uint8_t key_down = 80;
 constexpr std::uint8_t key_pgdn = 81;
 
-extern std::uint8_t disp_attr; // the attribute of every character write
+extern std::uint8_t &disp_attr; // the attribute of every character write
 
 void disp_reset();                     // mode 03h, page 0: clears, cursor visible
 void disp_setcsr(std::uint16_t shape); // 0xFF00 hides the cursor

@@ -12,26 +12,11 @@
 #include "ui/boxes.h"
 
 #include <cstdio>
-#include <cstring>
 #include <gtest/gtest.h>
 #include <ostream>
 #include <string>
 
 namespace {
-
-// The path table and the destination as the program is loaded.
-void reset_paths() {
-    std::strcpy(kzp::installed_q37_file, "?:\\BELKORA\\Q37\\PS.EXE");
-    std::strcpy(kzp::installed_ss1, "?:\\BELKORA\\Q37\\SS1\\TOP.DAT");
-    std::strcpy(kzp::belkora_path, "?:\\BELKORA\\Q37");
-    std::strcpy(kzp::ss1_path, "?:\\BELKORA\\Q37\\SS1");
-    std::strcpy(kzp::ss2_path, "?:\\BELKORA\\Q37\\SS2");
-    std::strcpy(kzp::floppy_path, "?:\\");
-    kzp::dest_path[0] = '\0';
-    kzp::dest_media = 0;
-    kzp::source_path[0] = '\0';
-    kzp::source_media = 0;
-}
 
 struct scan_case {
     const char *name;
@@ -67,7 +52,6 @@ const scan_case scan_cases[] = {
 
 class InitProgram : public testing::TestWithParam<scan_case> {
   protected:
-    void SetUp() override { reset_paths(); }
     test::temp_dir dir;
 };
 
@@ -106,7 +90,6 @@ INSTANTIATE_TEST_SUITE_P(DriveScan, InitProgram, testing::ValuesIn(scan_cases),
                          [](const auto &info) { return std::string(info.param.name); });
 
 TEST(InitProgramBuffers, EachBufferBeginsWithItsListAndKeepsTheRestForFiles) {
-    reset_paths();
     test::temp_dir dir;
     const test::hard_pc pc = test::make_hard_pc(dir.path(), false);
     test::start_pc({"--floppy", "A:" + pc.install, "--fixed", "C:" + pc.c});

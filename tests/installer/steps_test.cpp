@@ -10,7 +10,6 @@
 #include "tests/support/test_pc.h"
 #include "transfer/buffers.h"
 
-#include <cstring>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -28,7 +27,6 @@ class Steps : public testing::Test {
     // A PC that the set-up accepts, with set 1's file group 2 alone in C:\GROUP2, and a blank
     // second disk for A:.
     void start(const std::string &keys) {
-        std::strcpy(kzp::installed_q37_file, "?:\\BELKORA\\Q37\\PS.EXE");
         const test::hard_pc pc = test::make_hard_pc(dir / "pc", false);
         test::write_set(pc.c + "/GROUP2", 1, test::group_names(2));
         test::make_dir(dir / "blank");

@@ -1,36 +1,11 @@
 #include "tests/support/test_pc.h"
 
-#include "dos/dskerr.h"
-#include "dos/handlerr.h"
 #include "platform/machine/machine.h"
-#include "transfer/buffers.h"
-#include "transfer/progress.h"
-#include "ui/boxes.h"
-#include "ui/disp.h"
+#include "startup/program_state.h"
 
 #include <gtest/gtest.h>
 
 namespace test {
-
-namespace {
-
-// Back to the state of a freshly loaded program, since one test process runs many.
-void reset_installer() {
-    kzp::disp_attr = kzp::attr_normal;
-    kzp::box_buffer = pc::null_far;
-    kzp::box_buffer_used = 0;
-    kzp::critical_box = {};
-    kzp::critical_recover = 0;
-    kzp::critical_error = 0;
-    kzp::critical_flag = 0;
-    kzp::critical_label = nullptr;
-    kzp::old_diskerr = nullptr;
-    kzp::progress_box = {};
-    for (auto &entry : kzp::copy_message1) entry = nullptr;
-    kzp::buffer1 = kzp::buffer2 = kzp::buffer3 = {};
-}
-
-} // namespace
 
 void start_pc(const std::vector<std::string> &options) {
     std::vector<std::string> args = {"kzp"};
@@ -50,7 +25,8 @@ void start_pc(const std::vector<std::string> &options) {
         << message;
     ASSERT_TRUE(pc::start_machine(config, message)) << message;
     pc::bios_set_mode(3);
-    reset_installer();
+    // Back to a freshly loaded program, since one test process runs many.
+    kzp::reset_program_state();
     // As ProgramStart does: give back what the program does not occupy.
     std::uint16_t ax = 0;
     std::uint16_t bx = 0;

@@ -1,0 +1,73 @@
+// Every variable of the driver in one struct, so that its values at load are written once, in
+// at_load, and a reset copies them back whole. The names the rest of the program uses refer
+// into the struct.
+#include "installer/state.h"
+
+#include "installer/game_disks.h"
+
+namespace kzp {
+
+namespace {
+
+struct installer_state {
+    // The path table: init_program (setup.cpp) puts the drive letters in and fills the
+    // destination and the source.
+    char installed_q37_file[22];
+    char installed_ss1[27];
+    char belkora_path[128];
+    char ss1_path[128];
+    char ss2_path[128];
+    char floppy_path[128];
+    char dest_path[128];
+    std::uint16_t dest_media;
+    char source_path[128];
+    std::uint16_t source_media;
+    // set_game_root, as each floppy operation opens.
+    char game_root[4];
+    char game_markers[file_groups][full_path_size];
+    char game_files[set_files][full_path_size];
+    // Cleared as the floppy install opens; set by its overwrites, put right by its undo.
+    group_progress install_progress[file_groups];
+};
+
+constexpr installer_state at_load = {
+    .installed_q37_file = "?:\\BELKORA\\Q37\\PS.EXE",
+    .installed_ss1 = "?:\\BELKORA\\Q37\\SS1\\TOP.DAT",
+    .belkora_path = "?:\\BELKORA\\Q37",
+    .ss1_path = "?:\\BELKORA\\Q37\\SS1",
+    .ss2_path = "?:\\BELKORA\\Q37\\SS2",
+    .floppy_path = "?:\\",
+    .dest_path = "",
+    .dest_media = 0,
+    .source_path = "",
+    .source_media = 0,
+    .game_root = "?:\\",
+    .game_markers = {},
+    .game_files = {},
+    .install_progress = {},
+};
+
+installer_state state = at_load;
+
+} // namespace
+
+char (&installed_q37_file)[22] = state.installed_q37_file;
+char (&installed_ss1)[27] = state.installed_ss1;
+char (&belkora_path)[128] = state.belkora_path;
+char (&ss1_path)[128] = state.ss1_path;
+char (&ss2_path)[128] = state.ss2_path;
+char (&floppy_path)[128] = state.floppy_path;
+char (&dest_path)[128] = state.dest_path;
+std::uint16_t &dest_media = state.dest_media;
+char (&source_path)[128] = state.source_path;
+std::uint16_t &source_media = state.source_media;
+char (&game_root)[4] = state.game_root;
+char (&game_markers)[file_groups][full_path_size] = state.game_markers;
+char (&game_files)[set_files][full_path_size] = state.game_files;
+group_progress (&install_progress)[file_groups] = state.install_progress;
+
+void reset_installer_state() {
+    state = at_load;
+}
+
+} // namespace kzp
