@@ -43,7 +43,7 @@ bool usable_event(const std::string &name, key_event &e, std::string &message) {
     }
     if (e.disk_action) {
         const int drive = e.drive - 'A';
-        const bool floppy = drive < drive_count() && drive_is_floppy(drive);
+        const bool floppy = drive_is_floppy(drive);
         if (!floppy || (e.insert && e.disk > disk_count(physical_drive(drive)))) {
             message = "--keys: no such disk: " + name;
             return false;

@@ -89,7 +89,7 @@ std::uint16_t canonical_path(const char *path, dos_path &out) {
         out.drive = letter - 'A';
         p.remove_prefix(2);
     }
-    if (out.drive >= drive_count()) return error_path_not_found;
+    if (!drive_exists(out.drive)) return error_path_not_found;
     const bool absolute = !p.empty() && (p[0] == '\\' || p[0] == '/');
     std::vector<std::string_view> pieces;
     std::string cwd;

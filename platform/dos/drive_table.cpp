@@ -1,9 +1,11 @@
 // The drive table: which letters exist, what each holds, and the current drive and
 // directories. A: and B: are always floppy drives (B: is A:'s phantom when only A: is given);
-// fixed disks follow from C:.
+// fixed disks follow from C:, with gaps where a letter was left out (an invalid drive, as on
+// DOS).
 #include "platform/dos/drive_table.h"
 #include "platform/machine/machine.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <sys/stat.h>
@@ -20,6 +22,7 @@ struct disk_state {
 namespace {
 
 struct drive_state {
+    bool exists = false; // false for a letter left out between fixed disks
     bool floppy = false;
     int alias = -1;                // the drive that serves this letter, or -1 for itself
     std::vector<disk_state> disks; // every slot; an empty slot has an empty root
@@ -70,9 +73,12 @@ bool make_disk(const disk_config &config, const std::string &option, char letter
 
 bool start_drives(const machine_config &config, std::string &message) {
     table = drive_table{};
-    table.drives.resize(2 + config.fixed.size());
-    for (drive_state &d : table.drives) d.floppy = false;
+    std::size_t count = 2;
+    for (const drive_config &f : config.fixed)
+        count = std::max(count, static_cast<std::size_t>(f.letter - 'A' + 1));
+    table.drives.resize(count);
     table.drives[0].floppy = table.drives[1].floppy = true;
+    table.drives[0].exists = table.drives[1].exists = true;
     bool b_given = false;
     for (const drive_config &f : config.floppies) {
         drive_state &d = table.drives[static_cast<std::size_t>(f.letter - 'A')];
@@ -89,6 +95,7 @@ bool start_drives(const machine_config &config, std::string &message) {
         drive_state &d = table.drives[static_cast<std::size_t>(f.letter - 'A')];
         disk_state disk;
         if (!make_disk(f.disks[0], "--fixed", f.letter, disk, message)) return false;
+        d.exists = true;
         d.disks.push_back(disk);
         d.inserted = 0;
     }
@@ -97,6 +104,11 @@ bool start_drives(const machine_config &config, std::string &message) {
 
 int drive_count() {
     return static_cast<int>(table.drives.size());
+}
+
+bool drive_exists(int drive) {
+    return drive >= 0 && drive < drive_count() &&
+           table.drives[static_cast<std::size_t>(drive)].exists;
 }
 
 int physical_drive(int drive) {
@@ -169,7 +181,7 @@ std::uint8_t dos_get_drive() {
 
 bool dos_ioctl_removable(std::uint8_t drive_code, std::uint16_t *ax) {
     const int drive = drive_code == 0 ? table.current : drive_code - 1;
-    if (drive < 0 || drive >= drive_count()) {
+    if (!drive_exists(drive)) {
         *ax = 15; // invalid drive
         return false;
     }
@@ -179,7 +191,7 @@ bool dos_ioctl_removable(std::uint8_t drive_code, std::uint16_t *ax) {
 
 bool dos_get_cwd(std::uint8_t drive_code, char buffer[64], std::uint16_t *ax) {
     const int drive = drive_code == 0 ? table.current : drive_code - 1;
-    if (drive < 0 || drive >= drive_count()) {
+    if (!drive_exists(drive)) {
         *ax = 15;
         return false;
     }

@@ -31,7 +31,7 @@ bool start_cd(const machine_config &config, std::string &message) {
         return false;
     }
     const int drive = upper_name(cd.substr(0, 1))[0] - 'A';
-    if (drive < 0 || drive >= drive_count()) {
+    if (!drive_exists(drive)) {
         message = "--cd: no such drive: " + cd.substr(0, 2);
         return false;
     }

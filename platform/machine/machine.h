@@ -108,7 +108,9 @@ void dump_screen(bool leaving);
 // ---- drives and disks ----
 
 constexpr int max_drives = 26;
-int drive_count(); // A:, B: and the fixed disks
+int drive_count(); // A:, B: and the fixed disks, up to the last letter given
+// False for a letter past the last drive or left out between fixed disks.
+bool drive_exists(int drive);
 bool drive_is_floppy(int drive);
 // The disk in drive (its own slot index, from 0), or -1 when the drive is empty.
 int inserted_disk(int drive);

@@ -2,6 +2,7 @@
 // commands do. Every message names the option it is about.
 #include "platform/machine/machine.h"
 #include "platform/dos/memory.h"
+#include "platform/machine/dosbox_conf.h"
 
 #include <cstdio>
 #include <fstream>
@@ -21,6 +22,11 @@ constexpr std::string_view usage_text =
     "  --floppy L:DISK[,DISK...]  floppy drive A: or B:; each DISK is a directory holding one\n"
     "                             disk, '-' an empty slot; the first is in the drive at start\n"
     "  --fixed L:DIR              fixed disk C:, D:, ... (letters following each other)\n"
+    "  --dosbox [FILE]            the drives that the [autoexec] mounts of a DOSBox\n"
+    "                             configuration make (default: ./dosbox.conf, then the\n"
+    "                             DOSBox Staging and DOSBox 0.74 files in your home); the\n"
+    "                             options beside it add drives or replace those it names.\n"
+    "                             Close DOSBox (or remount) first: it caches what it has read\n"
     "  --cd PATH                  current drive and directory at start (default: the root of\n"
     "                             the first drive given)\n"
     "  --protect L:N              disk N (from 1) of drive L: is write-protected\n"
@@ -232,6 +238,8 @@ struct pending {
 int parse_options(int argc, char **argv, machine_config &config, std::string &message) {
     std::vector<pending> later; // options about disks, taken once all drives are known
     const std::string program = argc > 0 ? argv[0] : "kzp";
+    bool dosbox_given = false;
+    dosbox_drives dosbox; // the drives of --dosbox, added once the other options are known
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         std::string value;
@@ -254,6 +262,20 @@ int parse_options(int argc, char **argv, machine_config &config, std::string &me
         }
         if (arg == "--attributes") {
             config.attributes = true;
+            continue;
+        }
+        if (arg == "--dosbox") { // its FILE is optional
+            if (!has_value && i + 1 < argc && argv[i + 1][0] != '-') value = argv[++i];
+            if (dosbox_given) {
+                message = "--dosbox: given twice";
+                return 2;
+            }
+            dosbox_given = true;
+            if (!read_dosbox_conf(value, dosbox, message)) return 2;
+            for (const std::string &note : dosbox.notes)
+                std::fprintf(stderr, "%s: %s\n", program.substr(program.rfind('/') + 1).c_str(),
+                             note.c_str());
+            if (config.first_drive_given.empty()) config.first_drive_given = dosbox.first_letter;
             continue;
         }
         static constexpr std::string_view with_value[] = {
@@ -378,6 +400,7 @@ int parse_options(int argc, char **argv, machine_config &config, std::string &me
             later.push_back({arg, value});
         }
     }
+    if (dosbox_given) add_dosbox_drives(dosbox, config);
     for (const pending &p : later) {
         if (p.option == "--protect") {
             disk_config *disk = find_disk(config, p.option, p.value, message);
@@ -396,7 +419,8 @@ int parse_options(int argc, char **argv, machine_config &config, std::string &me
             disk->free_bytes = static_cast<std::int64_t>(bytes);
         }
     }
-    for (std::size_t i = 0; i < config.fixed.size(); ++i) {
+    // A configuration may leave gaps between fixed disks, as an emulator allows.
+    for (std::size_t i = 0; !dosbox_given && i < config.fixed.size(); ++i) {
         bool present = false;
         for (const drive_config &d : config.fixed)
             present = present || d.letter == 'C' + static_cast<char>(i);
