@@ -6,7 +6,6 @@
 #include <array>
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 #include <sstream>
 #include <sys/stat.h>
 #include <utility>
@@ -188,7 +187,6 @@ verdict mount(const mount_line &m, std::string_view home, dosbox_drives &drives)
     drive.floppy = floppy;
     drive.disks.push_back(disk_config{path, m.read_only, free_bytes});
     (floppy ? drives.floppies : drives.fixed).push_back(drive);
-    if (drives.first_letter.empty()) drives.first_letter = std::string(1, letter);
     return {};
 }
 
@@ -196,6 +194,8 @@ verdict mount(const mount_line &m, std::string_view home, dosbox_drives &drives)
 struct place {
     char drive = 0;                       // 0: DOSBox's own Z:, not one of ours
     std::array<std::string, 26> cwd = {}; // "KZP\SUB", without the leading '\'
+    int line = 0;                         // the last line that changed either
+    std::string mounted;                  // the letters mounted, in their order
 };
 
 void change_dir(std::string_view arg, place &where) {
@@ -285,17 +285,30 @@ bool read_dosbox_text(std::string_view file, std::string_view text, std::string_
             }
             if (!v.reason.empty())
                 drives.notes.push_back(at + "skipped, " + v.reason + ": " + std::string(line));
+            const char letter = m.positional.empty() ? 0 : letter_of(m.positional[0]);
+            const auto was = where.mounted.find(letter);
+            if (m.unmount && was != std::string::npos) where.mounted.erase(was, 1);
+            if (!m.unmount && v.reason.empty()) where.mounted += letter;
         } else if (words.size() == 1 && letter_of(command) != 0 && command.size() == 2) {
             where.drive = letter_of(command);
+            where.line = number;
         } else if (command == "cd" || command == "chdir") {
             if (words.size() >= 2) change_dir(words[1], where);
+            where.line = number;
         } else if (command.rfind("cd\\", 0) == 0 || command.rfind("cd.", 0) == 0) {
             change_dir(std::string_view(words[0]).substr(2), where); // "cd\kzp", "cd.."
+            where.line = number;
         }
     }
-    if (where.drive != 0 && find(drives, where.drive) != nullptr)
+    if (where.drive != 0 && find(drives, where.drive) != nullptr) {
         drives.cd = std::string(1, where.drive) + ":\\" +
                     where.cwd[static_cast<std::size_t>(where.drive - 'A')];
+        drives.cd_from = std::string(option) + std::string(file) + ":" + std::to_string(where.line);
+    }
+    drives.first_letter = where.mounted.substr(0, 1);
+    if (where.mounted.empty())
+        drives.notes.push_back(std::string(option) + std::string(file) +
+                               ": mounts no drive this PC can serve");
     note_gap(file, drives);
     return true;
 }
@@ -329,7 +342,16 @@ bool read_dosbox_conf(const std::string &file, dosbox_drives &drives, std::strin
         message = std::string(option) + "cannot read " + path;
         return false;
     }
-    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    // A configuration is a few kilobytes; a bound keeps a device or a wrong file from being
+    // read without end.
+    constexpr std::size_t most = 1 << 20;
+    std::string text(most + 1, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<std::size_t>(in.gcount()));
+    if (text.size() > most) {
+        message = std::string(option) + "larger than 1M, not a configuration file: " + path;
+        return false;
+    }
     return read_dosbox_text(path, text, home, drives, message);
 }
 
@@ -342,7 +364,10 @@ void add_dosbox_drives(const dosbox_drives &drives, machine_config &config) {
             for (const drive_config &given : *to) named = named || given.letter == d.letter;
             if (!named) to->push_back(d);
         }
-    if (config.cd.empty()) config.cd = drives.cd;
+    if (config.cd.empty() && !drives.cd.empty()) {
+        config.cd = drives.cd;
+        config.cd_from = drives.cd_from;
+    }
 }
 
 } // namespace pc

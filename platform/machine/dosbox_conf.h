@@ -16,6 +16,7 @@ struct dosbox_drives {
     std::vector<drive_config> fixed;    // C: and on, in the order mounted; gaps allowed
     std::string first_letter;           // the first drive mounted, for the default start
     std::string cd;                     // "L:\DIR" from the L: and cd lines, or empty
+    std::string cd_from;                // "--dosbox: FILE:LINE" of the last of those lines
     std::vector<std::string> notes;     // lines for the user: the file used, each mount skipped
 };
 

@@ -27,19 +27,19 @@ bool start_cd(const machine_config &config, std::string &message) {
     std::string cd = config.cd.empty() ? config.first_drive_given + ":\\" : config.cd;
     if (config.cd.empty() && config.first_drive_given.empty()) cd = "A:\\";
     if (cd.size() < 2 || cd[1] != ':') {
-        message = "--cd: expected a drive and a directory such as C:\\KZP, got " + cd;
+        message = config.cd_from + ": expected a drive and a directory such as C:\\KZP, got " + cd;
         return false;
     }
     const int drive = upper_name(cd.substr(0, 1))[0] - 'A';
     if (!drive_exists(drive)) {
-        message = "--cd: no such drive: " + cd.substr(0, 2);
+        message = config.cd_from + ": no such drive: " + cd.substr(0, 2);
         return false;
     }
     set_current_drive(drive);
     dos_path path;
     std::string with_root = cd.substr(0, 2) + "\\" + cd.substr(2);
     if (canonical_path(with_root.c_str(), path) != 0) {
-        message = "--cd: not a DOS path: " + cd;
+        message = config.cd_from + ": not a DOS path: " + cd;
         return false;
     }
     if (!path.names.empty()) {
@@ -55,7 +55,7 @@ bool start_cd(const machine_config &config, std::string &message) {
             dir = e.path;
         }
         if (disk == nullptr) {
-            message = "--cd: no such directory: " + cd;
+            message = config.cd_from + ": no such directory: " + cd;
             return false;
         }
     }

@@ -41,6 +41,7 @@ struct machine_config {
     std::vector<drive_config> fixed;    // C:, D:, ... in order
     std::string first_drive_given;      // the letter of the first drive option, for --cd's default
     std::string cd;                     // the current drive and directory at start; empty: default
+    std::string cd_from = "--cd";       // what gave cd, to name in a message
     std::uint32_t memory_bytes = 600 * 1024;
     std::vector<fault_config> faults;
     bool headless = false;

@@ -154,6 +154,7 @@ TEST_F(Dosbox, ALineItCannotUseStopsTheRunWithTheFileAndLine) {
         {"mount c $H\nimgmount a disk1.img disk2.img -t floppy\n",
          "4: floppy images are not supported yet"},
         {"MOUNT\n", "3: no drive"},
+        {"mount c $H\nc:\ncd \\none\nkzp\n", "5: no such directory: C:\\none"},
     };
     for (const stop_case &c : cases) {
         std::string lines = c.autoexec;
@@ -168,10 +169,16 @@ TEST_F(Dosbox, ALineItCannotUseStopsTheRunWithTheFileAndLine) {
         EXPECT_EQ(r.err, "kzp: --dosbox: " + conf + ":" + message + "\n");
         EXPECT_TRUE(r.screens.empty()) << c.autoexec;
     }
-    const test::run_result r =
-        test::run(test::kzp_binary(), {"--dosbox", dir / "none.conf", "--keys", ""});
-    EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.err, "kzp: --dosbox: cannot read " + dir / "none.conf" + "\n");
+    const std::pair<std::string, std::string> unreadable[] = {
+        {dir / "none.conf", "cannot read " + dir / "none.conf"},
+        {dir / "hard", "a directory, not a configuration file: " + dir / "hard"},
+        {"/dev/zero", "larger than 1M, not a configuration file: /dev/zero"},
+    };
+    for (const auto &[file, message] : unreadable) {
+        const test::run_result r = test::run(test::kzp_binary(), {"--dosbox", file, "--keys", ""});
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.err, "kzp: --dosbox: " + message + "\n");
+    }
 }
 
 } // namespace

@@ -60,50 +60,54 @@ class DosboxConf : public ::testing::Test {
 TEST_F(DosboxConf, EachKindOfLineMakesItsDrives) {
     struct line_case {
         const char *lines;
-        const char *drives; // as describe() puts them
-        const char *note;   // what the one note must hold, or nullptr for no note
+        const char *drives;              // as describe() puts them
+        std::vector<const char *> notes; // what each note holds, in order
     };
+    constexpr const char *none = "dosbox.conf: mounts no drive this PC can serve";
     const line_case cases[] = {
-        {"mount c $T/hard", "C=$T/hard", nullptr},
-        {"MOUNT C \"$T/my games\"", "C=$T/my games", nullptr},
-        {"@mount a $T/d1", "A=$T/d1 floppy", nullptr},
-        {"  @ Mount B: $T/d1 -t floppy -ro", "B=$T/d1 floppy ro", nullptr},
-        {"mount a $T/d1 -freesize 360", "A=$T/d1 floppy free=368640", nullptr},
-        {"mount c $T/hard -freesize 2 -label GAMES", "C=$T/hard free=2097152", nullptr},
-        {"mount c $T/hard -t dir -RO", "C=$T/hard ro", nullptr},
-        {"mount c ~/dos", "C=$T/home/dos", nullptr},
-        {"mount c $T/hard\r\nmount d $T/games\r\n", "C=$T/hard, D=$T/games", nullptr},
-        {"mount c $T/hard\nmount e $T/games", "C=$T/hard, E=$T/games", "no drive D:"},
-        {"mount c $T/hard\nmount c $T/games", "C=$T/hard", "dosbox.conf:3: skipped"},
-        {"mount c $T/hard\nmount -u c\nmount c $T/games", "C=$T/games", nullptr},
-        {"mount d $T/d1 -t floppy", "", "floppy drives are A: and B:"},
-        {"mount d /no/cdrom -t cdrom -usecd 0", "", "dosbox.conf:2: skipped, a CD-ROM drive"},
-        {"imgmount d \"$T/my game.iso\" -t iso", "", "a CD-ROM image"},
-        {"imgmount c $T/hard.img -size 512,63,16,142", "", "a hard-disk image"},
-        {"imgmount 2 $T/hard.img -t hdd", "", "a hard-disk image"},
-        {"mount c $T/hard\nmount c $T/save -t overlay", "C=$T/hard", "an overlay"},
-        {"# mount c $T/none\nrem mount c $T/none\necho mount c $T/none", "", nullptr},
+        {"mount c $T/hard", "C=$T/hard", {}},
+        {"MOUNT C \"$T/my games\"", "C=$T/my games", {}},
+        {"@mount a $T/d1", "A=$T/d1 floppy", {}},
+        {"  @ Mount B: $T/d1 -t floppy -ro", "B=$T/d1 floppy ro", {}},
+        {"mount a $T/d1 -freesize 360", "A=$T/d1 floppy free=368640", {}},
+        {"mount c $T/hard -freesize 2 -label GAMES", "C=$T/hard free=2097152", {}},
+        {"mount c $T/hard -t dir -RO", "C=$T/hard ro", {}},
+        {"mount c ~/dos", "C=$T/home/dos", {}},
+        {"mount c $T/hard\r\nmount d $T/games\r\n", "C=$T/hard, D=$T/games", {}},
+        {"mount c $T/hard\nmount e $T/games", "C=$T/hard, E=$T/games", {"no drive D:"}},
+        {"mount c $T/hard\nmount c $T/games", "C=$T/hard", {"dosbox.conf:3: skipped"}},
+        {"mount c $T/hard\nmount -u c\nmount c $T/games", "C=$T/games", {}},
+        {"mount c $T/hard\nmount -u c", "", {none}},
+        {"mount d $T/d1 -t floppy", "", {"floppy drives are A: and B:", none}},
+        {"mount d /no/cdrom -t cdrom -usecd 0",
+         "",
+         {"dosbox.conf:2: skipped, a CD-ROM drive", none}},
+        {"imgmount d \"$T/my game.iso\" -t iso", "", {"a CD-ROM image", none}},
+        {"imgmount c $T/hard.img -size 512,63,16,142", "", {"a hard-disk image", none}},
+        {"imgmount 2 $T/hard.img -t hdd", "", {"a hard-disk image", none}},
+        {"mount c $T/hard\nmount c $T/save -t overlay", "C=$T/hard", {"an overlay"}},
+        {"# mount c $T/none\nrem mount c $T/none\necho mount c $T/none", "", {none}},
         {"mount c $T/hard\n[sdl]\nmount d $T/none\n[AutoExec]\nmount e $T/games",
-         "C=$T/hard, E=$T/games", "no drive D:"},
-        {"mount c $T/hard\nc:\ncd kzp", "C=$T/hard cd=C:\\kzp", nullptr},
-        {"mount c $T/hard\nC:\ncd \\kzp\\..\\GAMES\\.", "C=$T/hard cd=C:\\GAMES", nullptr},
-        {"mount c $T/hard\nmount a $T/d1\nc:\ncd\\kzp\na:", "A=$T/d1 floppy, C=$T/hard cd=A:\\",
-         nullptr},
-        {"mount c $T/hard\ncd c:\\kzp\nc:\nkzp", "C=$T/hard cd=C:\\kzp", nullptr},
-        {"mount c $T/hard\ncd kzp", "C=$T/hard", nullptr}, // still on DOSBox's own Z:
-        {"mount c $T/hard\nd:", "C=$T/hard", nullptr},
+         "C=$T/hard, E=$T/games",
+         {"no drive D:"}},
+        {"mount c $T/hard\nc:\ncd kzp", "C=$T/hard cd=C:\\kzp", {}},
+        {"mount c $T/hard\nC:\ncd \\kzp\\..\\GAMES\\.", "C=$T/hard cd=C:\\GAMES", {}},
+        {"mount c $T/hard\nmount a $T/d1\nc:\ncd\\kzp\na:",
+         "A=$T/d1 floppy, C=$T/hard cd=A:\\",
+         {}},
+        {"mount c $T/hard\ncd c:\\kzp\nc:\nkzp", "C=$T/hard cd=C:\\kzp", {}},
+        {"mount c $T/hard\ncd kzp", "C=$T/hard", {}}, // still on DOSBox's own Z:
+        {"mount c $T/hard\nd:", "C=$T/hard", {}},
     };
     for (const line_case &c : cases) {
         pc::dosbox_drives drives;
         std::string message;
         ASSERT_TRUE(read(c.lines, drives, message)) << c.lines << ": " << message;
         EXPECT_EQ(without_dir(describe(drives), dir.path()), c.drives) << c.lines;
-        if (c.note == nullptr) {
-            EXPECT_TRUE(drives.notes.empty()) << c.lines << ": " << drives.notes.at(0);
-        } else {
-            ASSERT_EQ(drives.notes.size(), 1u) << c.lines;
-            EXPECT_NE(drives.notes[0].find(c.note), std::string::npos) << drives.notes[0];
-            EXPECT_EQ(drives.notes[0].rfind("--dosbox: dosbox.conf", 0), 0u) << drives.notes[0];
+        ASSERT_EQ(drives.notes.size(), c.notes.size()) << c.lines;
+        for (std::size_t i = 0; i < c.notes.size(); ++i) {
+            EXPECT_NE(drives.notes[i].find(c.notes[i]), std::string::npos) << drives.notes[i];
+            EXPECT_EQ(drives.notes[i].rfind("--dosbox: dosbox.conf", 0), 0u) << drives.notes[i];
         }
     }
 }
