@@ -43,6 +43,7 @@ test-asan: build-asan
 build-fuzz: deps
 	CXX=clang++ cmake -S . -B $(FUZZ) -DCMAKE_BUILD_TYPE=Debug -DKZP_FUZZ=ON -DKZP_TESTS=OFF >/dev/null
 	cmake --build $(FUZZ) -j $(JOBS) --target fuzz_options fuzz_dos_names fuzz_keys fuzz_mname \
+	  fuzz_dosbox_conf \
 	  -- --no-print-directory
 
 test-fuzz: build-fuzz

@@ -8,7 +8,7 @@ runs=$2
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-for target in options dos_names keys mname; do
+for target in options dos_names keys mname dosbox_conf; do
     mkdir -p "$work/$target"
     cp "$here/corpus/$target/"* "$work/$target/"
     if ! (cd "$work" && "$build/tools/fuzz/fuzz_$target" -runs="$runs" -seed=1 \
