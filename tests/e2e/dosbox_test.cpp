@@ -169,13 +169,19 @@ TEST_F(Dosbox, ALineItCannotUseStopsTheRunWithTheFileAndLine) {
         EXPECT_EQ(r.err, "kzp: --dosbox: " + conf + ":" + message + "\n");
         EXPECT_TRUE(r.screens.empty()) << c.autoexec;
     }
-    const std::pair<std::string, std::string> unreadable[] = {
-        {dir / "none.conf", "cannot read " + dir / "none.conf"},
-        {dir / "hard", "a directory, not a configuration file: " + dir / "hard"},
-        {"/dev/zero", "larger than 1M, not a configuration file: /dev/zero"},
+    const std::string conf = dir / "twice.conf";
+    test::write_file(conf, "[autoexec]\nmount c " + dir / "hard" + "\n");
+    const std::pair<std::vector<std::string>, std::string> unreadable[] = {
+        {{dir / "none.conf"}, "cannot read " + dir / "none.conf"},
+        {{dir / "hard"}, "a directory, not a configuration file: " + dir / "hard"},
+        {{"/dev/zero"}, "larger than 1M, not a configuration file: /dev/zero"},
+        {{conf, "--dosbox=" + conf}, "given twice"},
     };
-    for (const auto &[file, message] : unreadable) {
-        const test::run_result r = test::run(test::kzp_binary(), {"--dosbox", file, "--keys", ""});
+    for (const auto &[files, message] : unreadable) {
+        std::vector<std::string> options = {"--dosbox"};
+        options.insert(options.end(), files.begin(), files.end());
+        options.insert(options.end(), {"--keys", ""});
+        const test::run_result r = test::run(test::kzp_binary(), options);
         EXPECT_EQ(r.status, 2);
         EXPECT_EQ(r.err, "kzp: --dosbox: " + message + "\n");
     }
