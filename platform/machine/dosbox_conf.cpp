@@ -149,8 +149,11 @@ verdict mount(const mount_line &m, std::string_view home, dosbox_drives &drives)
         return {};
     }
     if (m.image) {
-        if (letter == 0) return skip("a hard-disk image, which this PC does not serve");
-        if (m.type == "floppy") return refuse("floppy images are not supported yet");
+        // An image in A: or B: with no type given is a floppy image, whatever its size.
+        const bool floppy_image =
+            m.type == "floppy" || (m.type.empty() && (letter == 'A' || letter == 'B'));
+        if (floppy_image) return refuse("floppy images are not supported yet");
+        if (letter == 0) return skip("a hard-disk image"); // one numbered for booting
         if (m.type == "iso" || m.type == "cdrom") return skip("a CD-ROM image");
         if (m.type.empty() || m.type == "hdd") return skip("a hard-disk image");
         return skip("an image of type " + m.type);

@@ -130,6 +130,7 @@ TEST_F(DosboxConf, AMountLineItCannotReadIsRefusedWithItsLineNumber) {
         {"mount c $T/hard -t", "dosbox.conf:2: -t needs a value"},
         {"imgmount a $T/d1.img $T/d2.img -t floppy",
          "dosbox.conf:2: floppy images are not supported yet"},
+        {"IMGMOUNT B $T/d1.img", "dosbox.conf:2: floppy images are not supported yet"},
     };
     for (const bad_case &c : cases) {
         pc::dosbox_drives drives;
