@@ -74,7 +74,8 @@ bool dos_delete(const char *path, std::uint16_t *ax);                           
 // new position, or the error code.
 bool dos_seek(std::uint16_t handle, std::uint8_t method, std::int32_t offset, std::uint32_t *dx_ax);
 // 36h: DL drive (0 = current, 1 = A:). On success *ax sectors per cluster, *bx free clusters,
-// *cx bytes per sector, *dx clusters on the disk; false (with *ax = FFFFh) for an invalid drive.
+// *cx bytes per sector, *dx clusters on the disk (counts past FFFFh read as FFFFh); false
+// (with *ax = FFFFh) for an invalid drive, or an empty one whose critical error was not retried.
 bool dos_get_free_space(std::uint8_t drive_code, std::uint16_t *ax, std::uint16_t *bx,
                         std::uint16_t *cx, std::uint16_t *dx);
 // The disk transfer area that find-first fills, laid out as DOS lays it.
@@ -86,9 +87,13 @@ struct find_data {
     std::uint32_t size;
     char name[13]; // "NAME.EXT", NUL-terminated
 };
-// 4Eh: the first file matching path (wildcards * and ? in its last name) and CX attributes.
+// 4Eh: the first file matching path (wildcards * and ? in its last name) and CX attributes
+// (10h adds directories); names are taken in alphabetical order. Fails with 2 when nothing
+// matches, 3 for a directory that is not there.
 bool dos_find_first(const char *path, std::uint16_t attributes, find_data *dta, std::uint16_t *ax);
-// 56h: renames a file within its drive; fails when the new name exists already.
+// 56h: renames a file within its drive, into another directory of it if asked; fails with 5
+// when the new name exists already (DOS's rename does not replace), for a read-only file and
+// for a directory, with 17 for another drive.
 bool dos_rename(const char *from, const char *to, std::uint16_t *ax);
 bool dos_ioctl_removable(std::uint8_t drive_code, std::uint16_t *ax);          // 4408h: 1 = A:
 bool dos_get_cwd(std::uint8_t drive_code, char buffer[64], std::uint16_t *ax); // 47h: 0 = current

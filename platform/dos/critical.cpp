@@ -26,6 +26,7 @@ struct critical_state {
     std::uint32_t fault_at = 0;        // --fault-at's access, or 0
     std::uint8_t fault_at_code = 0;    // and its critical error
     std::uint32_t full_at = 0;         // --full-at, or 0
+    bool trace_free = false;           // --trace-free: room lines after writes
     std::FILE *trace = nullptr;        // --trace file, or none
 };
 
@@ -42,6 +43,9 @@ const char *disk_op_name(disk_op op) {
     case disk_op::close: return "close";
     case disk_op::remove: return "delete";
     case disk_op::mkdir: return "mkdir";
+    case disk_op::find: return "find";
+    case disk_op::rename: return "rename";
+    case disk_op::free_space: return "free";
     }
     return "?";
 }
@@ -54,6 +58,7 @@ bool start_critical(const machine_config &config, std::string &message) {
     critical.fault_at = config.fault_at_access;
     critical.fault_at_code = config.fault_at_code;
     critical.full_at = config.full_at_access;
+    critical.trace_free = config.trace_free;
     if (critical.trace != nullptr) std::fclose(critical.trace);
     critical.trace = nullptr;
     if (!config.trace_file.empty()) {
@@ -100,6 +105,18 @@ int disk_access(disk_op op, const std::string &dos_path) {
         return f.code;
     }
     return -1;
+}
+
+void trace_room(int drive) {
+    if (critical.trace == nullptr || !critical.trace_free) return;
+    const disk_state *disk = disk_in(drive);
+    if (disk == nullptr) return;
+    const std::int64_t clusters = disk_free_clusters(disk);
+    const std::int64_t bytes = clusters < 0 ? -1 : clusters * disk_cluster_bytes(disk);
+    std::fprintf(critical.trace, "%u room %c:%d %lld\n", critical.accesses,
+                 static_cast<char>('A' + physical_drive(drive)), inserted_disk(drive) + 1,
+                 static_cast<long long>(bytes));
+    std::fflush(critical.trace);
 }
 
 bool disk_full_now() {

@@ -6,9 +6,8 @@
 // A created file is written under a hidden temporary name beside its target and takes the
 // target's name when it is closed, so that a run killed part-way never leaves a half-written
 // file under the file's own name.
-#include "platform/dos/dos_names.h"
-#include "platform/machine/machine.h"
 #include "platform/dos/memory.h"
+#include "platform/dos/service.h"
 
 #include <array>
 #include <cerrno>
@@ -18,22 +17,6 @@
 namespace pc {
 
 namespace {
-
-constexpr std::uint16_t error_too_many_open_files = 4;
-constexpr std::uint16_t error_access_denied = 5;
-constexpr std::uint16_t error_invalid_handle = 6;
-constexpr std::uint16_t error_invalid_access = 12;
-constexpr std::uint16_t error_general_failure = 31;
-
-constexpr std::uint8_t critical_write_protect = 0;
-constexpr std::uint8_t critical_not_ready = 2;
-constexpr std::uint8_t critical_write_fault = 10;
-constexpr std::uint8_t critical_read_fault = 11;
-
-// DOS reports a failed critical error as extended error 19 + the critical code.
-constexpr std::uint16_t critical_to_error(std::uint8_t code) {
-    return static_cast<std::uint16_t>(19 + code);
-}
 
 constexpr int first_handle = 5; // 0 to 4 are the standard devices
 constexpr int handle_count = 20;
@@ -56,81 +39,7 @@ struct file_handle {
 };
 
 std::array<file_handle, handle_count> handles;
-unsigned temp_serial = 0;
-
-// The outcome of one try at a service: done (with carry and AX), or a critical error.
-struct attempt {
-    bool done = true;
-    bool ok = false;
-    std::uint16_t ax = 0;
-    int critical = -1; // the critical error code this try met, or -1
-};
-
-attempt success(std::uint16_t ax) {
-    return attempt{true, true, ax, -1};
-}
-attempt failure(std::uint16_t error) {
-    return attempt{true, false, error, -1};
-}
-attempt critical_error(std::uint8_t code) {
-    return attempt{false, false, 0, code};
-}
-
-// What a host error means to DOS.
-attempt host_error(int err, bool writing) {
-    switch (err) {
-    case EROFS: return critical_error(critical_write_protect);
-    case EIO: return critical_error(writing ? critical_write_fault : critical_read_fault);
-    case ENOENT: return failure(error_file_not_found);
-    case ENOTDIR: return failure(error_path_not_found);
-    case EMFILE:
-    case ENFILE: return failure(error_too_many_open_files);
-    case EACCES:
-    case EPERM:
-    case EISDIR:
-    case EEXIST:
-    case ENOSPC:
-    case EDQUOT: return failure(error_access_denied);
-    default: return failure(error_general_failure);
-    }
-}
-
-bool owner_writable(const struct stat &st) {
-    return (st.st_mode & S_IWUSR) != 0;
-}
-bool owner_readable(const struct stat &st) {
-    return (st.st_mode & S_IRUSR) != 0;
-}
-
-// Runs one service: a try, and while it meets critical errors, the handler's answer. Retry
-// tries again; Ignore lets the call go on as if the access had worked (ignored() says what
-// the call then returns); Fail (and Abort) fail the call with the critical error's code.
-template <class Try, class Ignored>
-bool serve(disk_op op, const std::string &dos_path, int drive, bool writing, std::uint16_t *ax,
-           Try try_once, Ignored ignored) {
-    for (;;) {
-        const int fault = disk_access(op, dos_path);
-        attempt a = fault >= 0 ? critical_error(static_cast<std::uint8_t>(fault)) : try_once();
-        if (a.done) {
-            *ax = a.ax;
-            return a.ok;
-        }
-        const auto code = static_cast<std::uint8_t>(a.critical);
-        const std::uint8_t answer = raise_critical(code, drive, writing);
-        if (answer == int24_retry) continue;
-        if (answer == int24_ignore)
-            a = ignored(code);
-        else
-            a = failure(critical_to_error(code));
-        *ax = a.ax;
-        return a.ok;
-    }
-}
-
-// The failure an ignored path service reports: it could not be done.
-attempt path_ignored(std::uint8_t code) {
-    return failure(critical_to_error(code));
-}
+unsigned temp_serial = 0; // the last hidden name made, counted through the run
 
 file_handle *handle_of(std::uint16_t handle) {
     if (handle < first_handle || handle >= handle_count) return nullptr;
@@ -144,25 +53,23 @@ int free_handle() {
     return -1;
 }
 
-// A path as a service got it: its canonical form, or the error that it cannot name anything.
-struct located {
-    dos_path path;
-    std::uint16_t error = 0;
-};
-
-located locate(const char *path) {
-    located l;
-    l.error = canonical_path(path, l.path);
-    return l;
-}
-
-std::string temp_name(const std::string &dir) {
-    // A leading dot makes the name no DOS name, so the half-written file is never seen.
-    return dir + "/.kzp~" + std::to_string(getpid()) + "." + std::to_string(++temp_serial);
+// Makes the hidden file a created file is written into, beside its target: a descriptor for
+// reading and writing with its name in path, or -1 with errno set. A leading dot makes the
+// name no DOS name, so the half-written file is never seen. A name taken already (a file left
+// by a killed run that had the same process id, as containers hand out the same ids again) is
+// passed over for the next one.
+int make_hidden_file(const std::string &dir, std::string &path) {
+    const std::string stem = dir + "/.kzp~" + std::to_string(getpid()) + ".";
+    for (int tries = 0; tries < 1000; ++tries) {
+        path = stem + std::to_string(++temp_serial);
+        const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    return -1;
 }
 
 bool commit(file_handle &h) {
-    if ((h.attributes & 0x01) != 0) fchmod(h.fd, 0444);
+    if ((h.attributes & attribute_read_only) != 0) fchmod(h.fd, 0444);
     close(h.fd);
     h.fd = -1;
     if (rename(h.temp_path.c_str(), h.host_path.c_str()) != 0) {
@@ -185,28 +92,6 @@ void release(file_handle &h) {
     if (h.fd >= 0) close(h.fd);
     if (h.write_fd >= 0) close(h.write_fd);
     h = file_handle{};
-}
-
-// Where a service that changes the disk works: the disk in the drive, the host directory
-// that holds the last name, and what stands there under that name.
-struct change_target {
-    disk_state *disk = nullptr;
-    std::string parent;
-    host_entry entry;
-};
-
-// The checks every such service makes first, in DOS's order: a disk in the drive, one that is
-// not write-protected, a name to work on, the directories on the way to it. False, with the
-// outcome in stop, when the service cannot go on.
-bool find_target(const dos_path &path, int drive, change_target &t, attempt &stop) {
-    t.disk = disk_in(drive);
-    if (t.disk == nullptr) return (stop = critical_error(critical_not_ready)), false;
-    if (disk_protected(t.disk)) return (stop = critical_error(critical_write_protect)), false;
-    if (path.names.empty()) return (stop = failure(error_access_denied)), false;
-    if (const auto e = resolve_parent(disk_root(t.disk), path, t.parent); e != 0)
-        return (stop = failure(e)), false;
-    t.entry = find_entry(disk_root(t.disk), t.parent, path.names.back());
-    return true;
 }
 
 } // namespace
@@ -273,11 +158,11 @@ bool dos_create(const char *path, std::uint16_t attributes, std::uint16_t *ax) {
                 return failure(error_access_denied);
             const int slot = free_handle();
             if (slot < 0) return failure(error_too_many_open_files);
-            const std::string temp = temp_name(parent);
-            const int fd = ::open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            std::string temp;
+            const int fd = make_hidden_file(parent, temp);
             if (fd < 0) return host_error(errno, true);
-            // DOS cuts the old file to length 0 at once, so its bytes are free from now on.
-            if (entry.exists) disk_take(disk, -static_cast<std::int64_t>(entry.st.st_size));
+            // DOS cuts the old file to length 0 at once, so its clusters are free from now on.
+            if (entry.exists) disk_resize(disk, entry.st.st_size, 0);
             file_handle &h = handles[static_cast<std::size_t>(slot)];
             h = file_handle{};
             h.used = true;
@@ -352,7 +237,7 @@ bool dos_write(std::uint16_t handle, far_ptr buffer, std::uint16_t count, std::u
     file_handle *h = handle_of(handle);
     if (h == nullptr) return (*ax = error_invalid_handle), false;
     if (!h->writable) return (*ax = error_access_denied), false;
-    return serve(
+    const bool ok = serve(
         disk_op::write, h->dos_path, h->drive, true, ax,
         [&]() -> attempt {
             if (disk_protected(h->disk)) return critical_error(critical_write_protect);
@@ -362,20 +247,20 @@ bool dos_write(std::uint16_t handle, far_ptr buffer, std::uint16_t count, std::u
             }
             const int fd = h->created ? h->fd : h->write_fd;
             const std::int64_t size = file_size(*h);
+            // The disk that --full-at names fills up at this write and stays full.
+            if (disk_full_now()) disk_fill(h->disk);
             if (count == 0) {
                 // DOS's write of 0 bytes sets the file's length to the position.
                 if (ftruncate(fd, h->pos) != 0) return host_error(errno, true);
-                if (size > h->pos) disk_take(h->disk, -(size - h->pos));
+                disk_resize(h->disk, size, h->pos);
                 return success(0);
             }
-            // A full disk gives a short write, as DOS does: no error, fewer bytes. Bytes within
-            // the file's length are there already; only those past its end take free space.
+            // A full disk gives a short write, as DOS does: no error, fewer bytes. The file may
+            // fill the clusters it holds and as many more as are free.
             std::size_t allowed = count;
-            const std::int64_t free = disk_free(h->disk);
-            const std::int64_t inside = size > h->pos ? size - h->pos : 0;
-            if (free >= 0 && static_cast<std::int64_t>(allowed) > inside + free)
-                allowed = static_cast<std::size_t>(inside + free);
-            if (disk_full_now()) allowed = 0;
+            const std::int64_t room = disk_room_for(h->disk, size);
+            if (room >= 0 && static_cast<std::int64_t>(allowed) > room - h->pos)
+                allowed = room > h->pos ? static_cast<std::size_t>(room - h->pos) : 0;
             const off_t start = h->pos;
             std::uint16_t done = 0;
             while (done < allowed) {
@@ -397,10 +282,12 @@ bool dos_write(std::uint16_t handle, far_ptr buffer, std::uint16_t count, std::u
                 done = static_cast<std::uint16_t>(done + n);
                 h->pos += n;
             }
-            if (start + done > size) disk_take(h->disk, start + done - size);
+            if (start + done > size) disk_resize(h->disk, size, start + done);
             return success(done);
         },
         [](std::uint8_t) { return success(0); });
+    trace_room(h->drive);
+    return ok;
 }
 
 bool dos_seek(std::uint16_t handle, std::uint8_t method, std::int32_t offset,
@@ -439,7 +326,7 @@ bool dos_delete(const char *path, std::uint16_t *ax) {
                 return failure(error_access_denied);
             if (!directory_writable(parent)) return failure(error_access_denied);
             if (unlink(entry.path.c_str()) != 0) return host_error(errno, true);
-            disk_take(disk, -static_cast<std::int64_t>(entry.st.st_size));
+            disk_resize(disk, entry.st.st_size, 0);
             return success(0);
         },
         path_ignored);
@@ -472,21 +359,6 @@ void discard_open_files() {
         }
         release(h);
     }
-}
-
-// Not served yet: "invalid function" (1), as a DOS without these services answers.
-bool dos_get_free_space(std::uint8_t, std::uint16_t *ax, std::uint16_t *, std::uint16_t *,
-                        std::uint16_t *) {
-    *ax = 0xFFFF;
-    return false;
-}
-bool dos_find_first(const char *, std::uint16_t, find_data *, std::uint16_t *ax) {
-    *ax = 1;
-    return false;
-}
-bool dos_rename(const char *, const char *, std::uint16_t *ax) {
-    *ax = 1;
-    return false;
 }
 
 } // namespace pc

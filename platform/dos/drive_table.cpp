@@ -16,7 +16,8 @@ struct disk_state {
     std::string root;  // the host directory, resolved, without a trailing '/'
     std::string label; // its last name, for the status line
     bool write_protected = false;
-    std::int64_t free = -1; // bytes left where --free limits the disk, else -1
+    std::uint32_t cluster_bytes = 0; // the unit DOS hands out space in
+    std::int64_t free_clusters = -1; // left where --free or --full-at limits the disk, else -1
 };
 
 namespace {
@@ -51,7 +52,10 @@ bool make_disk(const disk_config &config, const std::string &option, char letter
                std::string &message) {
     const std::string drive = std::string(" (drive ") + letter + ":)";
     disk.write_protected = config.write_protected;
-    disk.free = config.free_bytes;
+    disk.cluster_bytes = config.cluster_bytes != 0 ? config.cluster_bytes
+                         : option == "--floppy"    ? floppy_cluster_bytes
+                                                   : fixed_cluster_bytes;
+    disk.free_clusters = config.free_bytes < 0 ? -1 : config.free_bytes / disk.cluster_bytes;
     if (config.host_dir.empty()) return true;
     char resolved[PATH_MAX];
     struct stat st {};
@@ -157,14 +161,31 @@ const std::string &disk_root(const disk_state *disk) {
 bool disk_protected(const disk_state *disk) {
     return disk->write_protected;
 }
-std::int64_t disk_free(const disk_state *disk) {
-    return disk->free;
+std::uint32_t disk_cluster_bytes(const disk_state *disk) {
+    return disk->cluster_bytes;
+}
+std::int64_t disk_free_clusters(const disk_state *disk) {
+    return disk->free_clusters;
 }
 
-void disk_take(disk_state *disk, std::int64_t bytes) {
-    if (disk->free < 0) return;
-    disk->free -= bytes;
-    if (disk->free < 0) disk->free = 0;
+std::int64_t clusters_of(const disk_state *disk, std::int64_t bytes) {
+    const std::int64_t c = disk->cluster_bytes;
+    return bytes <= 0 ? 0 : (bytes + c - 1) / c;
+}
+
+std::int64_t disk_room_for(const disk_state *disk, std::int64_t size) {
+    if (disk->free_clusters < 0) return -1;
+    return (clusters_of(disk, size) + disk->free_clusters) * disk->cluster_bytes;
+}
+
+void disk_resize(disk_state *disk, std::int64_t from, std::int64_t to) {
+    if (disk->free_clusters < 0) return;
+    disk->free_clusters += clusters_of(disk, from) - clusters_of(disk, to);
+    if (disk->free_clusters < 0) disk->free_clusters = 0;
+}
+
+void disk_fill(disk_state *disk) {
+    disk->free_clusters = 0;
 }
 
 std::string &drive_cwd(int drive) {

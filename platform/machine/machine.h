@@ -16,8 +16,15 @@ namespace pc {
 struct disk_config {
     std::string host_dir; // empty: an empty slot ("-")
     bool write_protected = false;
-    std::int64_t free_bytes = -1; // -1: the host's own free space is the limit
+    std::int64_t free_bytes = -1;    // -1: the host's own free space is the limit
+    std::uint32_t cluster_bytes = 0; // 0: the default of the drive's kind
 };
+
+// The cluster sizes of a disk where --cluster does not set one, as DOS formats them: a
+// high-density floppy and a hard disk of a few hundred megabytes.
+constexpr std::uint32_t floppy_cluster_bytes = 1024;
+constexpr std::uint32_t fixed_cluster_bytes = 2048;
+constexpr std::uint32_t max_cluster_bytes = 64 * 1024;
 
 struct drive_config {
     char letter = 0;
@@ -25,7 +32,18 @@ struct drive_config {
     std::vector<disk_config> disks; // a fixed disk has exactly one
 };
 
-enum class disk_op : std::uint8_t { open, create, read, write, close, remove, mkdir };
+enum class disk_op : std::uint8_t {
+    open,
+    create,
+    read,
+    write,
+    close,
+    remove,
+    mkdir,
+    find,       // 4Eh
+    rename,     // 56h
+    free_space, // 36h
+};
 const char *disk_op_name(disk_op op);
 
 struct fault_config {
@@ -53,7 +71,8 @@ struct machine_config {
     std::uint32_t stop_at_access = 0;  // end the process abruptly at this disk access (from 1)
     std::uint32_t fault_at_access = 0; // raise fault_at_code at this disk access
     std::uint8_t fault_at_code = 0;
-    std::uint32_t full_at_access = 0; // this access (a write) comes up short, as on a full disk
+    std::uint32_t full_at_access = 0; // the disk of this access (a write) is full from it on
+    bool trace_free = false;          // the trace's write lines name the disk and its free bytes
 };
 
 // Parses the command line. Returns 0 when the machine should run, 1 when help or the version
@@ -127,9 +146,18 @@ struct disk_state;
 disk_state *disk_in(int drive);
 const std::string &disk_root(const disk_state *disk); // host directory, no trailing '/'
 bool disk_protected(const disk_state *disk);
-// Free-space accounting where --free limits the disk: bytes a write may still use, or -1.
-std::int64_t disk_free(const disk_state *disk);
-void disk_take(disk_state *disk, std::int64_t bytes); // negative gives bytes back
+// Free space in whole clusters, as DOS counts it: a file takes its size rounded up to the
+// disk's cluster size. Where neither --free nor --full-at limits the disk, the host's own
+// free space is the limit and these keep no count.
+std::uint32_t disk_cluster_bytes(const disk_state *disk);
+std::int64_t disk_free_clusters(const disk_state *disk); // or -1 where the host limits it
+// The size a file of size bytes may grow to on the disk: the clusters it holds and every free
+// one; -1 where the host limits the disk.
+std::int64_t disk_room_for(const disk_state *disk, std::int64_t size);
+// A file on the disk went from `from` bytes to `to`: clusters are taken or given back.
+void disk_resize(disk_state *disk, std::int64_t from, std::int64_t to);
+// From now on the disk has no room but what deletes and truncations give back.
+void disk_fill(disk_state *disk);
 
 std::string &drive_cwd(int drive); // the current directory, DOS style, without leading '\'
 
@@ -138,6 +166,9 @@ std::string &drive_cwd(int drive); // the current directory, DOS style, without 
 // Counts and traces a disk access; ends the process at --stop-at's access. Returns the code
 // of a --fault that this access meets, or -1.
 int disk_access(disk_op op, const std::string &dos_path);
+// With --trace-free, after a write on drive: a trace line "N room L:D BYTES", the bytes the
+// disk (D from 1 in drive L:) has left after write access N, or -1 where the host limits it.
+void trace_room(int drive);
 // True when the access being served is the one --full-at names.
 bool disk_full_now();
 // Raises a critical error through the interrupt 24h vector and returns the handler's answer.

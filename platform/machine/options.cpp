@@ -31,7 +31,11 @@ constexpr std::string_view usage_text =
     "  --cd PATH                  current drive and directory at start (default: the root of\n"
     "                             the first drive given)\n"
     "  --protect L:N              disk N (from 1) of drive L: is write-protected\n"
-    "  --free L:N=SIZE            disk N of drive L: has SIZE bytes free (suffixes K, M)\n"
+    "  --free L:N=SIZE            disk N of drive L: has SIZE bytes free (suffixes K, M),\n"
+    "                             counted in whole clusters\n"
+    "  --cluster L:N=SIZE         disk N of drive L: hands out space in clusters of SIZE bytes,\n"
+    "                             a power of two up to 64K (default 1K on floppies, 2K on\n"
+    "                             fixed disks)\n"
     "  --memory SIZE              largest free block of conventional memory (default 600K)\n"
     "  --fault CODE:OP:PATTERN[:TIMES]\n"
     "                             make matching disk accesses raise critical error CODE\n"
@@ -41,9 +45,11 @@ constexpr std::string_view usage_text =
     "  --screens FILE             append a dump of the screen at each wait and on leaving\n"
     "  --attributes               the dumps carry each cell's attribute too\n"
     "  --trace FILE               list every disk access, numbered from 1\n"
+    "  --trace-free               the trace adds after each write the room left on its disk\n"
     "  --stop-at N                end the process abruptly at disk access N, as a power cut\n"
     "  --fault-at N:CODE          disk access N raises critical error CODE\n"
-    "  --full-at N                disk access N, a write, comes up short as on a full disk\n"
+    "  --full-at N                disk access N, a write, comes up short as on a full disk,\n"
+    "                             and that disk stays full from then on\n"
     "  -h, --help                 this text\n"
     "  -V, --version              the version\n";
 
@@ -162,9 +168,10 @@ bool parse_fault(std::string_view text, fault_config &fault, std::string &messag
         fault.code = static_cast<std::uint8_t>(n);
     }
     static constexpr std::pair<std::string_view, disk_op> ops[] = {
-        {"open", disk_op::open},   {"create", disk_op::create}, {"read", disk_op::read},
-        {"write", disk_op::write}, {"close", disk_op::close},   {"delete", disk_op::remove},
-        {"mkdir", disk_op::mkdir},
+        {"open", disk_op::open},       {"create", disk_op::create}, {"read", disk_op::read},
+        {"write", disk_op::write},     {"close", disk_op::close},   {"delete", disk_op::remove},
+        {"mkdir", disk_op::mkdir},     {"find", disk_op::find},     {"rename", disk_op::rename},
+        {"free", disk_op::free_space},
     };
     bool found = op == "any";
     fault.any_op = found;
@@ -206,7 +213,7 @@ bool read_keys_file(const std::string &path, std::vector<std::string> &events,
     return true;
 }
 
-// Disk N of drive L, from "L:N" (with "=SIZE" after it for --free).
+// Disk N of drive L, from "L:N" (with "=SIZE" after it for --free and --cluster).
 disk_config *find_disk(machine_config &config, std::string_view option, std::string_view spec,
                        std::string &message) {
     char letter = 0;
@@ -261,8 +268,8 @@ int parse_options(int argc, char **argv, machine_config &config, std::string &me
                         version_text.data());
             return 1;
         }
-        if (arg == "--attributes") {
-            config.attributes = true;
+        if (arg == "--attributes" || arg == "--trace-free") {
+            (arg == "--attributes" ? config.attributes : config.trace_free) = true;
             continue;
         }
         if (arg == "--dosbox") { // its FILE is optional
@@ -282,7 +289,7 @@ int parse_options(int argc, char **argv, machine_config &config, std::string &me
         static constexpr std::string_view with_value[] = {
             "--floppy", "--fixed",   "--cd",       "--protect",   "--free",
             "--memory", "--fault",   "--keys",     "--keys-file", "--screens",
-            "--trace",  "--stop-at", "--fault-at", "--full-at",
+            "--trace",  "--stop-at", "--fault-at", "--full-at",   "--cluster",
         };
         bool known = false;
         for (std::string_view o : with_value) known = known || arg == o;
@@ -407,17 +414,27 @@ int parse_options(int argc, char **argv, machine_config &config, std::string &me
             disk_config *disk = find_disk(config, p.option, p.value, message);
             if (disk == nullptr) return 2;
             disk->write_protected = true;
-        } else { // --free
+        } else { // --free, --cluster
+            const bool cluster = p.option == "--cluster";
             const auto eq = p.value.find('=');
             std::uint64_t bytes = 0;
             if (eq == std::string::npos ||
-                !parse_size(std::string_view(p.value).substr(eq + 1), true, bytes)) {
-                message = "--free: expected L:N=SIZE, got " + p.value;
+                !parse_size(std::string_view(p.value).substr(eq + 1), !cluster, bytes)) {
+                message = p.option + ": expected L:N=SIZE, got " + p.value;
+                return 2;
+            }
+            // DOS's clusters are whole numbers of sectors, and sectors powers of two.
+            if (cluster &&
+                (bytes == 0 || bytes > max_cluster_bytes || (bytes & (bytes - 1)) != 0)) {
+                message = "--cluster: expected a power of two up to 64K, got " + p.value;
                 return 2;
             }
             disk_config *disk = find_disk(config, p.option, p.value.substr(0, eq), message);
             if (disk == nullptr) return 2;
-            disk->free_bytes = static_cast<std::int64_t>(bytes);
+            if (cluster)
+                disk->cluster_bytes = static_cast<std::uint32_t>(bytes);
+            else
+                disk->free_bytes = static_cast<std::int64_t>(bytes);
         }
     }
     // A configuration may leave gaps between fixed disks, as an emulator allows.

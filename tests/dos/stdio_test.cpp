@@ -193,7 +193,7 @@ TEST_F(Stdio, HwriteToADiskThatFillsUpComesUpShort) {
     };
     for (const full_case &c : cases) {
         SCOPED_TRACE(c.free);
-        start({"--free", std::string("C:1=") + c.free});
+        start({"--free", std::string("C:1=") + c.free, "--cluster", "C:1=1"});
         const pc::far_ptr block = kzp::halloc(70000);
         std::memcpy(pc::memory_at(block), data.data(), data.size());
         const std::uint16_t h = kzp::create("C:\\BIG.DAT", 0x20);

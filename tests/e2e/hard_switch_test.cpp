@@ -247,11 +247,11 @@ const switch_error_case switch_error_cases[] = {
      "Copying Scenario 1 to disk",
      {"TOP.DAT", "MNAME.DAT", "S0.SSS", "S1.SSS", "S2.SSS"},
      true},
-    // With top scores of the same length everywhere, set 1's MNAME.DAT, a byte longer than
-    // set 2's, is the first file a disk with no room left cannot take. The transfer error
-    // alert leaves only with Esc.
+    // On a disk of one-byte clusters, with top scores of the same length everywhere, set 1's
+    // MNAME.DAT, a byte longer than set 2's, is the first file a disk with no room left cannot
+    // take. The transfer error alert leaves only with Esc.
     {"FullDiskInTheGameDirectory",
-     {"--free", "C:1=0"},
+     {"--free", "C:1=0", "--cluster", "C:1=1"},
      "Enter Enter Esc",
      {to_set1, "Disk Full.", "Disk Full."},
      "Copying Scenario 1 to disk",

@@ -57,6 +57,12 @@ TEST_F(Options, UnusableOptionsEndWithStatus2AndALineNamingTheOption) {
         {{"--fixed", "C:" + disk, "--free", "C:1"}, "--free"},
         {{"--fixed", "C:" + disk, "--free", "C:1=lots"}, "--free"},
         {{"--fixed", "C:" + disk, "--free", "C:2=1K"}, "--free"},
+        {{"--fixed", "C:" + disk, "--cluster", "C:1=0"}, "--cluster"},
+        {{"--fixed", "C:" + disk, "--cluster", "C:1=1000"}, "--cluster"},
+        {{"--fixed", "C:" + disk, "--cluster", "C:1=128K"}, "--cluster"},
+        {{"--fixed", "C:" + disk, "--cluster", "C:1=1M"}, "--cluster"},
+        {{"--fixed", "C:" + disk, "--cluster", "D:1=1K"}, "--cluster"},
+        {{"--fixed", "C:" + disk, "--cluster", "C:1"}, "--cluster"},
         {{"--memory", "1M"}, "--memory"},
         {{"--memory", "956K"}, "--memory"},
         {{"--memory", "-1"}, "--memory"},
@@ -102,6 +108,9 @@ TEST_F(Options, UsableOptionsInEveryAcceptedSpelling) {
         {"--fixed", "C:" + disk, "--memory", "955K", "--fault", "write-protect:any:*:always",
          "--fault", "12:close:C:\\*.DAT:3"},
         {"--fixed", "C:" + disk, "--trace", dir / "trace.txt", "--stop-at", "1000"},
+        {"--floppy", "A:" + disk + "," + disk, "--cluster", "a:2=512", "--cluster", "A:1=64K",
+         "--fixed", "C:" + disk, "--cluster", "C:1=1", "--trace", dir / "trace.txt", "--trace-free",
+         "--full-at", "3"},
     };
     for (const std::vector<std::string> &c : cases) {
         std::vector<std::string> options = c;
@@ -122,8 +131,8 @@ TEST(OptionsHelp, HelpAndVersionEndWithStatus0) {
             EXPECT_EQ(r.status, 0) << option;
             EXPECT_EQ(r.out.rfind("usage: " + name + " [options]\n", 0), 0u) << r.out;
             for (const char *listed :
-                 {"--floppy", "--fixed", "--cd", "--protect", "--free", "--memory", "--fault",
-                  "--keys", "--keys-file", "--screens", "--attributes"})
+                 {"--floppy", "--fixed", "--cd", "--protect", "--free", "--cluster", "--memory",
+                  "--fault", "--keys", "--keys-file", "--screens", "--attributes"})
                 EXPECT_NE(r.out.find(listed), std::string::npos) << listed;
             EXPECT_EQ(r.err, "");
             EXPECT_TRUE(r.screens.empty());

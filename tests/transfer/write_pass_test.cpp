@@ -129,7 +129,7 @@ TEST_F(WritePass, ADiskThatFillsDuringTheFifthFileKeepsTheFirstFour) {
     source(six, 1000);
     test::temp_dir d;
     // Room for four files and half of the fifth.
-    start_and_read(six, "Esc", {"--fixed", "D:" + d.path(), "--free", "D:1=4500"});
+    start_and_read(six, "Esc", {"--fixed", "D:" + d.path(), "--free", "D:1=4500", "--cluster", "D:1=1"});
     EXPECT_EQ(kzp::write_files("D:\\", b_.base, 6), 0);
     EXPECT_EQ(test::list_dir(d.path()),
               (std::vector<std::string>{"MNAME.DAT", "S0.SSS", "S1.SSS", "TOP.DAT"}));

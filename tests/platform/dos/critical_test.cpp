@@ -82,6 +82,13 @@ TEST_F(Critical, AnEmptyDriveFailsPathServicesWithTheCriticalCode) {
         {"create", true, [](std::uint16_t *ax) { return pc::dos_create("B:\\NEW.TXT", 0, ax); }},
         {"delete", true, [](std::uint16_t *ax) { return pc::dos_delete("B:\\FILE.TXT", ax); }},
         {"mkdir", true, [](std::uint16_t *ax) { return pc::dos_mkdir("B:\\SUB", ax); }},
+        {"find", false,
+         [](std::uint16_t *ax) {
+             pc::find_data dta{};
+             return pc::dos_find_first("B:\\*.*", 0, &dta, ax);
+         }},
+        {"rename", true,
+         [](std::uint16_t *ax) { return pc::dos_rename("B:\\FILE.TXT", "B:\\NEW.TXT", ax); }},
     };
     for (const op_case &op : ops) {
         for (const std::uint8_t answer : {ignore, fail, std::uint8_t{0xFF}}) {
@@ -127,14 +134,16 @@ TEST_F(Critical, AProtectedDiskRaisesWriteProtectionOnEveryChange) {
     EXPECT_EQ(ax, 19);
     EXPECT_FALSE(pc::dos_mkdir("A:\\SUB", &ax));
     EXPECT_EQ(ax, 19);
+    EXPECT_FALSE(pc::dos_rename("A:\\FILE.TXT", "A:\\NEW.TXT", &ax));
+    EXPECT_EQ(ax, 19);
     ASSERT_TRUE(pc::dos_open("A:\\FILE.TXT", 2, &ax));
     const std::uint16_t h = ax;
-    EXPECT_EQ(int24.calls.size(), 3u);
+    EXPECT_EQ(int24.calls.size(), 4u);
     bool ok = false;
     EXPECT_EQ(write_text(h, "changed", &ok), 0); // Ignore: no bytes, no error
     EXPECT_TRUE(ok);
     pc::dos_close(h, &ax);
-    EXPECT_EQ(codes_seen(), (std::vector<std::uint8_t>{0, 0, 0, 0}));
+    EXPECT_EQ(codes_seen(), (std::vector<std::uint8_t>{0, 0, 0, 0, 0}));
     for (const pc::int24_regs &r : int24.calls) EXPECT_TRUE(writing(r));
     EXPECT_EQ(test::list_dir(disk1.path()), std::vector<std::string>{"FILE.TXT"});
     EXPECT_EQ(test::read_file(disk1 / "FILE.TXT"), "disk 1");
@@ -143,7 +152,7 @@ TEST_F(Critical, AProtectedDiskRaisesWriteProtectionOnEveryChange) {
     ASSERT_TRUE(pc::change_disk(0, 1));
     EXPECT_EQ(test::dos_write_new("A:\\NEW.TXT", "new"), 0);
     EXPECT_EQ(test::read_file(disk2 / "NEW.TXT"), "new");
-    EXPECT_EQ(int24.calls.size(), 4u);
+    EXPECT_EQ(int24.calls.size(), 5u);
 }
 
 TEST_F(Critical, AFailedWriteToAProtectedDiskReportsTheCriticalCode) {
@@ -201,6 +210,32 @@ TEST_F(Critical, FaultsMatchTheirOperationAndPattern) {
     ASSERT_TRUE(pc::dos_open("C:\\OTHER.TXT", 2, &ax));
     EXPECT_EQ(write_text(ax, "x"), 0);
     EXPECT_EQ(codes_seen(), (std::vector<std::uint8_t>{12, 12, 7, 7, 10}));
+}
+
+// The new services meet faults by their own operation names, on the path they work on: a
+// find on its pattern, a rename on the old name, the free-space query on the drive's root.
+TEST_F(Critical, FindRenameAndFreeSpaceMeetTheirFaults) {
+    test::write_file(hard / "FILE.TXT", "hard");
+    test::start_pc({"--fixed", "C:" + hard.path(), "--fault", "2:find:C:\\*.TXT", "--fault",
+                    "12:rename:C:\\FILE.TXT", "--fault", "10:free:C:\\"});
+    test::hook_int24({retry, fail, ignore});
+    std::uint16_t ax = 0, bx = 0, cx = 0, dx = 0;
+    pc::find_data dta{};
+    EXPECT_TRUE(pc::dos_find_first("C:\\*.TXT", 0, &dta, &ax));
+    EXPECT_STREQ(dta.name, "FILE.TXT");
+    EXPECT_FALSE(pc::dos_rename("C:\\FILE.TXT", "C:\\NEW.TXT", &ax));
+    EXPECT_EQ(ax, 31);
+    EXPECT_FALSE(pc::dos_get_free_space(3, &ax, &bx, &cx, &dx));
+    EXPECT_EQ(ax, 0xFFFF);
+    EXPECT_EQ(codes_seen(), (std::vector<std::uint8_t>{2, 12, 10}));
+    EXPECT_FALSE(writing(int24.calls[0]));
+    EXPECT_TRUE(writing(int24.calls[1]));
+    EXPECT_FALSE(writing(int24.calls[2]));
+    EXPECT_EQ(test::list_dir(hard.path()), std::vector<std::string>{"FILE.TXT"});
+    // Each fault fired its one time.
+    EXPECT_TRUE(pc::dos_rename("C:\\FILE.TXT", "C:\\NEW.TXT", &ax));
+    EXPECT_TRUE(pc::dos_get_free_space(3, &ax, &bx, &cx, &dx));
+    EXPECT_EQ(int24.calls.size(), 3u);
 }
 
 TEST_F(Critical, OfFaultsMatchingOneAccessTheFirstWithTimesLeftFires) {
@@ -263,6 +298,12 @@ TEST_F(Critical, TheTraceListsEveryAccessWithItsCanonicalPath) {
     pc::dos_mkdir("C:\\GAME\\SS1", &ax);
     EXPECT_EQ(test::dos_write_new("C:\\GAME\\SS1\\TOP.DAT", "top"), 0);
     pc::dos_delete("C:\\GAME\\TOP.DAT", &ax);
+    pc::find_data dta{};
+    pc::dos_find_first("c:\\game\\ss1\\*.dat", 0, &dta, &ax);
+    pc::dos_find_first("C:TOP.DAT", 0, &dta, &ax);
+    pc::dos_rename("C:\\GAME\\SS1\\TOP.DAT", "C:\\GAME\\TOP.DAT", &ax);
+    std::uint16_t bx = 0, cx = 0, dx = 0;
+    pc::dos_get_free_space(3, &ax, &bx, &cx, &dx);
     EXPECT_EQ(test::trace_lines(trace), (std::vector<std::string>{
                                             "1 open C:\\GAME\\TOP.DAT",
                                             "2 read C:\\GAME\\TOP.DAT",
@@ -273,6 +314,10 @@ TEST_F(Critical, TheTraceListsEveryAccessWithItsCanonicalPath) {
                                             "7 write C:\\GAME\\SS1\\TOP.DAT",
                                             "8 close C:\\GAME\\SS1\\TOP.DAT",
                                             "9 delete C:\\GAME\\TOP.DAT",
+                                            "10 find C:\\GAME\\SS1\\*.DAT",
+                                            "11 find C:\\TOP.DAT",
+                                            "12 rename C:\\GAME\\SS1\\TOP.DAT",
+                                            "13 free C:\\",
                                         }));
 }
 

@@ -243,6 +243,42 @@ TEST(DosFiles, ACreatedFileReplacesItsTargetOnlyWhenClosed) {
     EXPECT_EQ(test::list_dir(dir.path()), std::vector<std::string>{"OLD.DAT"});
 }
 
+// A run killed part-way leaves its hidden file; a later run with the same process id (as
+// containers hand the same ids out again) passes over the names that stand and writes its file,
+// and DOS never sees the leftovers.
+TEST(DosFiles, HiddenFilesLeftByAKilledRunNeverStopACreate) {
+    test::temp_dir dir;
+    test::start_pc({"--fixed", "C:" + dir.path()});
+    std::uint16_t h = must_create("C:\\FIRST.DAT");
+    const std::vector<std::string> during = test::list_dir(dir.path());
+    close_handle(h);
+    ASSERT_EQ(during.size(), 1u);
+    const std::string used = during[0];
+    const auto dot = used.rfind('.');
+    const std::string stem = used.substr(0, dot + 1);
+    const int serial = std::stoi(used.substr(dot + 1));
+    std::vector<std::string> leftovers;
+    for (int n = serial + 1; n <= serial + 5; ++n) {
+        leftovers.push_back(stem + std::to_string(n));
+        test::write_file(dir / leftovers.back(), "left by " + std::to_string(n));
+    }
+    h = must_create("C:\\SECOND.DAT");
+    EXPECT_EQ(write_bytes(h, "second"), 6);
+    close_handle(h);
+    EXPECT_EQ(test::read_file(dir / "SECOND.DAT"), "second");
+    for (int n = serial + 1; n <= serial + 5; ++n)
+        EXPECT_EQ(test::read_file(dir / (stem + std::to_string(n))),
+                  "left by " + std::to_string(n));
+    std::vector<std::string> expected = {"FIRST.DAT", "SECOND.DAT"};
+    expected.insert(expected.begin(), leftovers.begin(), leftovers.end());
+    EXPECT_EQ(test::list_dir(dir.path()), expected);
+    pc::find_data dta{};
+    std::uint16_t ax = 0;
+    ASSERT_TRUE(pc::dos_find_first("C:\\*.*", 0, &dta, &ax));
+    EXPECT_STREQ(dta.name, "FIRST.DAT");
+    EXPECT_EQ(open_error("C:\\" + leftovers[0], 0), 2);
+}
+
 TEST(DosFiles, FilesLeftOpenAtTheEndAreDiscarded) {
     test::temp_dir dir;
     test::write_file(dir / "OLD.DAT", "old bytes");
@@ -272,13 +308,13 @@ TEST(DosFiles, TheReadOnlyAttributeOfCreateClearsTheOwnersWriteBit) {
     EXPECT_EQ(test::dos_read_all("C:\\LOCKED.DAT"), "kept");
 }
 
-// --free counts bytes as DOS sees them: a write past the free bytes comes up short without
-// an error, cutting a file by creating it afresh or deleting it gives its bytes back, a
-// directory costs nothing, and bytes overwritten in place cost nothing either.
+// --free on a disk of one-byte clusters counts bytes: a write past the free bytes comes up
+// short without an error, cutting a file by creating it afresh or deleting it gives its bytes
+// back, a directory costs nothing, and bytes overwritten in place cost nothing either.
 TEST(DosFiles, FreeSpaceIsCountedAsDosCountsIt) {
     test::temp_dir dir;
     test::write_file(dir / "OLD.DAT", std::string(300, 'o'));
-    test::start_pc({"--fixed", "C:" + dir.path(), "--free", "C:1=1000"});
+    test::start_pc({"--fixed", "C:" + dir.path(), "--free", "C:1=1000", "--cluster", "C:1=1"});
     std::uint16_t first = must_create("C:\\FIRST.DAT");
     EXPECT_EQ(write_bytes(first, std::string(600, 'a')), 600);
     close_handle(first);

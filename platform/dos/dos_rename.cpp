@@ -1,0 +1,53 @@
+// DOS's rename (interrupt 21h, function 56h): a file takes a new name within its drive,
+// possibly in another directory of it. As on DOS it never replaces: a new name that stands
+// already fails with "access denied". It changes the disk, so it meets an empty drive, a
+// write-protected disk and --fault like a delete, and a read-only file stays as it is.
+#include "platform/dos/service.h"
+
+#include <fcntl.h>
+#include <stdio.h>
+
+namespace pc {
+
+namespace {
+
+// The host's rename without replacing, where the file system offers it; the check of the
+// new name before it keeps DOS's rule where it does not.
+int rename_no_replace(const std::string &from, const std::string &to) {
+#ifdef RENAME_NOREPLACE
+    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+    if (errno != EINVAL && errno != ENOSYS) return -1;
+#endif
+    return ::rename(from.c_str(), to.c_str());
+}
+
+} // namespace
+
+bool dos_rename(const char *from, const char *to, std::uint16_t *ax) {
+    located old_name = locate(from);
+    if (old_name.error != 0) return (*ax = old_name.error), false;
+    located new_name = locate(to);
+    if (new_name.error != 0) return (*ax = new_name.error), false;
+    const int drive = old_name.path.drive;
+    if (new_name.path.drive != drive) return (*ax = error_not_same_device), false;
+    return serve(
+        disk_op::rename, old_name.path.text(), drive, true, ax,
+        [&]() -> attempt {
+            change_target source;
+            if (attempt stop; !find_target(old_name.path, drive, source, stop)) return stop;
+            if (!source.entry.exists) return failure(error_file_not_found);
+            if (S_ISDIR(source.entry.st.st_mode) || !owner_writable(source.entry.st))
+                return failure(error_access_denied);
+            change_target target;
+            if (attempt stop; !find_target(new_name.path, drive, target, stop)) return stop;
+            if (target.entry.exists) return failure(error_access_denied);
+            if (!directory_writable(source.parent) || !directory_writable(target.parent))
+                return failure(error_access_denied);
+            if (rename_no_replace(source.entry.path, target.entry.path) != 0)
+                return host_error(errno, true);
+            return success(0);
+        },
+        path_ignored);
+}
+
+} // namespace pc

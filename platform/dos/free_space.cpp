@@ -1,0 +1,58 @@
+// DOS's free-space query (interrupt 21h, function 36h), counted in whole clusters as DOS
+// counts them: from the disk's own count where --free or --full-at limits it, from the host's
+// file system otherwise.
+#include "platform/dos/service.h"
+
+#include <sys/statvfs.h>
+
+namespace pc {
+
+namespace {
+
+// 36h answers in 16-bit registers: a larger count reads as the largest one.
+std::uint16_t clamp16(std::int64_t n) {
+    return static_cast<std::uint16_t>(n < 0 ? 0 : n > 0xFFFF ? 0xFFFF : n);
+}
+
+constexpr std::uint32_t sector_bytes = 512;
+
+} // namespace
+
+bool dos_get_free_space(std::uint8_t drive_code, std::uint16_t *ax, std::uint16_t *bx,
+                        std::uint16_t *cx, std::uint16_t *dx) {
+    const int drive = drive_code == 0 ? dos_get_drive() : drive_code - 1;
+    if (drive < 0 || drive >= drive_count()) return (*ax = 0xFFFF), false;
+    std::int64_t free = 0;
+    std::int64_t total = 0;
+    std::uint32_t cluster = 0;
+    std::uint16_t error = 0;
+    const bool ok = serve(
+        disk_op::free_space, dos_path{drive, {}}.text(), drive, false, &error,
+        [&]() -> attempt {
+            const disk_state *disk = disk_in(drive);
+            if (disk == nullptr) return critical_error(critical_not_ready);
+            cluster = disk_cluster_bytes(disk);
+            struct statvfs fs {};
+            if (statvfs(disk_root(disk).c_str(), &fs) == 0) {
+                const std::int64_t unit = fs.f_frsize != 0 ? fs.f_frsize : fs.f_bsize;
+                free = static_cast<std::int64_t>(fs.f_bavail) * unit / cluster;
+                total = static_cast<std::int64_t>(fs.f_blocks) * unit / cluster;
+            }
+            if (disk_free_clusters(disk) >= 0) free = disk_free_clusters(disk);
+            if (total < free) total = free;
+            return success(0);
+        },
+        path_ignored);
+    // A critical error given up on (Fail, or Ignore, which this query cannot honour) reads as
+    // an invalid drive, as on DOS.
+    if (!ok) return (*ax = 0xFFFF), false;
+    // Clusters of less than a sector read as sectors of the cluster's size.
+    const std::uint32_t sector = cluster < sector_bytes ? cluster : sector_bytes;
+    *ax = static_cast<std::uint16_t>(cluster / sector);
+    *bx = clamp16(free);
+    *cx = static_cast<std::uint16_t>(sector);
+    *dx = clamp16(total);
+    return true;
+}
+
+} // namespace pc

@@ -1,0 +1,36 @@
+// The shared steps of the DOS services: host errors as DOS codes, and the checks of a
+// service that changes a disk.
+#include "platform/dos/service.h"
+
+namespace pc {
+
+attempt host_error(int err, bool writing) {
+    switch (err) {
+    case EROFS: return critical_error(critical_write_protect);
+    case EIO: return critical_error(writing ? critical_write_fault : critical_read_fault);
+    case ENOENT: return failure(error_file_not_found);
+    case ENOTDIR: return failure(error_path_not_found);
+    case EMFILE:
+    case ENFILE: return failure(error_too_many_open_files);
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+    case EEXIST:
+    case ENOSPC:
+    case EDQUOT: return failure(error_access_denied);
+    default: return failure(error_general_failure);
+    }
+}
+
+bool find_target(const dos_path &path, int drive, change_target &t, attempt &stop) {
+    t.disk = disk_in(drive);
+    if (t.disk == nullptr) return (stop = critical_error(critical_not_ready)), false;
+    if (disk_protected(t.disk)) return (stop = critical_error(critical_write_protect)), false;
+    if (path.names.empty()) return (stop = failure(error_access_denied)), false;
+    if (const auto e = resolve_parent(disk_root(t.disk), path, t.parent); e != 0)
+        return (stop = failure(e)), false;
+    t.entry = find_entry(disk_root(t.disk), t.parent, path.names.back());
+    return true;
+}
+
+} // namespace pc
