@@ -2,11 +2,14 @@
 // lives, the cases it refuses, and the three transfer buffers with their file lists.
 #pragma once
 
+#include "transfer/buffers.h"
+
 #include <cstdint>
 
 namespace kzp {
 
-constexpr std::int32_t memory_needed = 420000; // three transfer buffers
+// The memory check asks for room for every transfer buffer at once.
+constexpr std::int32_t memory_needed = transfer_buffer_count * transfer_buffer_size;
 
 // Returns with everything set, or ends the run through leave_program after an alert.
 void init_program();

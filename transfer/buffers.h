@@ -23,6 +23,8 @@ struct file_entry {
 static_assert(sizeof(file_entry) == 24, "a file entry is 24 bytes, as the lists are laid out");
 
 constexpr std::int32_t transfer_buffer_size = 140000;
+// buffer1, buffer2 and buffer3, each a block of transfer_buffer_size bytes.
+constexpr std::int32_t transfer_buffer_count = 3;
 
 extern transfer_buffer &buffer1;
 extern transfer_buffer &buffer2;

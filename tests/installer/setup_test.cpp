@@ -109,7 +109,8 @@ TEST(InitProgramBuffers, EachBufferBeginsWithItsListAndKeepsTheRestForFiles) {
     for (const expected &e : buffers) {
         ASSERT_FALSE(pc::is_null(e.buffer->base));
         EXPECT_EQ(pc::linear(e.list), pc::linear(e.buffer->base));
-        EXPECT_EQ(pc::linear(e.buffer->next), pc::linear(e.buffer->base) + 24 * e.names.size());
+        EXPECT_EQ(pc::linear(e.buffer->next),
+                  pc::linear(e.buffer->base) + sizeof(kzp::file_entry) * e.names.size());
         EXPECT_EQ(e.buffer->size, e.room);
         EXPECT_EQ(e.buffer->left, e.room);
         for (std::size_t i = 0; i < e.names.size(); ++i)
@@ -143,6 +144,10 @@ const memory_case memory_cases[] = {
 };
 
 class MemoryCheck : public testing::TestWithParam<memory_case> {};
+
+TEST(SetUp, MemoryCheckAsksForTheThreeTransferBuffersTogether) {
+    EXPECT_EQ(kzp::memory_needed, 3 * 140000);
+}
 
 TEST_P(MemoryCheck, SeesTheBlockLeftByTheBoxBuffer) {
     const memory_case &c = GetParam();

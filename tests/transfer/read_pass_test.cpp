@@ -11,6 +11,8 @@ namespace {
 using test::entry;
 using test::held;
 
+constexpr std::int32_t entry_size = sizeof(kzp::file_entry);
+
 std::uint32_t at(pc::far_ptr p) {
     return pc::linear(p);
 }
@@ -33,8 +35,8 @@ TEST_F(ReadPass, RunsOfOneListLieBackToBackInOneBuffer) {
     test::make_dir(pc_.c / "OUT");
     pc_.start("");
     b_ = test::make_buffer({"TOP.DAT", "MNAME.DAT", "S0.SSS", "S1.SSS"});
-    const std::uint32_t first = at(b_.base) + 4 * 24;
-    ASSERT_EQ(b_.left, 140000 - 4 * 24);
+    const std::uint32_t first = at(b_.base) + 4 * entry_size;
+    ASSERT_EQ(b_.left, 140000 - 4 * entry_size);
 
     ASSERT_EQ(kzp::read_files(&b_, "C:\\SS2", b_.base, 2), 1);
     EXPECT_EQ(at(entry(b_, 0).data), first);
@@ -42,7 +44,7 @@ TEST_F(ReadPass, RunsOfOneListLieBackToBackInOneBuffer) {
     EXPECT_EQ(at(entry(b_, 1).data), first + 10);
     EXPECT_EQ(entry(b_, 1).length, 20);
     EXPECT_EQ(at(b_.next), first + 30);
-    EXPECT_EQ(b_.left, 140000 - 4 * 24 - 30);
+    EXPECT_EQ(b_.left, 140000 - 4 * entry_size - 30);
     EXPECT_TRUE(test::untouched(entry(b_, 2)));
 
     // The second run goes on behind the first, from an entry in the middle of the list.
@@ -52,8 +54,8 @@ TEST_F(ReadPass, RunsOfOneListLieBackToBackInOneBuffer) {
     EXPECT_EQ(at(entry(b_, 3).data), at(entry(b_, 2).data)) << "an empty file takes no room";
     EXPECT_EQ(entry(b_, 3).length, 30);
     EXPECT_EQ(at(b_.next), first + 60);
-    EXPECT_EQ(b_.left, 140000 - 4 * 24 - 60);
-    EXPECT_EQ(b_.size, 140000 - 4 * 24);
+    EXPECT_EQ(b_.left, 140000 - 4 * entry_size - 60);
+    EXPECT_EQ(b_.size, 140000 - 4 * entry_size);
 
     for (int i = 0; i < 4; ++i)
         EXPECT_LT(entry(b_, i).data.off, 16) << "entry " << i << " is not normalised";
@@ -82,9 +84,9 @@ TEST_F(ReadPass, FilesAcrossSegmentBoundariesAreReadWhole) {
     b_ = test::make_buffer({"TOP.DAT", "W2.WLD"});
     ASSERT_EQ(kzp::read_files(&b_, "C:\\", b_.base, 2), 1);
     EXPECT_EQ(entry(b_, 1).length, 139000);
-    EXPECT_EQ(at(entry(b_, 1).data), at(b_.base) + 2 * 24 + 17);
+    EXPECT_EQ(at(entry(b_, 1).data), at(b_.base) + 2 * entry_size + 17);
     EXPECT_TRUE(held(entry(b_, 1)) == big);
-    EXPECT_EQ(b_.left, 140000 - 2 * 24 - 17 - 139000);
+    EXPECT_EQ(b_.left, 140000 - 2 * entry_size - 17 - 139000);
     ASSERT_EQ(kzp::write_files("\\OUT", b_.base, 2), 1);
     EXPECT_TRUE(test::read_file(pc_.c / "OUT/W2.WLD") == big);
 }
