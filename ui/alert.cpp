@@ -8,28 +8,16 @@
 
 namespace kzp {
 
-namespace {
-
-// A label's length, counted wide: a label so long that strlen wraps must still widen the box.
-int label_length(const char *label) {
-    std::size_t n = 0;
-    if (label != nullptr) {
-        while (label[n] != '\0') ++n;
-    }
-    return static_cast<int>(n);
-}
-
-} // namespace
-
 void draw_alert(box_record *box, line_list lines, const char *esc_label, const char *f1_label,
                 const char *enter_label) {
     std::int8_t text_width = 0;
     std::int8_t rows = 0;
     get_text_size(lines, &text_width, &rows);
     const bool labels = esc_label != nullptr || f1_label != nullptr || enter_label != nullptr;
-    // The 14 makes room for "Esc-", "F1-", the Enter arrow and the gaps, labels or not.
-    const int need =
-        label_length(esc_label) + label_length(f1_label) + label_length(enter_label) + 14;
+    // The 14 makes room for "Esc-", "F1-", the Enter arrow and the gaps, labels or not. The
+    // labels are counted wide: one so long that strlen wraps must still widen the box.
+    const auto need = static_cast<int>(strlen_wide(esc_label) + strlen_wide(f1_label) +
+                                       strlen_wide(enter_label) + 14);
     int inner = text_width;
     int shift = 0;
     if (need > text_width) {
@@ -49,13 +37,10 @@ void draw_alert(box_record *box, line_list lines, const char *esc_label, const c
     disp_box(box, static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y),
              static_cast<std::uint8_t>(w < 255 ? w : 255),
              static_cast<std::uint8_t>(h < 255 ? h : 255));
-    w = box->width - 1;
     h = box->height - 1;
     if (labels) {
         const int separator = y + h - 3;
-        disp_putch(0xC3, clip_col(x), clip_row(separator));
-        disp_putch(0xB4, clip_col(x + w - 1), clip_row(separator));
-        disp_fill(0xC4, clip_col(x + 1), clip_row(separator), static_cast<std::uint16_t>(w - 2));
+        disp_separator(box, separator);
         disp_footer(box, esc_label, f1_label, enter_label);
     }
     disp_text(lines, clip_col(x + shift + 3), clip_row(y + 2));

@@ -15,6 +15,8 @@ constexpr std::uint8_t bottom_left = 0xC0;
 constexpr std::uint8_t bottom_right = 0xD9;
 constexpr std::uint8_t horizontal = 0xC4;
 constexpr std::uint8_t vertical = 0xB3;
+constexpr std::uint8_t left_tee = 0xC3;      // a separator's end on the left frame
+constexpr std::uint8_t right_tee = 0xB4;     // and on the right
 constexpr std::uint8_t shadow_row = 0xDF;    // upper half block
 constexpr std::uint8_t shadow_column = 0xDB; // full block
 
@@ -64,6 +66,14 @@ void disp_box(box_record *box, std::uint8_t x, std::uint8_t y, std::uint8_t w, s
         disp_putch(shadow_column, static_cast<std::uint8_t>(x + w), row);
     for (std::uint8_t row = y + 1u; row < bottom; ++row)
         disp_fill(' ', static_cast<std::uint8_t>(x + 1), row, w - 2u);
+}
+
+void disp_separator(const box_record *box, int row) {
+    const int x = box->x;
+    const int w = box->width - 1; // the frame without the shadow column
+    disp_putch(left_tee, clip_col(x), clip_row(row));
+    disp_putch(right_tee, clip_col(x + w - 1), clip_row(row));
+    disp_fill(horizontal, clip_col(x + 1), clip_row(row), static_cast<std::uint16_t>(w - 2));
 }
 
 void save_box(box_record *box) {

@@ -25,6 +25,8 @@ extern std::uint8_t &critical_recover; // 1 while that notice is on the screen
 
 void init_boxes();
 void disp_box(box_record *box, std::uint8_t x, std::uint8_t y, std::uint8_t w, std::uint8_t h);
+// A line across the box at row, joined to its frame on both sides.
+void disp_separator(const box_record *box, int row);
 void save_box(box_record *box);
 void restore_box(box_record *box); // leaves disp_attr at the normal attribute
 void free_box(box_record *box);    // releases the area and every one saved after it

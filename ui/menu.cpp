@@ -84,9 +84,7 @@ void disp_help(line_list help) {
     disp_box(&v.box, at(v.x), at(v.y), at(v.w < 255 ? v.w : 255), at(v.h));
     v.w = v.box.width - 1;
     const int separator = v.y + v.h - 3;
-    disp_putch(0xC3, at(v.x), at(separator));
-    disp_putch(0xB4, at(v.x + v.w - 1), at(separator));
-    disp_fill(0xC4, at(v.x + 1), at(separator), static_cast<std::uint16_t>(v.w - 2));
+    disp_separator(&v.box, separator);
     int shown = -1;
     int top = 0;
     for (;;) {

@@ -4,13 +4,17 @@
 
 namespace kzp {
 
-std::int8_t strlen(const char *s) {
+std::size_t strlen_wide(const char *s) {
     if (s == nullptr) return 0;
-    // Only the low 8 bits are kept, so a counter of any width gives the same length; a wide one
-    // cannot come round to the start of a string longer than it counts.
     std::size_t n = 0;
     while (s[n] != '\0') ++n;
-    return static_cast<std::int8_t>(static_cast<std::uint8_t>(n & 0xFF));
+    return n;
+}
+
+std::int8_t strlen(const char *s) {
+    // Only the low 8 bits are kept, so a counter of any width gives the same length; a wide one
+    // cannot come round to the start of a string longer than it counts.
+    return static_cast<std::int8_t>(static_cast<std::uint8_t>(strlen_wide(s) & 0xFF));
 }
 
 void strcpy(char *destination, const char *source) {

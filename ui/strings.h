@@ -4,11 +4,15 @@
 
 #include "platform/pc.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace kzp {
 
 std::int8_t strlen(const char *s); // 0 for a null pointer; the length modulo 256
+// The same length in full, for sums that must not wrap: a label or a text entry too long for
+// strlen's byte is still measured as long as it is drawn.
+std::size_t strlen_wide(const char *s); // 0 for a null pointer
 void strcpy(char *destination, const char *source);
 std::uint8_t toupper(std::uint8_t c); // 'a' to 'z' only
 // 1 when the string s equals the string at far (in a memory block), ignoring case.

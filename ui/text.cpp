@@ -17,10 +17,9 @@ constexpr int longest = 127;
 // of strlen as a wrapped, even negative, number and so be measured narrower than it is drawn.
 // A debug build stops on it; otherwise it counts as the widest an entry can be.
 int entry_length(const char *entry) {
-    std::size_t n = 0;
-    while (entry[n] != '\0' && n <= static_cast<std::size_t>(longest)) ++n;
+    const std::size_t n = strlen_wide(entry);
     assert(n <= static_cast<std::size_t>(longest) && "a text entry longer than 127 bytes");
-    return static_cast<int>(n);
+    return n <= static_cast<std::size_t>(longest) ? static_cast<int>(n) : longest + 1;
 }
 
 bool continued(const char *entry, int length) {

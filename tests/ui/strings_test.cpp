@@ -12,18 +12,28 @@
 
 namespace {
 
+const struct {
+    std::size_t bytes;
+    std::int8_t length;
+} length_cases[] = {{0, 0},     {12, 12},  {127, 127}, {128, -128},
+                    {200, -56}, {255, -1}, {256, 0},   {300, 44}};
+
 TEST(Strings, LengthIsTheByteCountModulo256AsASignedByte) {
     EXPECT_EQ(kzp::strlen(nullptr), 0);
-    const struct {
-        std::size_t bytes;
-        std::int8_t length;
-    } cases[] = {{0, 0},     {12, 12},  {127, 127}, {128, -128},
-                 {200, -56}, {255, -1}, {256, 0},   {300, 44}};
-    for (const auto &c : cases) {
+    for (const auto &c : length_cases) {
         const std::string s(c.bytes, 'x');
         EXPECT_EQ(kzp::strlen(s.c_str()), c.length) << c.bytes << " bytes";
     }
     EXPECT_EQ(kzp::strlen("SCENARIO.DAT"), 12);
+}
+
+TEST(Strings, WideLengthIsTheWholeByteCount) {
+    EXPECT_EQ(kzp::strlen_wide(nullptr), 0u);
+    for (const auto &c : length_cases) {
+        const std::string s(c.bytes, 'x');
+        EXPECT_EQ(kzp::strlen_wide(s.c_str()), c.bytes);
+    }
+    EXPECT_EQ(kzp::strlen_wide(std::string(70000, 'x').c_str()), 70000u);
 }
 
 TEST(Strings, CopyTakesTheTerminatorAndNothingAfterIt) {
