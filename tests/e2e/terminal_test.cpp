@@ -2,21 +2,16 @@
 // with a shell in it, driven by tmux send-keys and read back with capture-pane.
 #include "tests/support/files.h"
 #include "tests/support/run.h"
+#include "tests/support/spawn.h"
 
-#include <cerrno>
 #include <chrono>
 #include <cstdlib>
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
-
-extern char **environ;
 
 namespace {
 
@@ -24,22 +19,7 @@ namespace {
 int run_tmux(const std::vector<std::string> &args, const std::string &out_file) {
     std::vector<std::string> all = {"tmux"};
     all.insert(all.end(), args.begin(), args.end());
-    std::vector<char *> argv;
-    for (std::string &a : all) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    const int rc = posix_spawnp(&pid, "tmux", &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) return -1;
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) continue;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return test::run_to_end(all, {"/dev/null", out_file, "/dev/null", {}});
 }
 
 bool tmux_installed() {
@@ -108,13 +88,17 @@ class tmux_pane {
               std::to_string(rows)});
     }
 
-    // Polls the pane until its text holds what, giving up after a generous while; returns the
-    // last capture either way.
+    // Polls the pane until its text holds what, and fails the test, naming what it waited for
+    // and showing the pane, when it never comes within a generous while. Returns the last
+    // capture either way.
     std::string wait_for(const std::string &what) const {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
         std::string screen = capture();
-        while (screen.find(what) == std::string::npos &&
-               std::chrono::steady_clock::now() < deadline) {
+        while (screen.find(what) == std::string::npos) {
+            if (std::chrono::steady_clock::now() >= deadline) {
+                ADD_FAILURE() << "the pane never showed \"" << what << "\"; it shows:\n" << screen;
+                break;
+            }
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
             screen = capture();
         }

@@ -1,16 +1,10 @@
 #include "tests/support/run.h"
 
 #include "tests/support/files.h"
+#include "tests/support/spawn.h"
 
-#include <cerrno>
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
 #include <sstream>
-#include <sys/wait.h>
-#include <unistd.h>
-
-extern char **environ;
 
 namespace test {
 
@@ -55,26 +49,14 @@ run_result run(const std::string &binary, const std::vector<std::string> &option
     std::vector<std::string> args = {binary};
     args.insert(args.end(), options.begin(), options.end());
     args.insert(args.end(), {"--screens", screens, "--attributes"});
-    std::vector<char *> argv;
-    for (std::string &a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = 0;
     run_result result;
-    const int rc = posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) {
-        ADD_FAILURE() << "cannot start " << binary;
+    int error = 0;
+    const pid_t pid = spawn(args, {"/dev/null", out, err, {}}, &error);
+    if (pid < 0) {
+        ADD_FAILURE() << "cannot start " << binary << ": errno " << error;
         return result;
     }
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    result.status = wait_exit(pid);
     result.out = read_file(out);
     result.err = read_file(err);
     const std::string text = read_file(screens);

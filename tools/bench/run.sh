@@ -36,7 +36,9 @@ here=$(cd "$(dirname "$0")" && pwd)
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/kzp-bench.XXXXXX")
 trap '[ -n "${BENCH_KEEP:-}" ] || rm -rf "$work"' EXIT
-${CXX:-c++} -O2 -std=c++20 -Wall -Wextra -Werror -o "$work/measure" "$here/measure.cpp" ||
+root=$(cd "$here/../.." && pwd)
+${CXX:-c++} -O2 -std=c++20 -Wall -Wextra -Werror -I "$root" -o "$work/measure" \
+    "$here/measure.cpp" "$root/tests/support/spawn.cpp" ||
     die "could not build the measuring program (needs g++)"
 measure=$work/measure
 

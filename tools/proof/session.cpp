@@ -1,31 +1,18 @@
 #include "tools/proof/session.h"
 
+#include "tests/support/spawn.h"
+
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
-
-extern char **environ;
 
 namespace proof {
 
 namespace {
-
-pid_t spawn(const std::string &binary, std::vector<std::string> args,
-            posix_spawn_file_actions_t *actions) {
-    args.insert(args.begin(), binary);
-    std::vector<char *> argv;
-    for (std::string &a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = -1;
-    if (posix_spawn(&pid, binary.c_str(), actions, nullptr, argv.data(), environ) != 0) return -1;
-    return pid;
-}
 
 // Pipes are moved above the descriptors the child is given, and closed there on exec.
 void high_pipe(int fds[2]) {
@@ -35,13 +22,6 @@ void high_pipe(int fds[2]) {
         fds[i] = fcntl(p[i], F_DUPFD_CLOEXEC, 10);
         close(p[i]);
     }
-}
-
-int wait_status(pid_t pid) {
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
 std::string drain(int fd) {
@@ -71,17 +51,11 @@ session::session(const std::string &binary, const std::vector<std::string> &opti
     high_pipe(keys);
     high_pipe(screens);
     high_pipe(err);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, keys[0], 3);
-    posix_spawn_file_actions_adddup2(&actions, screens[1], 4);
-    posix_spawn_file_actions_adddup2(&actions, err[1], 2);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    std::vector<std::string> args = options;
+    std::vector<std::string> args = {binary};
+    args.insert(args.end(), options.begin(), options.end());
     args.insert(args.end(), {"--keys-file", "/dev/fd/3", "--screens", "/dev/fd/4"});
-    pid_ = spawn(binary, args, &actions);
-    posix_spawn_file_actions_destroy(&actions);
+    pid_ = test::spawn(
+        args, {"/dev/null", "/dev/null", "", {{keys[0], 3}, {screens[1], 4}, {err[1], 2}}});
     close(keys[0]);
     close(screens[1]);
     close(err[1]);
@@ -95,7 +69,7 @@ session::session(const std::string &binary, const std::vector<std::string> &opti
 session::~session() {
     if (pid_ > 0) {
         kill(pid_, SIGKILL);
-        wait_status(pid_);
+        test::wait_exit(pid_);
     }
     for (int fd : {keys_, screens_, err_})
         if (fd >= 0) close(fd);
@@ -166,7 +140,7 @@ outcome session::finish() {
     while (next(s)) {
     }
     o.timed_out = timed_out_;
-    o.status = wait_status(pid_);
+    o.status = test::wait_exit(pid_);
     pid_ = -1;
     o.err = drain(err_);
     return o;
@@ -176,13 +150,9 @@ outcome run_batch(const std::string &binary, const std::vector<std::string> &opt
                   int timeout_ms) {
     int err[2];
     high_pipe(err);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, err[1], 2);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    const pid_t pid = spawn(binary, options, &actions);
-    posix_spawn_file_actions_destroy(&actions);
+    std::vector<std::string> args = {binary};
+    args.insert(args.end(), options.begin(), options.end());
+    const pid_t pid = test::spawn(args, {"/dev/null", "/dev/null", "", {{err[1], 2}}});
     close(err[1]);
     outcome o;
     std::string text;
@@ -201,7 +171,7 @@ outcome run_batch(const std::string &binary, const std::vector<std::string> &opt
         text.append(buf, static_cast<std::size_t>(n));
     }
     close(err[0]);
-    o.status = wait_status(pid);
+    o.status = test::wait_exit(pid);
     o.err = text;
     return o;
 }

@@ -1,0 +1,33 @@
+// Running another program: its standard streams and any further descriptors set up, then its
+// end waited for. The tests and the tools start every process through this.
+#pragma once
+
+#include <string>
+#include <sys/resource.h>
+#include <sys/types.h>
+#include <utility>
+#include <vector>
+
+namespace test {
+
+struct child_io {
+    // The files the child's standard input, output and error are opened on; output files are
+    // created or emptied. An empty name leaves the child ours.
+    std::string in = "/dev/null";
+    std::string out = "/dev/null";
+    std::string err = "/dev/null";
+    // Descriptors of ours handed on under another number, {ours, the child's}, before the
+    // files above are opened.
+    std::vector<std::pair<int, int>> fds;
+};
+
+// Starts argv[0] with its arguments, looked up on PATH when the name has no '/'. Returns the
+// process, or -1 when it could not be started (the reason, an errno value, in *error).
+pid_t spawn(const std::vector<std::string> &argv, const child_io &io, int *error = nullptr);
+// Waits for the process to end: its exit status, 128 + the signal that ended it, or -1 when
+// there is nothing to wait for. usage, when given, receives what the process used.
+int wait_exit(pid_t pid, rusage *usage = nullptr);
+// Both: the exit status, or -1 when the program could not be started.
+int run_to_end(const std::vector<std::string> &argv, const child_io &io);
+
+} // namespace test
