@@ -45,7 +45,8 @@ constexpr known_alert alerts[] = {
     {"Q37 game disks.  Use your game disks as you normally would", "finished switch"},
     {"The new mission scenario files could not be installed.", "undone"},
     {"The new mission scenario files could not be installed,", "not undone"},
-    {"saved only in part", "not removed"},
+    {"now are not all there.  Switching now would lose that", "kept set incomplete"},
+    {"Your game does not hold the original mission scenarios,", "game not original"},
 };
 
 // The text between a footer mark and the next mark or the box's right edge.

@@ -1,0 +1,238 @@
+// Every text the installer ships, in both builds, drawn as the installer draws it: each row of
+// each alert, help page and progress box stands whole inside its box's frame, the box and its
+// shadow on the screen, with the alert's choices on its footer.
+#include "dos/handlerr.h"
+#include "dos/setup.h"
+#include "installer/files.h"
+#include "installer/messages.h"
+#include "tests/support/floppy_runs.h"
+#include "tests/support/screen_box.h"
+#include "tests/ui/screen.h"
+#include "transfer/progress.h"
+#include "ui/alert.h"
+#include "ui/menu.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// The rows a line list makes: a continued entry (ending in '+') joins the next one.
+std::vector<std::string> rows_of(kzp::line_list lines) {
+    std::vector<std::string> rows;
+    std::string pending;
+    for (kzp::line_list entry = lines; *entry != nullptr; ++entry) {
+        const std::string e = *entry;
+        if (!e.empty() && e.back() == '+') {
+            pending += e.substr(0, e.size() - 1);
+            continue;
+        }
+        rows.push_back(pending + e);
+        pending.clear();
+    }
+    return rows;
+}
+
+// Whether each of the texts stands whole in one and the same box, which lies on the screen
+// with its shadow; the screen is shown when not.
+testing::AssertionResult in_one_box(const std::vector<std::string> &screen,
+                                    const std::vector<std::string> &texts) {
+    const test::screen_box box = test::find_box(screen, texts.at(0));
+    const std::string shown = "\n" + ui_test::numbered(screen);
+    if (!box.found())
+        return testing::AssertionFailure() << "no box holds \"" << texts[0] << "\"" << shown;
+    // The shadow takes a column right of the frame and a row below it.
+    if (box.x + box.width + 1 > 80 || box.y + box.height + 1 > 25)
+        return testing::AssertionFailure()
+               << "the box's shadow leaves the screen: " << box.describe() << shown;
+    for (const std::string &t : texts) {
+        const test::screen_box other = test::find_box(screen, t);
+        if (other.x != box.x || other.y != box.y)
+            return testing::AssertionFailure()
+                   << "\"" << t << "\" is not whole in the " << box.describe() << shown;
+    }
+    return testing::AssertionSuccess();
+}
+
+// The rows of the alert's text and its choices, as the footer writes them.
+std::vector<std::string> alert_texts(kzp::line_list lines, const char *esc, const char *f1,
+                                     const char *enter) {
+    std::vector<std::string> texts = rows_of(lines);
+    if (esc != nullptr) texts.push_back(std::string("Esc-") + esc);
+    if (f1 != nullptr) texts.push_back(std::string("F1-") + f1);
+    if (enter != nullptr) texts.push_back(std::string("◄─┘") + enter);
+    return texts;
+}
+
+// Each message with the choices it is shown with.
+struct shipped_alert {
+    const char *name;
+    kzp::line_list lines;
+    const char *esc;
+    const char *enter;
+    // What the floppy runs' dumps call it (tests/support/floppy_runs.h), or null for an alert
+    // no floppy run shows.
+    const char *run_name;
+};
+
+void PrintTo(const shipped_alert &a, std::ostream *os) {
+    *os << a.name;
+}
+
+using namespace kzp;
+
+const shipped_alert shipped_alerts[] = {
+    {"NotPresentKzp", KZP_not_present_kzp, exit_to_dos_label, nullptr, nullptr},
+    {"NotPresentKzp35", KZP_not_present_kzp35, exit_to_dos_label, nullptr, nullptr},
+    {"NoGameDrive", no_game_drive, nullptr, exit_to_dos_label, nullptr},
+    {"NoHardToFloppy", no_hard_to_floppy, nullptr, exit_to_dos_label, nullptr},
+    {"NotEnoughMemory", not_enough_memory, nullptr, exit_to_dos_label, nullptr},
+    {"StartFloppyInstall", start_floppy_install, cancel_install, go_ahead_install, "start install"},
+    {"StartHardInstall", start_hard_install, cancel_install, go_ahead_install, nullptr},
+    {"StartFloppySwitch", start_floppy_switch, cancel_switch, go_ahead_switch, "start switch"},
+    {"SwitchToScenario1", switch_to_scenario1, cancel_install, go_ahead_install, "to set 1"},
+    {"SwitchToScenario2", switch_to_scenario2, cancel_install, go_ahead_install, "to set 2"},
+    {"InsertInstallDisk", insert_install_disk, cancel_install, go_ahead_install, "install disk"},
+    {"InsertInstallDiskToProceed", insert_install_disk, nullptr, proceed_install, "install disk"},
+    {"InsertGameDisk1", insert_game_disk1, cancel_install, go_ahead_install, "disk #1"},
+    {"InsertGameDisk2", insert_game_disk2, cancel_install, go_ahead_install, "disk #2"},
+    {"InsertGameDisk3", insert_game_disk3, cancel_install, go_ahead_install, "disk #3"},
+    {"InsertGameDisk4", insert_game_disk4, cancel_install, go_ahead_install, "disk #4"},
+    {"GameDisk1ToProceed", insert_game_disk1, nullptr, proceed_install, "disk #1"},
+    {"GameDisk2ToProceed", insert_game_disk2, nullptr, proceed_install, "disk #2"},
+    {"GameDisk3ToProceed", insert_game_disk3, nullptr, proceed_install, "disk #3"},
+    {"GameDisk4ToProceed", insert_game_disk4, nullptr, proceed_install, "disk #4"},
+    {"GameDisk1PutBack", insert_game_disk1, leave_disk, put_back_files, "disk #1"},
+    {"GameDisk2PutBack", insert_game_disk2, leave_disk, put_back_files, "disk #2"},
+    {"GameDisk3PutBack", insert_game_disk3, leave_disk, put_back_files, "disk #3"},
+    {"GameDisk4PutBack", insert_game_disk4, leave_disk, put_back_files, "disk #4"},
+    {"FinishedFloppyInstall", finished_floppy_install, nullptr, return_to_dos, "finished install"},
+    {"FinishedHardInstall", finished_hard_install, nullptr, return_to_dos, nullptr},
+    {"FinishedFloppySwitch", finished_floppy_switch, nullptr, return_to_dos, "finished switch"},
+    {"FinishedHardSwitch", finished_hard_switch, nullptr, return_to_dos, nullptr},
+    {"InstallUndone", install_undone, nullptr, return_to_dos, "undone"},
+    {"InstallNotUndone", install_not_undone, nullptr, return_to_dos, "not undone"},
+    {"SavedSetIncomplete", saved_set_incomplete, nullptr, return_to_dos, "kept set incomplete"},
+    {"GameNotOriginal", game_not_original, nullptr, return_to_dos, "game not original"},
+};
+
+class ShippedAlert : public testing::TestWithParam<shipped_alert> {};
+
+TEST_P(ShippedAlert, FitsInItsBoxOnTheScreen) {
+    const shipped_alert &a = GetParam();
+    ui_test::start_screen();
+    box_record box{};
+    draw_alert(&box, a.lines, a.esc, nullptr, a.enter);
+    const std::vector<std::string> screen = test::screen_text();
+    EXPECT_TRUE(in_one_box(screen, alert_texts(a.lines, a.esc, nullptr, a.enter)));
+    if (a.run_name != nullptr) {
+        test::dump d;
+        d.rows = screen;
+        EXPECT_EQ(test::alert_name(d), a.run_name);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, ShippedAlert, testing::ValuesIn(shipped_alerts),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// An error dialog with its text and Esc choice, F1 when it has causes and Retry when it offers
+// it; then its causes in the help viewer over it, at the next wait.
+void expect_dialog_and_causes(const std::vector<std::string> &dialog,
+                              std::vector<std::string> texts, std::uint8_t retry,
+                              kzp::line_list causes, const std::vector<test::dump> &waits) {
+    if (causes != nullptr) texts.push_back("F1-Possible causes");
+    if (retry != 0) texts.push_back("◄─┘Retry");
+    EXPECT_TRUE(in_one_box(dialog, texts));
+    if (causes == nullptr) return;
+    ASSERT_GE(waits.size(), 2u);
+    std::vector<std::string> help = rows_of(causes);
+    help.push_back("Esc-Done");
+    EXPECT_TRUE(in_one_box(waits[1].rows, help));
+}
+
+// The disk-error dialog of every code, under each abort choice an operation names and before
+// any is named, and then its possible causes on F1: the help viewer over it.
+TEST(ShippedTexts, DiskErrorDialogsAndTheirCausesFitInTheirBoxes) {
+    const char *const labels[] = {abort_installation, abort_switch, nullptr};
+    std::vector<std::int16_t> codes;
+    for (std::int16_t code = 0; code < disk_error_codes; ++code) codes.push_back(code);
+    codes.push_back(213); // above 12: the code written in full
+    for (const char *label : labels) {
+        for (const std::int16_t code : codes) {
+            SCOPED_TRACE("code " + std::to_string(code) + ", " + (label ? label : "no label"));
+            ui_test::wait_dumps dumps;
+            // F1 shows the causes, Esc closes them; Esc gives up, or Enter retries where Esc
+            // cannot.
+            ui_test::start_screen("F1 Esc Esc Enter", dumps.options());
+            init_error_handle(label);
+            handle_error(code);
+            const disk_error_row &row = code < disk_error_codes ? disk_errors[code] : wide_error;
+            const std::vector<test::dump> waits = dumps.read();
+            // A dialog with no choice at all is a notice: it waits for nothing and stays.
+            const std::vector<std::string> dialog =
+                waits.empty() ? test::screen_text() : waits[0].rows;
+            std::vector<std::string> texts = rows_of(disk_error_lines);
+            // With no abort choice named, a dialog with neither Retry nor a way on gives up.
+            if (label != nullptr) texts.push_back(std::string("Esc-") + label);
+            if (label == nullptr && row.retry == 0 && row.causes != nullptr)
+                texts.push_back("Esc-Give up");
+            expect_dialog_and_causes(dialog, texts, row.retry, row.causes, waits);
+        }
+    }
+}
+
+TEST(ShippedTexts, TheWaitingNoticeFitsInItsBox) {
+    ui_test::start_screen();
+    show_recover_box();
+    EXPECT_TRUE(in_one_box(test::screen_text(), rows_of(please_wait)));
+}
+
+// The transfer error alert of every failure code, and its causes on F1.
+TEST(ShippedTexts, CopyErrorsAndTheirCausesFitInTheirBoxes) {
+    for (std::int16_t code = first_copy_error; code <= last_copy_error; ++code) {
+        SCOPED_TRACE("code " + std::to_string(code));
+        ui_test::wait_dumps dumps;
+        ui_test::start_screen("F1 Esc Esc", dumps.options());
+        transfer_error(code);
+        const copy_error_row &row = copy_errors[code - first_copy_error];
+        const std::vector<test::dump> waits = dumps.read();
+        ASSERT_FALSE(waits.empty());
+        expect_dialog_and_causes(waits[0].rows,
+                                 {"Copy error", row.message, "Esc-Quit copying files"}, row.retry,
+                                 row.causes, waits);
+    }
+}
+
+// The progress box of each copy type, reading into memory and writing to disk, with every
+// file name of the sets and of the updates on its status line.
+TEST(ShippedTexts, ProgressBoxesFitTheirHeadingsAndEveryFileName) {
+    std::vector<const char *> names(file_names, file_names + set_files);
+    names.insert(names.end(), fix_names, fix_names + update_files);
+    const struct {
+        const char *where;
+        std::int16_t action;
+        const char *word;
+    } passes[] = {{"memory", action_reading, "Reading "}, {"disk", action_writing, "Writing "}};
+    for (std::int16_t type = copy_scenario1; type <= copy_top_scores; ++type) {
+        for (const auto &pass : passes) {
+            ui_test::start_screen();
+            copy_message1[0] = "Copying +";
+            copy_message1[1] = copy_types[type];
+            copy_message1[2] = pass.where;
+            show_progress(action_none, nullptr);
+            const std::string heading = rows_of(copy_message1).at(0);
+            for (const char *name : names) {
+                SCOPED_TRACE(heading + ", " + name);
+                show_progress(pass.action, name);
+                EXPECT_TRUE(
+                    in_one_box(test::screen_text(), {heading, pass.word + std::string(name)}));
+            }
+            restore_box(&progress_box);
+            free_box(&progress_box);
+        }
+    }
+}
+
+} // namespace

@@ -1,0 +1,25 @@
+// Finding a framed box on a screen by a text it holds, so that a test checks that box (where
+// it stands, how large it is, what is inside its frame) and nothing else of the screen.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace test {
+
+struct screen_box {
+    int x = -1; // the top left corner, or -1 when no box holds the text
+    int y = -1;
+    int width = 0; // the frame's columns and rows, corners included, shadow not
+    int height = 0;
+    std::vector<std::string> inside; // the rows within the frame, top to bottom (UTF-8)
+    bool found() const { return x >= 0; }
+    // "box at (x, y), w x h" and its rows, or "no box": for the message of a failed check.
+    std::string describe() const;
+};
+
+// The innermost box on the screen (rows of glyphs, as the dumps and screen_text give them)
+// with text whole on one of its inside rows, between its left and right frame.
+screen_box find_box(const std::vector<std::string> &rows, const std::string &text);
+
+} // namespace test
