@@ -1,6 +1,7 @@
 // The alert dialog: its geometry, its keys, its three forms.
 #include "tests/ui/screen.h"
 
+#include "tests/support/screen_box.h"
 #include "tests/support/test_pc.h"
 #include "ui/alert.h"
 #include "ui/boxes.h"
@@ -21,25 +22,26 @@ const char *const not_ready_causes[] = {"Usually this error occurs because",
                                         "or there was no disk in the drive.", nullptr};
 const char *const please_wait[] = {"Please wait while DOS", "recovers from this error.", nullptr};
 
-std::vector<std::string> installation_alert() {
-    std::vector<std::string> rows(25);
-    rows[8] = sp(11) + "┌" + rep("─", 57) + "┐";
-    rows[9] = sp(11) + "│" + sp(57) + "│█";
-    rows[10] = sp(11) + "│" + sp(9) + "Please insert the Scenario Installation" + sp(9) + "│█";
-    rows[11] = sp(11) + "│" + sp(9) + "Disk into the current drive." + sp(20) + "│█";
-    rows[12] = sp(11) + "│" + sp(57) + "│█";
-    rows[13] = sp(11) + "├" + rep("─", 57) + "┤█";
-    rows[14] = sp(11) + "│ Esc-Cancel the install!" + sp(8) + "◄─┘Go ahead with install │█";
-    rows[15] = sp(11) + "└" + rep("─", 57) + "┘█";
-    rows[16] = sp(12) + rep("▀", 59);
-    return rows;
-}
+// The frame 59 wide at column 11 of row 8, its text from column 21.
+const test::expected_box installation_alert = {
+    11,
+    8,
+    59,
+    8,
+    {
+        "",
+        sp(9) + "Please insert the Scenario Installation",
+        sp(9) + "Disk into the current drive.",
+        "",
+        rep("─", 57),
+        " Esc-Cancel the install!" + sp(8) + "◄─┘Go ahead with install",
+    }};
 
 TEST(Alert, TheInstallationDiskAlertCellForCell) {
     ui_test::start_screen();
     kzp::box_record box = {};
     kzp::draw_alert(&box, insert_lines, "Cancel the install!", nullptr, "Go ahead with install");
-    EXPECT_SCREEN(installation_alert());
+    EXPECT_TRUE(test::box_is(test::screen_text(), "Disk into the current", installation_alert));
     ui_test::attr_map attrs;
     attrs.run(11, 8, 59).block(11, 9, 15, 60).run(12, 16, 59);
     EXPECT_ATTRS(attrs);
@@ -53,39 +55,40 @@ TEST(Alert, TheDiskErrorAlertWithAllThreeChoices) {
     ui_test::start_screen();
     kzp::box_record box = {};
     kzp::draw_alert(&box, disk_error, "Abort scenario installation", "Possible causes", "Retry");
-    std::vector<std::string> rows(25);
-    rows[8] = sp(7) + "┌" + rep("─", 64) + "┐";
-    rows[9] = sp(7) + "│" + sp(64) + "│█";
-    rows[10] = sp(7) + "│" + sp(25) + "Disk Error" + sp(29) + "│█";
-    rows[11] = sp(7) + "│" + sp(25) + "Drive not ready" + sp(24) + "│█";
-    rows[12] = sp(7) + "│" + sp(64) + "│█";
-    rows[13] = sp(7) + "├" + rep("─", 64) + "┤█";
-    rows[14] = sp(7) + "│ Esc-Abort scenario installation  F1-Possible causes   ◄─┘Retry │█";
-    rows[15] = sp(7) + "└" + rep("─", 64) + "┘█";
-    rows[16] = sp(8) + rep("▀", 66);
-    EXPECT_SCREEN(rows);
+    EXPECT_TRUE(test::box_is(test::screen_text(), "Drive not ready",
+                             {7,
+                              8,
+                              66,
+                              8,
+                              {
+                                  "",
+                                  sp(25) + "Disk Error",
+                                  sp(25) + "Drive not ready",
+                                  "",
+                                  rep("─", 64),
+                                  " Esc-Abort scenario installation  F1-Possible causes   ◄─┘Retry",
+                              }}));
     ui_test::attr_map attrs;
     attrs.run(7, 8, 66).block(7, 9, 15, 67).run(8, 16, 66);
     EXPECT_ATTRS(attrs);
 }
 
-std::vector<std::string> waiting_notice() {
-    std::vector<std::string> rows(25);
-    rows[9] = sp(25) + "┌" + rep("─", 28) + "┐";
-    rows[10] = sp(25) + "│" + sp(28) + "│█";
-    rows[11] = sp(25) + "│  Please wait while DOS" + sp(5) + "│█";
-    rows[12] = sp(25) + "│  recovers from this error." + sp(1) + "│█";
-    rows[13] = sp(25) + "│" + sp(28) + "│█";
-    rows[14] = sp(25) + "└" + rep("─", 28) + "┘█";
-    rows[15] = sp(26) + rep("▀", 30);
-    return rows;
-}
+const test::expected_box waiting_notice = {25,
+                                           9,
+                                           30,
+                                           6,
+                                           {
+                                               "",
+                                               "  Please wait while DOS",
+                                               "  recovers from this error.",
+                                               "",
+                                           }};
 
 TEST(Alert, AHeldNoticeStaysInTheCallersRecord) {
     ui_test::start_screen(); // no keys: the notice must not wait for one
     kzp::box_record held = {};
     EXPECT_EQ(kzp::alert(please_wait, &held), kzp::alert_refused);
-    EXPECT_SCREEN(waiting_notice());
+    EXPECT_TRUE(test::box_is(test::screen_text(), "Please wait", waiting_notice));
     EXPECT_EQ(held.x, 25);
     EXPECT_EQ(held.y, 9);
     EXPECT_EQ(held.width, 31);
@@ -121,13 +124,7 @@ TEST(Alert, AnEmptyNoticeIsTheSmallestAlert) {
     ui_test::start_screen();
     const char *const empty[] = {nullptr};
     EXPECT_EQ(kzp::alert(empty, nullptr, nullptr, nullptr, nullptr), kzp::alert_refused);
-    std::vector<std::string> rows(25);
-    rows[10] = sp(31) + "┌" + rep("─", 17) + "┐";
-    rows[11] = sp(31) + "│" + sp(17) + "│█";
-    rows[12] = sp(31) + "│" + sp(17) + "│█";
-    rows[13] = sp(31) + "└" + rep("─", 17) + "┘█";
-    rows[14] = sp(32) + rep("▀", 19);
-    EXPECT_SCREEN(rows);
+    EXPECT_TRUE(test::box_is(test::screen_text(), "", {31, 10, 19, 4, {"", ""}}));
 }
 
 TEST(Alert, AMessageWiderThanItsFooterStartsThreeColumnsIn) {
@@ -136,16 +133,9 @@ TEST(Alert, AMessageWiderThanItsFooterStartsThreeColumnsIn) {
     const char *const lines[] = {message.c_str(), nullptr};
     kzp::box_record box = {};
     kzp::draw_alert(&box, lines, nullptr, nullptr, "OK");
-    std::vector<std::string> rows(25);
-    rows[9] = sp(13) + "┌" + rep("─", 53) + "┐";
-    rows[10] = sp(13) + "│" + sp(53) + "│█";
-    rows[11] = sp(13) + "│  " + message + " │█";
-    rows[12] = sp(13) + "│" + sp(53) + "│█";
-    rows[13] = sp(13) + "├" + rep("─", 53) + "┤█";
-    rows[14] = sp(13) + "│" + sp(47) + "◄─┘OK │█";
-    rows[15] = sp(13) + "└" + rep("─", 53) + "┘█";
-    rows[16] = sp(14) + rep("▀", 55);
-    EXPECT_SCREEN(rows);
+    EXPECT_TRUE(
+        test::box_is(test::screen_text(), message,
+                     {13, 9, 55, 7, {"", "  " + message, "", rep("─", 53), sp(47) + "◄─┘OK"}}));
 }
 
 struct key_case {
