@@ -7,6 +7,7 @@
 #include "dos/util.h"
 #include "tests/support/files.h"
 #include "tests/support/run.h"
+#include "tests/support/screen_box.h"
 #include "tests/support/test_pc.h"
 #include "ui/alert.h"
 #include "ui/boxes.h"
@@ -30,13 +31,6 @@ std::string rep(const char *glyph, int n) {
     std::string s;
     for (int i = 0; i < n; ++i) s += glyph;
     return s;
-}
-
-// A whole screen whose first rows are blank and whose rows from top on are given.
-std::vector<std::string> screen_from(int top, const std::vector<std::string> &rows) {
-    std::vector<std::string> all(static_cast<std::size_t>(top));
-    all.insert(all.end(), rows.begin(), rows.end());
-    return test::padded(all);
 }
 
 // The glyphs of one row from column col on, as many as text has.
@@ -228,32 +222,34 @@ INSTANTIATE_TEST_SUITE_P(DiskErrors, EveryCode, ::testing::ValuesIn(row_cases), 
 // ---- whole screens ----
 
 // "Drive not ready" with all three choices: frame at columns 7 to 72, rows 8 to 15.
-std::vector<std::string> drive_not_ready_screen() {
-    return screen_from(
-        8, {
-               spaces(7) + "┌" + rep("─", 64) + "┐",
-               spaces(7) + "│" + spaces(64) + "│█",
-               spaces(7) + "│" + spaces(25) + "Disk Error" + spaces(29) + "│█",
-               spaces(7) + "│" + spaces(25) + "Drive not ready" + spaces(24) + "│█",
-               spaces(7) + "│" + spaces(64) + "│█",
-               spaces(7) + "├" + rep("─", 64) + "┤█",
-               spaces(7) + "│ Esc-Abort scenario installation  F1-Possible causes   ◄─┘Retry │█",
-               spaces(7) + "└" + rep("─", 64) + "┘█",
-               spaces(8) + rep("▀", 66),
-           });
-}
+const test::expected_box drive_not_ready = {
+    7,
+    8,
+    66,
+    8,
+    {
+        "",
+        spaces(25) + "Disk Error",
+        spaces(25) + "Drive not ready",
+        "",
+        rep("─", 64),
+        " Esc-Abort scenario installation  F1-Possible causes   ◄─┘Retry",
+    }};
 
 // The waiting notice, held on the screen: frame at columns 25 to 54, rows 9 to 14.
-std::vector<std::string> waiting_notice_screen() {
-    return screen_from(9, {
-                              spaces(25) + "┌" + rep("─", 28) + "┐",
-                              spaces(25) + "│" + spaces(28) + "│█",
-                              spaces(25) + "│  Please wait while DOS" + spaces(5) + "│█",
-                              spaces(25) + "│  recovers from this error. │█",
-                              spaces(25) + "│" + spaces(28) + "│█",
-                              spaces(25) + "└" + rep("─", 28) + "┘█",
-                              spaces(26) + rep("▀", 30),
-                          });
+const test::expected_box waiting_notice = {25,
+                                           9,
+                                           30,
+                                           6,
+                                           {
+                                               "",
+                                               "  Please wait while DOS",
+                                               "  recovers from this error.",
+                                               "",
+                                           }};
+
+testing::AssertionResult shows_waiting_notice(const std::vector<std::string> &screen) {
+    return test::box_is(screen, "Please wait while DOS", waiting_notice);
 }
 
 TEST_F(DiskErrorDialog, EmptyDriveAnsweredWithRetryOnceTheDiskIsIn) {
@@ -268,12 +264,12 @@ TEST_F(DiskErrorDialog, EmptyDriveAnsweredWithRetryOnceTheDiskIsIn) {
 
     const std::vector<test::dump> d = dumps();
     ASSERT_EQ(d.size(), 3u);
-    EXPECT_EQ(d[0].rows, drive_not_ready_screen());
+    EXPECT_TRUE(test::box_is(d[0].rows, "Drive not ready", drive_not_ready));
     // The causes over the dialog, from column 23 on rows 10 to 12.
     EXPECT_EQ(row_at(d[1].rows, 10, 23, not_ready_causes[0]), not_ready_causes[0]);
     EXPECT_EQ(row_at(d[1].rows, 11, 23, not_ready_causes[1]), not_ready_causes[1]);
     EXPECT_EQ(row_at(d[1].rows, 12, 23, not_ready_causes[2]), not_ready_causes[2]);
-    EXPECT_EQ(d[2].rows, drive_not_ready_screen());
+    EXPECT_TRUE(test::box_is(d[2].rows, "Drive not ready", drive_not_ready));
     EXPECT_EQ(test::screen_cells(), before);
 }
 
@@ -284,14 +280,14 @@ TEST_F(DiskErrorDialog, WriteProtectionGivenUpLeavesTheWaitingNoticeUntilTheNext
     EXPECT_EQ(kzp::critical_error, 1);
     EXPECT_EQ(kzp::critical_flag, 1);
     EXPECT_EQ(kzp::critical_recover, 1);
-    EXPECT_EQ(test::screen_text(), waiting_notice_screen());
+    EXPECT_TRUE(shows_waiting_notice(test::screen_text()));
     EXPECT_FALSE(test::exists(c + "/NEW.DAT"));
 
     // Silenced: no dialog, and the notice stays where it is.
     EXPECT_EQ(kzp::mkdir("C:\\SUB"), 19); // DOS's code for a write-protected disk
     EXPECT_EQ(kzp::create("C:\\NEW.DAT", 0x20), 0);
     EXPECT_EQ(dumps().size(), 1u);
-    EXPECT_EQ(test::screen_text(), waiting_notice_screen());
+    EXPECT_TRUE(shows_waiting_notice(test::screen_text()));
 
     // The next box takes the notice down before it is drawn.
     const char *const lines[] = {"Next", nullptr};
@@ -361,20 +357,20 @@ TEST_F(DiskErrorDialog, GiveUpDialogWhole) {
     const std::vector<test::dump> d = dumps();
     ASSERT_EQ(d.size(), 1u);
     // Frame at columns 20 to 60, rows 8 to 15; the text from column 29.
-    EXPECT_EQ(d[0].rows,
-              screen_from(8, {
-                                 spaces(20) + "┌" + rep("─", 39) + "┐",
-                                 spaces(20) + "│" + spaces(39) + "│█",
-                                 spaces(20) + "│" + spaces(8) + "Disk Error" + spaces(21) + "│█",
-                                 spaces(20) + "│" + spaces(8) + "Disk is write protected" +
-                                     spaces(8) + "│█",
-                                 spaces(20) + "│" + spaces(39) + "│█",
-                                 spaces(20) + "├" + rep("─", 39) + "┤█",
-                                 spaces(20) + "│ Esc-Give up     F1-Possible causes    │█",
-                                 spaces(20) + "└" + rep("─", 39) + "┘█",
-                                 spaces(21) + rep("▀", 41),
-                             }));
-    EXPECT_EQ(test::screen_text(), waiting_notice_screen());
+    EXPECT_TRUE(test::box_is(d[0].rows, "Disk is write protected",
+                             {20,
+                              8,
+                              41,
+                              8,
+                              {
+                                  "",
+                                  spaces(8) + "Disk Error",
+                                  spaces(8) + "Disk is write protected",
+                                  "",
+                                  rep("─", 39),
+                                  " Esc-Give up     F1-Possible causes",
+                              }}));
+    EXPECT_TRUE(shows_waiting_notice(test::screen_text()));
 }
 
 TEST_F(DiskErrorDialog, ErrorWithoutChoicesBeforeInitErrorHandleIsANotice) {
@@ -384,16 +380,9 @@ TEST_F(DiskErrorDialog, ErrorWithoutChoicesBeforeInitErrorHandleIsANotice) {
     EXPECT_EQ(kzp::open("C:\\F.DAT", 0), 0);
     EXPECT_EQ(kzp::critical_error, 1);
     EXPECT_EQ(kzp::critical_flag, 0);
-    EXPECT_EQ(test::screen_text(),
-              screen_from(9, {
-                                 spaces(26) + "┌" + rep("─", 26) + "┐",
-                                 spaces(26) + "│" + spaces(26) + "│█",
-                                 spaces(26) + "│  Disk Error" + spaces(14) + "│█",
-                                 spaces(26) + "│  Invalid drive specified │█",
-                                 spaces(26) + "│" + spaces(26) + "│█",
-                                 spaces(26) + "└" + rep("─", 26) + "┘█",
-                                 spaces(27) + rep("▀", 28),
-                             }));
+    EXPECT_TRUE(
+        test::box_is(test::screen_text(), "Invalid drive specified",
+                     {26, 9, 28, 6, {"", "  Disk Error", "  Invalid drive specified", ""}}));
     EXPECT_EQ(kzp::box_buffer_used, 0) << "the notice keeps no saved area";
 
     EXPECT_EQ(kzp::open("C:\\G.DAT", 0), 0);
