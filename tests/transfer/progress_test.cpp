@@ -1,4 +1,5 @@
 // The progress box as the passes leave it on the screen, and the transfer error alert.
+#include "tests/support/screen_box.h"
 #include "tests/transfer/transfer_pc.h"
 #include "transfer/passes.h"
 #include "ui/alert.h"
@@ -6,12 +7,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-std::string repeat(const std::string &glyph, int n) {
-    std::string s;
-    for (int i = 0; i < n; ++i) s += glyph;
-    return s;
-}
 
 std::string spaces(int n) {
     return std::string(static_cast<std::size_t>(n), ' ');
@@ -28,26 +23,9 @@ TEST(ProgressBox, ReadPassScreen) {
     // Box at column 26, row 10, 33 by 6, its shadow one column right and one row down; the
     // heading at column 28 of row 12; "Reading TOP.DAT" from column 33 of row 13, blanks
     // from 48 to 57.
-    const std::vector<std::string> expected = test::padded({
-        "",
-        "",
-        "",
-        "",
-        "",
-        "",
-        "",
-        "",
-        "",
-        "",
-        spaces(26) + "┌" + repeat("─", 31) + "┐",
-        spaces(26) + "│" + spaces(31) + "│█",
-        spaces(26) + "│ Copying Scenario 2 to memory  │█",
-        spaces(26) + "│" + spaces(6) + "Reading TOP.DAT" + spaces(10) + "│█",
-        spaces(26) + "│" + spaces(31) + "│█",
-        spaces(26) + "└" + repeat("─", 31) + "┘█",
-        spaces(27) + repeat("▀", 33),
-    });
-    EXPECT_EQ(test::screen_text(), expected);
+    EXPECT_TRUE(test::box_is(
+        test::screen_text(), "Copying Scenario 2 to memory",
+        {26, 10, 33, 6, {"", " Copying Scenario 2 to memory", spaces(6) + "Reading TOP.DAT", ""}}));
     for (int row = 10; row <= 15; ++row) {
         for (int col = 26; col <= 58; ++col)
             EXPECT_EQ(test::attr_at(col, row), kzp::attr_normal) << col << "," << row;
@@ -70,26 +48,9 @@ TEST(ProgressBox, WritePassScreen) {
     ASSERT_EQ(kzp::write_files("C:\\OUT", b.base, 2), 0);
     // "disk" is two characters shorter than "memory": the box is 31 wide at column 27; the
     // status line still starts at column 33, and its blanks run from 48 to 56.
-    const std::vector<std::string> expected = test::padded({
-        "",
-        "",
-        "",
-        "",
-        "",
-        "",
-        "",
-        "",
-        "",
-        "",
-        spaces(27) + "┌" + repeat("─", 29) + "┐",
-        spaces(27) + "│" + spaces(29) + "│█",
-        spaces(27) + "│ Copying Scenario 2 to disk  │█",
-        spaces(27) + "│" + spaces(5) + "Writing TOP.DAT" + spaces(9) + "│█",
-        spaces(27) + "│" + spaces(29) + "│█",
-        spaces(27) + "└" + repeat("─", 29) + "┘█",
-        spaces(28) + repeat("▀", 31),
-    });
-    EXPECT_EQ(test::screen_text(), expected);
+    EXPECT_TRUE(test::box_is(
+        test::screen_text(), "Copying Scenario 2 to disk",
+        {27, 10, 31, 6, {"", " Copying Scenario 2 to disk", spaces(5) + "Writing TOP.DAT", ""}}));
 }
 
 TEST(ProgressBox, APassThatSucceedsGivesTheScreenBack) {
@@ -113,16 +74,21 @@ TEST(ProgressBox, NoActionBlanksTheStatusLine) {
     kzp::copy_message1[0] = "Copying +";
     kzp::copy_message1[1] = "Top Scores to +";
     kzp::copy_message1[2] = "memory";
+    // The box at column 26 of row 10, 33 by 6: its status line is its third row inside.
+    const auto box_with = [](const std::string &status) {
+        return test::expected_box{26, 10, 33, 6, {"", " Copying Top Scores to memory", status, ""}};
+    };
+    const std::string heading = "Copying Top Scores to memory";
     kzp::show_progress(kzp::action_reading, "TRRPCK2.TBL");
-    EXPECT_EQ(test::screen_row(13), spaces(26) + "│      Reading TRRPCK2.TBL      │█" + spaces(20));
+    EXPECT_TRUE(test::box_is(test::screen_text(), heading, box_with("      Reading TRRPCK2.TBL")));
     kzp::show_progress(kzp::action_none, nullptr);
-    EXPECT_EQ(test::screen_row(12), spaces(26) + "│ Copying Top Scores to memory  │█" + spaces(20));
-    EXPECT_EQ(test::screen_row(13), spaces(26) + "│" + spaces(31) + "│█" + spaces(20));
+    EXPECT_TRUE(test::box_is(test::screen_text(), heading, box_with("")));
     // A name that reaches the last column inside the frame, 57, is cleared up to it.
     kzp::show_progress(kzp::action_reading, "ABCDEFGHIJKLMNOPQ");
-    EXPECT_EQ(test::screen_row(13), spaces(26) + "│      Reading ABCDEFGHIJKLMNOPQ│█" + spaces(20));
+    EXPECT_TRUE(
+        test::box_is(test::screen_text(), heading, box_with("      Reading ABCDEFGHIJKLMNOPQ")));
     kzp::show_progress(kzp::action_none, nullptr);
-    EXPECT_EQ(test::screen_row(13), spaces(26) + "│" + spaces(31) + "│█" + spaces(20));
+    EXPECT_TRUE(test::box_is(test::screen_text(), heading, box_with("")));
 }
 
 // Every failure of the passes: the message under "Copy error", only Esc to leave, the causes
