@@ -4,6 +4,7 @@
 #include "tests/support/files.h"
 #include "tests/support/game.h"
 #include "tests/support/run.h"
+#include "tests/support/screen_box.h"
 #include "tests/ui/screen.h"
 
 #include <gtest/gtest.h>
@@ -42,32 +43,24 @@ TEST(HeadlessDialog, AnAlertAndTheHelpViewerInTheDumps) {
     ASSERT_EQ(waits.size(), 4u);
 
     // Only F1 and Retry are offered: 39 wide at column 21, row 8, the text from column 33.
-    std::vector<std::string> dialog(25);
-    dialog[8] = sp(21) + "┌" + rep("─", 37) + "┐";
-    dialog[9] = sp(21) + "│" + sp(37) + "│█";
-    dialog[10] = sp(21) + "│" + sp(11) + "Disk Error" + sp(16) + "│█";
-    dialog[11] = sp(21) + "│" + sp(11) + "Drive not ready" + sp(11) + "│█";
-    dialog[12] = sp(21) + "│" + sp(37) + "│█";
-    dialog[13] = sp(21) + "├" + rep("─", 37) + "┤█";
-    dialog[14] = sp(21) + "│" + sp(7) + "F1-Possible causes" + sp(3) + "◄─┘Retry │█";
-    dialog[15] = sp(21) + "└" + rep("─", 37) + "┘█";
-    dialog[16] = sp(22) + rep("▀", 39);
-    EXPECT_DUMP(*waits[0], dialog);
+    EXPECT_TRUE(test::box_is(waits[0]->rows, "Drive not ready",
+                             {21,
+                              8,
+                              39,
+                              8,
+                              {"", sp(11) + "Disk Error", sp(11) + "Drive not ready", "",
+                               rep("─", 37), sp(7) + "F1-Possible causes" + sp(3) + "◄─┘Retry"}}));
     EXPECT_EQ(waits[0]->attrs, box_attrs(21, 8, 39, 8));
 
     // The causes: 42 wide at column 19, row 8, covering the alert.
-    std::vector<std::string> help(25);
-    help[8] = sp(19) + "┌" + rep("─", 40) + "┐";
-    help[9] = sp(19) + "│" + sp(40) + "│█";
-    help[10] = sp(19) + "│   Usually this error occurs because" + sp(4) + "│█";
-    help[11] = sp(19) + "│   the disk drive door was left open" + sp(4) + "│█";
-    help[12] = sp(19) + "│   or there was no disk in the drive." + sp(3) + "│█";
-    help[13] = sp(19) + "│" + sp(40) + "│█";
-    help[14] = sp(19) + "├" + rep("─", 40) + "┤█";
-    help[15] = sp(19) + "│ Esc-Done" + sp(31) + "│█";
-    help[16] = sp(19) + "└" + rep("─", 40) + "┘█";
-    help[17] = sp(20) + rep("▀", 42);
-    EXPECT_DUMP(*waits[1], help);
+    EXPECT_TRUE(test::box_is(
+        waits[1]->rows, "Usually this error occurs because",
+        {19,
+         8,
+         42,
+         9,
+         {"", "   Usually this error occurs because", "   the disk drive door was left open",
+          "   or there was no disk in the drive.", "", rep("─", 40), " Esc-Done"}}));
     EXPECT_EQ(waits[1]->attrs, box_attrs(19, 8, 42, 9));
 
     // The alert again, cell for cell and attribute for attribute.

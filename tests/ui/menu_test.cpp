@@ -1,6 +1,7 @@
 // The help viewer: its box, its pages, its scrolling keys and their limits.
 #include "tests/ui/screen.h"
 
+#include "tests/support/screen_box.h"
 #include "tests/support/test_pc.h"
 #include "ui/boxes.h"
 #include "ui/disp.h"
@@ -24,21 +25,12 @@ const char *const five_rows[] = {
     nullptr,
 };
 
-std::vector<std::string> five_row_viewer() {
-    std::vector<std::string> rows(25);
-    rows[7] = sp(15) + "┌" + rep("─", 47) + "┐";
-    rows[8] = sp(15) + "│" + sp(47) + "│█";
-    for (int i = 0; i < 5; ++i) {
-        const std::string text = five_rows[i];
-        rows[static_cast<std::size_t>(9 + i)] =
-            sp(15) + "│" + sp(3) + text + sp(44 - static_cast<int>(text.size())) + "│█";
-    }
-    rows[14] = sp(15) + "│" + sp(47) + "│█";
-    rows[15] = sp(15) + "├" + rep("─", 47) + "┤█";
-    rows[16] = sp(15) + "│ Esc-Done" + sp(38) + "│█";
-    rows[17] = sp(15) + "└" + rep("─", 47) + "┘█";
-    rows[18] = sp(16) + rep("▀", 49);
-    return rows;
+// The viewer at column 15, row 7, 49 wide and 11 high.
+test::expected_box five_row_viewer() {
+    test::expected_box b{15, 7, 49, 11, {""}};
+    for (int i = 0; i < 5; ++i) b.inside.push_back(sp(3) + five_rows[i]);
+    b.inside.insert(b.inside.end(), {"", rep("─", 47), " Esc-Done"});
+    return b;
 }
 
 TEST(Help, AFiveRowTextShowsWholeWithoutHintsAndNeverScrolls) {
@@ -51,7 +43,8 @@ TEST(Help, AFiveRowTextShowsWholeWithoutHintsAndNeverScrolls) {
     EXPECT_EQ(kzp::box_buffer_used, 0);
     const std::vector<test::dump> d = dumps.read();
     ASSERT_EQ(d.size(), 6u);
-    for (const test::dump &each : d) EXPECT_DUMP(each, five_row_viewer());
+    for (const test::dump &each : d)
+        EXPECT_TRUE(test::box_is(each.rows, five_rows[1], five_row_viewer()));
 }
 
 TEST(Help, ClosingBringsBackTheScreenUnderneath) {
@@ -77,28 +70,22 @@ std::vector<std::string> fifteen_rows() {
 enum class hint { down, both, up };
 
 // The viewer at column 16, row 4, 48 wide and 16 high, showing the text from entry top on.
-std::vector<std::string> fifteen_row_viewer(int top, hint h) {
+test::expected_box fifteen_row_viewer(int top, hint h) {
     const std::vector<std::string> text = fifteen_rows();
-    std::vector<std::string> rows(25);
-    rows[4] = sp(16) + "┌" + rep("─", 46) + "┐";
-    rows[5] = sp(16) + "│" + sp(46) + "│█";
+    test::expected_box b{16, 4, 48, 16, {""}};
     for (int i = 0; i < 10; ++i) {
         const std::size_t entry = static_cast<std::size_t>(top + i);
-        rows[static_cast<std::size_t>(6 + i)] =
-            sp(16) + "│" + sp(3) + (entry < text.size() ? text[entry] : sp(40)) + sp(3) + "│█";
+        b.inside.push_back(entry < text.size() ? sp(3) + text[entry] : "");
     }
-    rows[16] = sp(16) + "│" + sp(46) + "│█";
-    rows[17] = sp(16) + "├" + rep("─", 46) + "┤█";
+    b.inside.insert(b.inside.end(), {"", rep("─", 46)});
     // "-More Help" at columns 52 to 61, the hint right before it.
-    const std::string more = "-More Help │█";
+    const std::string more = "-More Help";
     switch (h) {
-    case hint::down: rows[18] = sp(16) + "│ Esc-Done" + sp(20) + "↓,PgDn" + more; break;
-    case hint::both: rows[18] = sp(16) + "│ Esc-Done" + sp(13) + "↑,↓,PgUp,PgDn" + more; break;
-    case hint::up: rows[18] = sp(16) + "│ Esc-Done" + sp(20) + "↑,PgUp" + more; break;
+    case hint::down: b.inside.push_back(" Esc-Done" + sp(20) + "↓,PgDn" + more); break;
+    case hint::both: b.inside.push_back(" Esc-Done" + sp(13) + "↑,↓,PgUp,PgDn" + more); break;
+    case hint::up: b.inside.push_back(" Esc-Done" + sp(20) + "↑,PgUp" + more); break;
     }
-    rows[19] = sp(16) + "└" + rep("─", 46) + "┘█";
-    rows[20] = sp(17) + rep("▀", 48);
-    return rows;
+    return b;
 }
 
 TEST(Help, AFifteenRowTextScrollsAndStopsAtItsEnds) {
@@ -133,11 +120,12 @@ TEST(Help, AFifteenRowTextScrollsAndStopsAtItsEnds) {
 
     const std::vector<test::dump> d = dumps.read();
     ASSERT_EQ(d.size(), std::size(steps) + 1);
-    EXPECT_DUMP(d[0], fifteen_row_viewer(0, hint::down));
+    EXPECT_TRUE(test::box_is(d[0].rows, "Esc-Done", fifteen_row_viewer(0, hint::down)));
     for (std::size_t i = 0; i < std::size(steps); ++i) {
         SCOPED_TRACE(std::to_string(i) + ": " + steps[i].key + " to " +
                      std::to_string(steps[i].top));
-        EXPECT_DUMP(d[i + 1], fifteen_row_viewer(steps[i].top, steps[i].h));
+        EXPECT_TRUE(
+            test::box_is(d[i + 1].rows, "Esc-Done", fifteen_row_viewer(steps[i].top, steps[i].h)));
     }
     // Everything in the normal attribute, from the frame to the shadow.
     ui_test::attr_map attrs;
@@ -157,19 +145,15 @@ TEST(Help, AContinuedEntryIsCoveredByTheNextPiece) {
     ui_test::start_screen("Esc", dumps.options());
     const char *const help[] = {"Use the +", "arrow keys", "Esc ends", nullptr};
     kzp::disp_help(help);
-    std::vector<std::string> rows(25);
-    rows[8] = sp(27) + "┌" + rep("─", 24) + "┐";
-    rows[9] = sp(27) + "│" + sp(24) + "│█";
-    rows[10] = sp(27) + "│   Use the arrow keys" + sp(3) + "│█";
-    rows[11] = sp(27) + "│   Esc ends" + sp(13) + "│█";
-    rows[12] = sp(27) + "│" + sp(24) + "│█";
-    rows[13] = sp(27) + "├" + rep("─", 24) + "┤█";
-    rows[14] = sp(27) + "│ Esc-Done" + sp(15) + "│█";
-    rows[15] = sp(27) + "└" + rep("─", 24) + "┘█";
-    rows[16] = sp(28) + rep("▀", 26);
     const std::vector<test::dump> d = dumps.read();
     ASSERT_EQ(d.size(), 1u);
-    EXPECT_DUMP(d[0], rows);
+    EXPECT_TRUE(test::box_is(
+        d[0].rows, "Esc ends",
+        {27,
+         8,
+         26,
+         8,
+         {"", "   Use the arrow keys", "   Esc ends", "", rep("─", 24), " Esc-Done"}}));
 }
 
 } // namespace
