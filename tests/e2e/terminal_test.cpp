@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <string>
@@ -91,8 +92,9 @@ class tmux_pane {
     // Polls the pane until its text holds what, and fails the test, naming what it waited for
     // and showing the pane, when it never comes within a generous while. Returns the last
     // capture either way.
-    std::string wait_for(const std::string &what) const {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+    std::string wait_for(const std::string &what,
+                         std::chrono::seconds limit = std::chrono::seconds(90)) const {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
         std::string screen = capture();
         while (screen.find(what) == std::string::npos) {
             if (std::chrono::steady_clock::now() >= deadline) {
@@ -369,6 +371,15 @@ TEST_F(TerminalRun, TooSmallTerminalWaitsForALargerOne) {
     EXPECT_EQ(rows[25], "A: disk 1 of 4, install" + status_keys);
     pane.keys({"Escape"});
     expect_ended(pane, 0);
+}
+
+TEST(TerminalPane, AWaitForWhatNeverComesFailsNamingIt) {
+    if (!tmux_installed()) GTEST_SKIP() << "tmux is not installed: the terminal is not tested";
+    tmux_pane pane(80, 26);
+    ASSERT_TRUE(pane.started());
+    pane.wait_for(prompt);
+    EXPECT_NONFATAL_FAILURE(pane.wait_for("no such text", std::chrono::seconds(1)),
+                            "the pane never showed \"no such text\"");
 }
 
 TEST(TerminalStart, WithoutATerminalTheRunIsRefused) {
