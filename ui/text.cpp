@@ -22,6 +22,9 @@ int entry_length(const char *entry) {
     return n <= static_cast<std::size_t>(longest) ? static_cast<int>(n) : longest + 1;
 }
 
+// The Enter key's arrow: a left-pointing triangle, a line and a lower right corner.
+constexpr std::uint8_t enter_arrow[3] = {0x11, 0xC4, 0xD9};
+
 bool continued(const char *entry, int length) {
     return length > 0 && entry[length - 1] == '+';
 }
@@ -81,10 +84,7 @@ void disp_footer(const box_record *box, const char *esc_label, const char *f1_la
     }
     if (enter_label != nullptr) {
         right = bx + box->width - 6 - strlen(enter_label);
-        // The Enter key's arrow: a left-pointing triangle, a line and a corner.
-        disp_putch(0x11, clip_col(right), clip_row(row));
-        disp_putch(0xC4, clip_col(right + 1), clip_row(row));
-        disp_putch(0xD9, clip_col(right + 2), clip_row(row));
+        for (int i = 0; i < 3; ++i) disp_putch(enter_arrow[i], clip_col(right + i), clip_row(row));
         disp_putstr(enter_label, clip_col(right + 3), clip_row(row));
     }
     if (f1_label != nullptr) {
