@@ -87,7 +87,8 @@ bool session::read_line(std::string &line, int timeout_ms) {
         const int r = poll(&p, 1, timeout_ms);
         if (r == 0) {
             timed_out_ = true;
-            kill(pid_, SIGKILL);
+            // A program that never started has no process: -1 would signal every one of ours.
+            if (pid_ > 0) kill(pid_, SIGKILL);
             return false;
         }
         if (r < 0) {
@@ -161,7 +162,7 @@ outcome run_batch(const std::string &binary, const std::vector<std::string> &opt
         const int r = poll(&p, 1, timeout_ms);
         if (r == 0) {
             o.timed_out = true;
-            kill(pid, SIGKILL);
+            if (pid > 0) kill(pid, SIGKILL);
             break;
         }
         if (r < 0 && errno == EINTR) continue;
