@@ -54,9 +54,10 @@ test-soak: build-asan
 
 test: test-plain test-asan test-fuzz test-soak
 
-# Every disk access of every operation in both builds, made to fail in each way in turn.
+# Every disk access of every operation in both builds, made to fail in each way in turn; it
+# fails on any point that loses a set or does not settle, beyond the known ones.
 faults: build
-	$(BUILD)/tools/proof/fault_matrix $(BUILD)
+	$(BUILD)/tools/proof/fault_matrix $(BUILD) --baseline tools/proof/baseline.txt
 
 # Random spoiled disks and random keys, under the sanitizers.
 soak: build-asan

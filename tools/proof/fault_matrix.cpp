@@ -1,9 +1,13 @@
 // The fault matrix: for each operation in both builds, every disk access of a good run is
-// made to fail in turn (a critical error answered with Retry and with Esc, a full disk at a
-// write, the power cut at that access), the installer is run again as a user would until
-// the disks are settled, and both scenario sets must still be whole somewhere.
+// made to fail in turn (a critical error answered with Retry and with Esc, a disk that fills
+// up at a write and stays full, the power cut at that access), and the operation is run on a
+// disk whose free space lies just below what each of its writes needs; the installer is then
+// run again as a user would until the disks are settled, and both scenario sets must still be
+// whole somewhere. Points that lose a set or do not settle fail the matrix unless the baseline
+// knows them.
 //
-// usage: fault_matrix BUILD_DIR [--only OPERATION] [--jobs N]
+// usage: fault_matrix BUILD_DIR [--baseline FILE] [--only OPERATION] [--jobs N]
+#include "tools/proof/baseline.h"
 #include "tools/proof/user.h"
 #include "tools/proof/world.h"
 
@@ -15,6 +19,7 @@
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -22,35 +27,50 @@ namespace {
 
 using namespace proof;
 
-enum class fault_kind { retry, give_up, full, power_cut };
+enum class fault_kind { retry, give_up, full, nearly_full, power_cut };
 constexpr fault_kind all_kinds[] = {fault_kind::retry, fault_kind::give_up, fault_kind::full,
-                                    fault_kind::power_cut};
+                                    fault_kind::nearly_full, fault_kind::power_cut};
 
 const char *kind_name(fault_kind k) {
     switch (k) {
     case fault_kind::retry: return "error, Retry";
     case fault_kind::give_up: return "error, Esc";
     case fault_kind::full: return "disk full";
+    case fault_kind::nearly_full: return "nearly full";
     case fault_kind::power_cut: return "power cut";
     }
     return "?";
 }
 
-struct disk_access {
-    int number;
-    std::string op;
-    std::string path;
-};
+// The kind's name in the baseline file.
+const char *kind_id(fault_kind k) {
+    switch (k) {
+    case fault_kind::retry: return "retry";
+    case fault_kind::give_up: return "give-up";
+    case fault_kind::full: return "full";
+    case fault_kind::nearly_full: return "nearly-full";
+    case fault_kind::power_cut: return "power-cut";
+    }
+    return "?";
+}
 
 struct point {
     disk_access where;
     fault_kind kind;
+    std::vector<std::string> disk_options; // nearly full: --free (and --cluster) to start with
+};
+
+// What a write of the good run left: the disk written ("A:3") and its bytes free after it.
+struct room_after {
+    std::string disk;
+    std::int64_t bytes = -1;
 };
 
 struct row {
     int tried = 0;
     int held = 0;    // both sets whole somewhere afterwards
     int settled = 0; // and a later run went through, with no help from outside
+    int known = 0;   // failing points that the baseline knows
     std::vector<std::string> failures;
 };
 
@@ -62,7 +82,8 @@ struct verdict {
 
 constexpr int settle_runs = 3;
 
-std::vector<disk_access> read_trace(const std::string &path) {
+// The good run's accesses, and (from --trace-free) the room each write left.
+std::vector<disk_access> read_trace(const std::string &path, std::map<int, room_after> &rooms) {
     std::vector<disk_access> list;
     std::ifstream in(path);
     std::string line;
@@ -70,10 +91,78 @@ std::vector<disk_access> read_trace(const std::string &path) {
         std::istringstream f(line);
         disk_access a;
         f >> a.number >> a.op;
+        if (a.op == "room") {
+            room_after r;
+            f >> r.disk >> r.bytes;
+            rooms[a.number] = r;
+            continue;
+        }
         std::getline(f >> std::ws, a.path);
         list.push_back(a);
     }
     return list;
+}
+
+// Room enough that no write of a good run meets the end of a disk, counted by the PC so that
+// the trace can say what each write used.
+constexpr std::int64_t ample_bytes = 64 * 1024 * 1024;
+
+// Every disk of the world, as "L:N".
+std::vector<std::string> disks_of(const world &w) {
+    std::vector<std::string> disks;
+    const bool floppy_drive = w.floppy || w.op == operation::hard_install_from_floppy;
+    for (int slot = 1; floppy_drive && slot <= std::max(w.slots(), 1); ++slot)
+        disks.push_back("A:" + std::to_string(slot));
+    if (!w.floppy) disks.push_back("C:1");
+    return disks;
+}
+
+// The nearly full runs are made on disks of DOS's own cluster sizes, and again on disks that
+// count single bytes, where a file that grows by a few bytes needs room of its own.
+constexpr const char *cluster_sizes[] = {nullptr, "1"};
+
+std::vector<std::string> cluster_options(const world &w, const char *size) {
+    std::vector<std::string> options;
+    if (size != nullptr)
+        for (const std::string &d : disks_of(w))
+            options.insert(options.end(), {"--cluster", d + "=" + size});
+    return options;
+}
+
+// For each write that needs room (its disk holds more than at the start once it is done), a
+// run whose disk has one byte less than that. The same free space on the same disk is one
+// point, however many writes need it.
+std::vector<point> nearly_full_points(const std::vector<disk_access> &accesses,
+                                      const std::map<int, room_after> &rooms,
+                                      const std::vector<std::string> &clusters) {
+    std::vector<point> points;
+    std::set<std::pair<std::string, std::int64_t>> tried; // disk and free space
+    for (const disk_access &a : accesses) {
+        const auto r = rooms.find(a.number);
+        if (a.op != "write" || r == rooms.end() || r->second.bytes < 0) continue;
+        const std::int64_t needed = ample_bytes - r->second.bytes;
+        if (needed <= 0) continue;
+        const std::int64_t free = needed - 1;
+        if (!tried.emplace(r->second.disk, free).second) continue;
+        std::vector<std::string> options = {"--free", r->second.disk + "=" + std::to_string(free)};
+        options.insert(options.end(), clusters.begin(), clusters.end());
+        points.push_back({a, fault_kind::nearly_full, options});
+    }
+    return points;
+}
+
+// The good run: every access listed, and the room each write leaves on a disk of the given
+// cluster size. False when it did not finish.
+bool good_run(const world &w, const std::string &binary, const char *cluster_size,
+              std::vector<disk_access> &accesses, std::map<int, room_after> &rooms) {
+    const std::string trace = w.root + "/trace.txt";
+    std::vector<std::string> options = {"--trace", trace, "--trace-free"};
+    for (const std::string &d : disks_of(w))
+        options.insert(options.end(), {"--free", d + "=" + std::to_string(ample_bytes)});
+    for (const std::string &o : cluster_options(w, cluster_size)) options.push_back(o);
+    const run_report good = run_as_user(w, binary, options, dialog_plan::none);
+    accesses = read_trace(trace, rooms);
+    return good.finished;
 }
 
 std::vector<std::string> fault_options(const point &p) {
@@ -82,6 +171,7 @@ std::vector<std::string> fault_options(const point &p) {
     case fault_kind::retry:
     case fault_kind::give_up: return {"--fault-at", n + ":2"}; // drive not ready, Retry offered
     case fault_kind::full: return {"--full-at", n};
+    case fault_kind::nearly_full: return p.disk_options;
     case fault_kind::power_cut: return {"--stop-at", n};
     }
     return {};
@@ -117,48 +207,74 @@ verdict try_point(operation op, bool kzp35, const std::string &binary, const poi
     return v;
 }
 
+std::string options_text(const std::vector<std::string> &options) {
+    std::string text;
+    for (const std::string &o : options) text += (text.empty() ? ", " : " ") + o;
+    return text;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s BUILD_DIR [--only OPERATION] [--jobs N]\n", argv[0]);
+        std::fprintf(stderr,
+                     "usage: %s BUILD_DIR [--baseline FILE] [--only OPERATION] [--jobs N]\n",
+                     argv[0]);
         return 2;
     }
     const std::string build = argv[1];
     std::string only;
+    std::string baseline_file;
     unsigned jobs = std::thread::hardware_concurrency();
     for (int i = 2; i + 1 < argc; i += 2) {
         if (std::string(argv[i]) == "--only") only = argv[i + 1];
+        if (std::string(argv[i]) == "--baseline") baseline_file = argv[i + 1];
         if (std::string(argv[i]) == "--jobs") jobs = static_cast<unsigned>(std::stoi(argv[i + 1]));
     }
     if (jobs == 0) jobs = 1;
+    std::vector<known_window> baseline;
+    if (std::string message;
+        !baseline_file.empty() && !read_baseline(baseline_file, baseline, message)) {
+        std::fprintf(stderr, "fault_matrix: %s\n", message.c_str());
+        return 2;
+    }
     int total_tried = 0;
     int total_held = 0;
     int total_settled = 0;
-    std::printf("%-26s %-6s %-13s %7s %7s %8s\n", "operation", "build", "fault", "tried", "held",
-                "settled");
-    std::vector<std::string> all_failures;
+    int total_known = 0;
+    std::printf("%-26s %-6s %-13s %7s %7s %8s %6s\n", "operation", "build", "fault", "tried",
+                "held", "settled", "known");
+    std::vector<std::string> new_failures; // beyond the baseline
     for (const bool kzp35 : {false, true}) {
         const std::string binary = build + (kzp35 ? "/kzp35" : "/kzp");
+        const std::string build_name = kzp35 ? "kzp35" : "kzp";
         for (const operation op : all_operations) {
             if (!only.empty() && only != operation_name(op)) continue;
-            // The good run, with every access listed.
-            test::temp_dir dir;
-            const world w = make_world(op, kzp35, dir.path());
-            const std::string trace = dir / "trace.txt";
-            const run_report good = run_as_user(w, binary, {"--trace", trace}, dialog_plan::none);
-            const std::vector<disk_access> accesses = read_trace(trace);
-            if (!good.finished) {
+            // The good run, in a world of its own for each cluster size.
+            std::vector<disk_access> accesses;
+            std::vector<point> points;
+            bool finished = true;
+            for (const char *size : cluster_sizes) {
+                test::temp_dir dir;
+                const world w = make_world(op, kzp35, dir.path());
+                std::vector<disk_access> listed;
+                std::map<int, room_after> rooms;
+                finished = finished && good_run(w, binary, size, listed, rooms);
+                for (const point &p : nearly_full_points(listed, rooms, cluster_options(w, size)))
+                    points.push_back(p);
+                if (size == nullptr) accesses = listed;
+            }
+            if (!finished) {
                 std::printf("%-26s %-6s the run without faults did not finish\n",
-                            operation_name(op), kzp35 ? "kzp35" : "kzp");
-                all_failures.push_back(std::string(operation_name(op)) +
+                            operation_name(op), build_name.c_str());
+                new_failures.push_back(std::string(operation_name(op)) + " " + build_name +
                                        " did not finish without faults");
                 continue;
             }
-            std::vector<point> points;
             for (const disk_access &a : accesses)
                 for (const fault_kind k : all_kinds)
-                    if (k != fault_kind::full || a.op == "write") points.push_back({a, k});
+                    if (k != fault_kind::nearly_full && (k != fault_kind::full || a.op == "write"))
+                        points.push_back({a, k, {}});
             std::map<fault_kind, row> rows;
             std::mutex lock;
             std::atomic<std::size_t> next{0};
@@ -166,41 +282,55 @@ int main(int argc, char **argv) {
             for (unsigned t = 0; t < jobs; ++t) {
                 workers.emplace_back([&] {
                     for (std::size_t i = next++; i < points.size(); i = next++) {
-                        const verdict v = try_point(op, kzp35, binary, points[i]);
+                        const point &p = points[i];
+                        const verdict v = try_point(op, kzp35, binary, p);
+                        const bool known = known_loss(baseline, operation_name(op), build_name,
+                                                      kind_id(p.kind), accesses, p.where.number);
                         std::lock_guard<std::mutex> hold(lock);
-                        row &r = rows[points[i].kind];
+                        row &r = rows[p.kind];
                         ++r.tried;
                         r.held += v.lost.empty();
                         r.settled += v.lost.empty() && v.unsettled.empty();
-                        const std::string where =
-                            "access " + std::to_string(points[i].where.number) + " (" +
-                            points[i].where.op + " " + points[i].where.path + "): ";
+                        const std::string where = "access " + std::to_string(p.where.number) +
+                                                  " (" + p.where.op + " " + p.where.path +
+                                                  options_text(p.disk_options) + "): ";
+                        std::string failure;
                         if (!v.lost.empty())
-                            r.failures.push_back("LOST " + where + v.lost);
+                            failure = "LOST " + where + v.lost;
                         else if (!v.unsettled.empty())
-                            r.failures.push_back("unsettled " + where + v.unsettled);
+                            failure = "unsettled " + where + v.unsettled;
+                        if (failure.empty()) continue;
+                        r.known += known;
+                        r.failures.push_back((known ? "known " : "NEW ") + failure);
+                        if (!known)
+                            new_failures.push_back(std::string(operation_name(op)) + " " +
+                                                   build_name + " " + kind_name(p.kind) + ": " +
+                                                   failure);
                     }
                 });
             }
             for (std::thread &t : workers) t.join();
             for (const fault_kind k : all_kinds) {
                 row &r = rows[k];
-                std::printf("%-26s %-6s %-13s %7d %7d %8d\n", operation_name(op),
-                            kzp35 ? "kzp35" : "kzp", kind_name(k), r.tried, r.held, r.settled);
+                std::printf("%-26s %-6s %-13s %7d %7d %8d %6d\n", operation_name(op),
+                            build_name.c_str(), kind_name(k), r.tried, r.held, r.settled, r.known);
                 total_tried += r.tried;
                 total_held += r.held;
                 total_settled += r.settled;
+                total_known += r.known;
                 std::sort(r.failures.begin(), r.failures.end());
-                for (const std::string &f : r.failures) {
-                    std::printf("    %s\n", f.c_str());
-                    if (f.rfind("LOST", 0) == 0) all_failures.push_back(f);
-                }
+                for (const std::string &f : r.failures) std::printf("    %s\n", f.c_str());
             }
             std::fflush(stdout);
         }
     }
-    std::printf(
-        "\nfault points tried: %d, both sets kept: %d, settled by later runs: %d, data lost: %d\n",
-        total_tried, total_held, total_settled, total_tried - total_held);
-    return all_failures.empty() ? 0 : 1;
+    std::printf("\nfault points tried: %d, both sets kept: %d, settled by later runs: %d, data "
+                "lost: %d, known to the baseline: %d, new: %zu\n",
+                total_tried, total_held, total_settled, total_tried - total_held, total_known,
+                new_failures.size());
+    if (!new_failures.empty()) {
+        std::printf("\nnew points beyond the baseline:\n");
+        for (const std::string &f : new_failures) std::printf("  %s\n", f.c_str());
+    }
+    return new_failures.empty() ? 0 : 1;
 }
