@@ -1,5 +1,7 @@
 #include "dos/stdio.h"
 
+#include "platform/pc.h"
+
 namespace kzp {
 
 namespace {

@@ -2,7 +2,7 @@
 // 0; mkdir and delfile give 0 or the DOS error code; all four leave the code in dos_error.
 #pragma once
 
-#include "platform/pc.h"
+#include "platform/far_ptr.h"
 
 #include <cstdint>
 

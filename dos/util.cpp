@@ -1,5 +1,7 @@
 #include "dos/util.h"
 
+#include "platform/pc.h"
+
 namespace kzp {
 
 pc::far_ptr halloc(std::int32_t size) {

@@ -1,7 +1,7 @@
 // UTIL: memory blocks, the current drive and directory, and the kind of a drive.
 #pragma once
 
-#include "platform/pc.h"
+#include "platform/far_ptr.h"
 
 #include <cstdint>
 

@@ -3,7 +3,7 @@
 // another set's over them.
 #pragma once
 
-#include "platform/pc.h"
+#include "platform/far_ptr.h"
 
 #include <cstdint>
 

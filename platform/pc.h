@@ -10,23 +10,11 @@
 //   far pointer dereference does on the PC.
 #pragma once
 
+#include "platform/far_ptr.h"
+
 #include <cstdint>
 
 namespace pc {
-
-// A real-mode address. Offset first, as an 8086 far pointer lies in memory.
-struct far_ptr {
-    std::uint16_t off;
-    std::uint16_t seg;
-};
-
-constexpr far_ptr null_far{0, 0};
-constexpr bool is_null(far_ptr p) {
-    return p.off == 0 && p.seg == 0;
-}
-constexpr std::uint32_t linear(far_ptr p) {
-    return (std::uint32_t{p.seg} << 4) + p.off;
-}
 
 // The host address of the byte that p names, or nullptr for the null pointer and for an
 // address outside conventional memory.

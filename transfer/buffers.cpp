@@ -1,6 +1,7 @@
 #include "transfer/buffers.h"
 
 #include "dos/util.h"
+#include "platform/pc.h"
 
 namespace kzp {
 

@@ -2,7 +2,7 @@
 // entries and takes the files' bytes behind them, back to back.
 #pragma once
 
-#include "platform/pc.h"
+#include "platform/far_ptr.h"
 
 #include <cstdint>
 

@@ -1,6 +1,7 @@
 #include "ui/boxes.h"
 
 #include "dos/util.h"
+#include "platform/pc.h"
 #include "ui/disp.h"
 
 #include <cassert>

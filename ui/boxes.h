@@ -2,7 +2,7 @@
 // 8,192-byte buffer used as a stack. Boxes come down in the reverse order of drawing.
 #pragma once
 
-#include "platform/pc.h"
+#include "platform/far_ptr.h"
 
 #include <cstdint>
 

@@ -1,5 +1,7 @@
 #include "ui/strings.h"
 
+#include "platform/pc.h"
+
 #include <cstddef>
 
 namespace kzp {

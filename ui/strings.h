@@ -2,7 +2,7 @@
 // arithmetic of the user interface; case is ASCII only.
 #pragma once
 
-#include "platform/pc.h"
+#include "platform/far_ptr.h"
 
 #include <cstddef>
 #include <cstdint>

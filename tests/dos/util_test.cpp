@@ -1,5 +1,6 @@
 // UTIL: memory blocks by the byte, the current drive and directory, and the kind of a drive.
 #include "dos/util.h"
+#include "platform/pc.h"
 #include "tests/support/files.h"
 #include "tests/support/test_pc.h"
 

@@ -1,5 +1,6 @@
 #include "tests/support/test_pc.h"
 
+#include "platform/dos/memory.h"
 #include "platform/machine/machine.h"
 #include "startup/program_state.h"
 
@@ -30,7 +31,7 @@ void start_pc(const std::vector<std::string> &options) {
     // As ProgramStart does: give back what the program does not occupy.
     std::uint16_t ax = 0;
     std::uint16_t bx = 0;
-    pc::dos_resize(pc::dos_get_psp(), 0x1010, &ax, &bx);
+    pc::dos_resize(pc::dos_get_psp(), pc::loaded_program_paras, &ax, &bx);
 }
 
 std::vector<std::string> screen_text() {

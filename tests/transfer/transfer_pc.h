@@ -3,6 +3,7 @@
 #pragma once
 
 #include "dos/util.h"
+#include "platform/pc.h"
 #include "tests/support/files.h"
 #include "tests/support/run.h"
 #include "tests/support/test_pc.h"

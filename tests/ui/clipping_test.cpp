@@ -4,6 +4,7 @@
 #include "tests/ui/screen.h"
 
 #include "dos/util.h"
+#include "platform/pc.h"
 #include "tests/support/test_pc.h"
 #include "ui/alert.h"
 #include "ui/boxes.h"

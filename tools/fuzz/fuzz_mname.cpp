@@ -1,6 +1,7 @@
 // The set in use is told by the bytes of MNAME.DAT as read into a transfer buffer: any
 // content, of any length, is compared within those bytes only.
 #include "dos/util.h"
+#include "platform/dos/memory.h"
 #include "platform/machine/machine.h"
 #include "ui/strings.h"
 
@@ -20,7 +21,7 @@ void start() {
     if (!pc::start_machine(config, message)) __builtin_trap();
     std::uint16_t ax = 0;
     std::uint16_t bx = 0;
-    pc::dos_resize(pc::dos_get_psp(), 0x1010, &ax, &bx);
+    pc::dos_resize(pc::dos_get_psp(), pc::loaded_program_paras, &ax, &bx);
     block = kzp::halloc(4096);
 }
 

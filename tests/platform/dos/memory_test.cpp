@@ -1,5 +1,6 @@
 // Conventional memory as DOS's memory control blocks hand it out: one free block of --memory
 // bytes after the program's start-up shrink, taken first fit, one header paragraph per block.
+#include "platform/dos/memory.h"
 #include "platform/pc.h"
 #include "tests/support/test_pc.h"
 
@@ -73,16 +74,16 @@ TEST(Memory, TheLastParagraphOfTheFreeBlockIsMemory) {
 }
 
 TEST(Memory, TheProgramsBlockResizesWithinWhatIsFree) {
-    test::start_pc({"--memory", "64K"}); // the start-up shrink left the program 0x1010 paragraphs
+    test::start_pc({"--memory", "64K"}); // as after the start-up shrink
     const std::uint16_t psp = pc::dos_get_psp();
     std::uint16_t ax = 0;
     std::uint16_t bx = 0;
-    EXPECT_FALSE(pc::dos_resize(psp, 0x1010 + 4096 + 2, &ax, &bx));
+    EXPECT_FALSE(pc::dos_resize(psp, pc::loaded_program_paras + 4096 + 2, &ax, &bx));
     EXPECT_EQ(ax, 8);
-    EXPECT_EQ(bx, 0x1010 + 4096 + 1);
-    EXPECT_TRUE(pc::dos_resize(psp, 0x1010 + 1000, &ax, &bx));
+    EXPECT_EQ(bx, pc::loaded_program_paras + 4096 + 1);
+    EXPECT_TRUE(pc::dos_resize(psp, pc::loaded_program_paras + 1000, &ax, &bx));
     EXPECT_EQ(largest(), 4096 - 1000);
-    EXPECT_TRUE(pc::dos_resize(psp, 0x1010, &ax, &bx));
+    EXPECT_TRUE(pc::dos_resize(psp, pc::loaded_program_paras, &ax, &bx));
     EXPECT_EQ(largest(), 4096);
     EXPECT_FALSE(pc::dos_resize(0x1234, 1, &ax, &bx));
     EXPECT_EQ(ax, 9);
