@@ -1,7 +1,7 @@
 // The status line: what each floppy drive holds, and the disk keys. A: always shows; B: only
 // when it is a drive of its own, not A:'s phantom.
 #include "platform/backends/status_line.h"
-#include "platform/machine/machine.h"
+#include "platform/dos/drive_table.h"
 
 #include <algorithm>
 

@@ -4,11 +4,13 @@
 // The screen model keeps a copy of the cells last sent and sends only each row's changed
 // range; what it needs of curses is four calls: send a run of cells, place the cursor, set
 // its shape, flush.
+#include "platform/backends/backend.h"
 #include "platform/backends/colours.h"
 #include "platform/backends/keys.h"
-#include "platform/machine/machine.h"
-#include "platform/bios/scan_codes.h"
 #include "platform/backends/status_line.h"
+#include "platform/bios/cp437.h"
+#include "platform/bios/scan_codes.h"
+#include "platform/bios/video.h"
 
 #include <array>
 #include <cerrno>
@@ -64,7 +66,7 @@ struct tty_source final : byte_source {
 };
 
 struct terminal_state {
-    bool started = false;                          // set by terminal_start, cleared by terminal_end
+    bool started = false;                          // set by start_terminal, cleared by end
     SCREEN *screen = nullptr;                      // the curses screen on stdin and stdout
     std::array<struct sigaction, 5> old_actions{}; // what end_signals and SIGWINCH did before
     tty_source input;                              // the key decoder's bytes
@@ -286,28 +288,70 @@ void restore_handlers() {
 
 bool terminal_type_known();
 
-// Ends the run for a signal that asked for it, or takes a new size.
-void act_on_signals() {
-    if (end_signal != 0) end_machine(128 + end_signal);
+// Takes a new size; returns the status the run ends with for a signal that asked for it,
+// or -1.
+int act_on_signals() {
+    if (end_signal != 0) return 128 + end_signal;
     if (resize_pending != 0) {
         resize_pending = 0;
         take_size();
     }
+    return -1;
+}
+
+struct terminal_backend final : backend {
+    key_wait wait_key() override;
+    int show_screen() override;
+    void end() override;
+};
+
+terminal_backend backend_object;
+
+key_wait terminal_backend::wait_key() {
+    for (;;) {
+        const int status = act_on_signals();
+        if (status >= 0) return key_wait{0, status};
+        // With the terminal gone no key can come: the run ends as on a hangup.
+        if (terminal.input.lost) return key_wait{0, 128 + SIGHUP};
+        draw(true);
+        const std::uint16_t key = decode_key(terminal.input);
+        // Keys typed while the screen cannot be seen are not answers to it.
+        if (key == 0 || terminal.too_small) continue;
+        if (status_line_key(key)) continue;
+        return key_wait{key == key_second_f1 ? key_f1 : key, -1};
+    }
+}
+
+int terminal_backend::show_screen() {
+    if (!terminal.started) return -1;
+    const int status = act_on_signals();
+    if (status < 0) draw(false);
+    return status;
+}
+
+void terminal_backend::end() {
+    if (!terminal.started) return;
+    terminal.started = false;
+    curs_set(1);
+    endwin();
+    delscreen(terminal.screen);
+    terminal.screen = nullptr;
+    restore_handlers();
 }
 
 } // namespace
 
-bool terminal_start(std::string &message) {
-    if (terminal.started) return true;
+backend *start_terminal(std::string &message) {
+    if (terminal.started) return &backend_object;
     if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0) {
         message = "no terminal: use --keys for a headless run";
-        return false;
+        return nullptr;
     }
     if (!terminal_type_known()) {
         const char *type = std::getenv("TERM");
         message = std::string("no terminal: cannot drive a terminal of type \"") +
                   (type != nullptr ? type : "") + "\"; use --keys for a headless run";
-        return false;
+        return nullptr;
     }
     choose_locale();
     // Our handlers go in first: curses then leaves these signals to us.
@@ -316,7 +360,7 @@ bool terminal_start(std::string &message) {
     if (terminal.screen == nullptr) {
         restore_handlers();
         message = "no terminal: curses cannot start on it; use --keys for a headless run";
-        return false;
+        return nullptr;
     }
     set_term(terminal.screen);
     cbreak();
@@ -330,41 +374,9 @@ bool terminal_start(std::string &message) {
     reset_status_line();
     terminal.input = tty_source{};
     terminal.started = true;
-    static const bool restore_at_exit = std::atexit([] { terminal_end(); }) == 0;
-    (void)restore_at_exit;
     take_size();
     draw(true);
-    return true;
-}
-
-std::uint16_t terminal_read_key() {
-    for (;;) {
-        act_on_signals();
-        // With the terminal gone no key can come: the run ends as on a hangup.
-        if (terminal.input.lost) end_machine(128 + SIGHUP);
-        draw(true);
-        const std::uint16_t key = decode_key(terminal.input);
-        // Keys typed while the screen cannot be seen are not answers to it.
-        if (key == 0 || terminal.too_small) continue;
-        if (status_line_key(key)) continue;
-        return key == key_second_f1 ? key_f1 : key;
-    }
-}
-
-void terminal_refresh() {
-    if (!terminal.started) return;
-    act_on_signals();
-    draw(false);
-}
-
-void terminal_end() {
-    if (!terminal.started) return;
-    terminal.started = false;
-    curs_set(1);
-    endwin();
-    delscreen(terminal.screen);
-    terminal.screen = nullptr;
-    restore_handlers();
+    return &backend_object;
 }
 
 } // namespace pc

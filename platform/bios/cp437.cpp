@@ -1,6 +1,6 @@
 // Code page 437 as the PC's character generator draws it: every byte is a glyph, the control
 // range included (0x18 is an up arrow, not a control character).
-#include "platform/machine/machine.h"
+#include "platform/bios/cp437.h"
 
 #include <array>
 

@@ -1,6 +1,7 @@
 // BIOS video: the 80x25 colour text screen as a store of cells. A back end reads the store;
 // nothing here knows whether a terminal or a dump shows it.
-#include "platform/machine/machine.h"
+#include "platform/bios/video.h"
+#include "platform/pc.h"
 
 #include <array>
 

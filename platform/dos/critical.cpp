@@ -3,10 +3,13 @@
 // from inside the service that met the error.
 #include "platform/dos/critical.h"
 #include "platform/dos/dos_names.h"
+#include "platform/dos/drive_table.h"
+#include "platform/pc.h"
 
 #include <csignal>
 #include <cstdio>
 #include <unistd.h>
+#include <vector>
 
 namespace pc {
 
@@ -96,7 +99,6 @@ int disk_access(disk_op op, const std::string &dos_path) {
         std::raise(SIGKILL);
         _exit(137);
     }
-    terminal_refresh();
     if (critical.accesses == critical.fault_at) return critical.fault_at_code;
     for (fault_config &f : critical.faults) {
         if (f.times == 0 || (!f.any_op && f.op != op) || !match_pattern(f.pattern, dos_path))

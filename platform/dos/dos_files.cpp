@@ -6,8 +6,13 @@
 // A created file is written under a hidden temporary name beside its target and takes the
 // target's name when it is closed, so that a run killed part-way never leaves a half-written
 // file under the file's own name.
+#include "platform/dos/dos_files.h"
+#include "platform/dos/critical.h"
+#include "platform/dos/dos_names.h"
+#include "platform/dos/drive_table.h"
 #include "platform/dos/memory.h"
 #include "platform/dos/service.h"
+#include "platform/machine/machine.h"
 
 #include <array>
 #include <cerrno>
@@ -97,6 +102,7 @@ void release(file_handle &h) {
 } // namespace
 
 bool dos_open(const char *path, std::uint8_t access, std::uint16_t *ax) {
+    enter_service();
     located l = locate(path);
     if (l.error != 0) return (*ax = l.error), false;
     const std::uint8_t mode = access & 0x07;
@@ -142,6 +148,7 @@ bool dos_open(const char *path, std::uint8_t access, std::uint16_t *ax) {
 }
 
 bool dos_create(const char *path, std::uint16_t attributes, std::uint16_t *ax) {
+    enter_service();
     located l = locate(path);
     if (l.error != 0) return (*ax = l.error), false;
     const int drive = l.path.drive;
@@ -183,6 +190,7 @@ bool dos_create(const char *path, std::uint16_t attributes, std::uint16_t *ax) {
 }
 
 bool dos_close(std::uint16_t handle, std::uint16_t *ax) {
+    enter_service();
     file_handle *h = handle_of(handle);
     if (h == nullptr) return (*ax = error_invalid_handle), false;
     auto finish = [h]() -> attempt {
@@ -202,6 +210,7 @@ bool dos_close(std::uint16_t handle, std::uint16_t *ax) {
 }
 
 bool dos_read(std::uint16_t handle, far_ptr buffer, std::uint16_t count, std::uint16_t *ax) {
+    enter_service();
     file_handle *h = handle_of(handle);
     if (h == nullptr) return (*ax = error_invalid_handle), false;
     if (!h->readable) return (*ax = error_access_denied), false;
@@ -234,6 +243,7 @@ bool dos_read(std::uint16_t handle, far_ptr buffer, std::uint16_t count, std::ui
 }
 
 bool dos_write(std::uint16_t handle, far_ptr buffer, std::uint16_t count, std::uint16_t *ax) {
+    enter_service();
     file_handle *h = handle_of(handle);
     if (h == nullptr) return (*ax = error_invalid_handle), false;
     if (!h->writable) return (*ax = error_access_denied), false;
@@ -310,6 +320,7 @@ bool dos_seek(std::uint16_t handle, std::uint8_t method, std::int32_t offset,
 }
 
 bool dos_delete(const char *path, std::uint16_t *ax) {
+    enter_service();
     located l = locate(path);
     if (l.error != 0) return (*ax = l.error), false;
     const int drive = l.path.drive;
@@ -333,6 +344,7 @@ bool dos_delete(const char *path, std::uint16_t *ax) {
 }
 
 bool dos_mkdir(const char *path, std::uint16_t *ax) {
+    enter_service();
     located l = locate(path);
     if (l.error != 0) return (*ax = l.error), false;
     const int drive = l.path.drive;

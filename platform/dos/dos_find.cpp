@@ -87,6 +87,7 @@ void split_last(std::string_view path, std::string &dir, std::string &pattern) {
 } // namespace
 
 bool dos_find_first(const char *path, std::uint16_t attributes, find_data *dta, std::uint16_t *ax) {
+    enter_service();
     std::string dir_text;
     std::string pattern_text;
     split_last(path, dir_text, pattern_text);

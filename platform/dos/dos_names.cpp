@@ -1,4 +1,6 @@
 #include "platform/dos/dos_names.h"
+#include "platform/dos/drive_table.h"
+#include "platform/pc.h"
 
 #include <climits>
 #include <cstdlib>
@@ -7,10 +9,6 @@
 namespace pc {
 
 namespace {
-
-char upper(char c) {
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
-}
 
 bool dos_char(char c) {
     if (c >= 'A' && c <= 'Z') return true;
@@ -73,9 +71,13 @@ bool valid_dos_name(std::string_view name) {
     return true;
 }
 
+char upper_char(char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+}
+
 std::string upper_name(std::string_view name) {
     std::string u(name);
-    for (char &c : u) c = upper(c);
+    for (char &c : u) c = upper_char(c);
     return u;
 }
 
@@ -84,7 +86,7 @@ std::uint16_t canonical_path(const char *path, dos_path &out) {
     out = dos_path{};
     out.drive = dos_get_drive();
     if (p.size() >= 2 && p[1] == ':') {
-        const char letter = upper(p[0]);
+        const char letter = upper_char(p[0]);
         if (letter < 'A' || letter > 'Z') return error_path_not_found;
         out.drive = letter - 'A';
         p.remove_prefix(2);
@@ -182,7 +184,7 @@ bool match_pattern(std::string_view pattern, std::string_view text) {
             star = p++;
             mark = t;
         } else if (p < pattern.size() &&
-                   (pattern[p] == '?' || upper(pattern[p]) == upper(text[t]))) {
+                   (pattern[p] == '?' || upper_char(pattern[p]) == upper_char(text[t]))) {
             ++p, ++t;
         } else if (star != std::string_view::npos) {
             p = star + 1;

@@ -4,8 +4,7 @@
 // its directory.
 #pragma once
 
-#include "platform/machine/machine.h"
-
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
@@ -24,6 +23,7 @@ constexpr std::uint16_t error_file_not_found = 2;
 constexpr std::uint16_t error_path_not_found = 3;
 
 bool valid_dos_name(std::string_view name);
+char upper_char(char c); // ASCII letters only, as DOS upper-cases names
 std::string upper_name(std::string_view name);
 
 // The canonical form of a path handed to a DOS service; 0, or the DOS error for a path that

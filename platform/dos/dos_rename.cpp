@@ -24,6 +24,7 @@ int rename_no_replace(const std::string &from, const std::string &to) {
 } // namespace
 
 bool dos_rename(const char *from, const char *to, std::uint16_t *ax) {
+    enter_service();
     located old_name = locate(from);
     if (old_name.error != 0) return (*ax = old_name.error), false;
     located new_name = locate(to);

@@ -3,7 +3,7 @@
 // fixed disks follow from C:, with gaps where a letter was left out (an invalid drive, as on
 // DOS).
 #include "platform/dos/drive_table.h"
-#include "platform/machine/machine.h"
+#include "platform/pc.h"
 
 #include <algorithm>
 #include <climits>

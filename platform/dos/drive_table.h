@@ -1,11 +1,48 @@
-// Set-up of the drive table, private to platform/.
+// The drives and the disks in them, private to platform/.
 #pragma once
 
-#include "platform/machine/machine.h"
+#include "platform/machine/config.h"
+
+#include <cstdint>
+#include <string>
 
 namespace pc {
 
 bool start_drives(const machine_config &config, std::string &message);
 void set_current_drive(int drive);
+
+constexpr int max_drives = 26;
+int drive_count(); // A:, B: and the fixed disks, up to the last letter given
+// False for a letter past the last drive or left out between fixed disks.
+bool drive_exists(int drive);
+bool drive_is_floppy(int drive);
+// The disk in drive (its own slot index, from 0), or -1 when the drive is empty.
+int inserted_disk(int drive);
+int disk_count(int drive);
+const std::string &disk_label(int drive, int disk); // the host directory's last name
+// Puts disk (from 0) into a floppy drive, or -1 to eject. False when there is no such disk.
+bool change_disk(int drive, int disk);
+// The drive that really serves a letter: B: is A: when only A: was given.
+int physical_drive(int drive);
+
+struct disk_state;
+// The disk now in the drive, or nullptr when it is empty.
+disk_state *disk_in(int drive);
+const std::string &disk_root(const disk_state *disk); // host directory, no trailing '/'
+bool disk_protected(const disk_state *disk);
+// Free space in whole clusters, as DOS counts it: a file takes its size rounded up to the
+// disk's cluster size. Where neither --free nor --full-at limits the disk, the host's own
+// free space is the limit and these keep no count.
+std::uint32_t disk_cluster_bytes(const disk_state *disk);
+std::int64_t disk_free_clusters(const disk_state *disk); // or -1 where the host limits it
+// The size a file of size bytes may grow to on the disk: the clusters it holds and every free
+// one; -1 where the host limits the disk.
+std::int64_t disk_room_for(const disk_state *disk, std::int64_t size);
+// A file on the disk went from `from` bytes to `to`: clusters are taken or given back.
+void disk_resize(disk_state *disk, std::int64_t from, std::int64_t to);
+// From now on the disk has no room but what deletes and truncations give back.
+void disk_fill(disk_state *disk);
+
+std::string &drive_cwd(int drive); // the current directory, DOS style, without leading '\'
 
 } // namespace pc

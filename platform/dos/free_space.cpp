@@ -20,6 +20,7 @@ constexpr std::uint32_t sector_bytes = 512;
 
 bool dos_get_free_space(std::uint8_t drive_code, std::uint16_t *ax, std::uint16_t *bx,
                         std::uint16_t *cx, std::uint16_t *dx) {
+    enter_service();
     const int drive = drive_code == 0 ? dos_get_drive() : drive_code - 1;
     if (drive < 0 || drive >= drive_count()) return (*ax = 0xFFFF), false;
     std::int64_t free = 0;

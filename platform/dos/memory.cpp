@@ -2,7 +2,7 @@
 // paragraphs; every block, free or taken, is preceded by one header paragraph, so taking n
 // paragraphs out of a free block of P leaves a free block of P - n - 1 (or none when n = P).
 #include "platform/dos/memory.h"
-#include "platform/machine/machine.h"
+#include "platform/pc.h"
 
 #include <memory>
 #include <vector>

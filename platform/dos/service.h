@@ -3,7 +3,11 @@
 // service that changes a disk makes first, and host errors as DOS error codes.
 #pragma once
 
+#include "platform/dos/critical.h"
 #include "platform/dos/dos_names.h"
+#include "platform/dos/drive_table.h"
+#include "platform/machine/machine.h"
+#include "platform/pc.h"
 
 #include <cerrno>
 #include <cstdint>

@@ -2,7 +2,7 @@
 // section, turned into the same machine configuration the drive options make.
 #pragma once
 
-#include "platform/machine/machine.h"
+#include "platform/machine/config.h"
 
 #include <string>
 #include <string_view>

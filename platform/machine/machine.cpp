@@ -1,7 +1,10 @@
 // Bringing the machine up and down: the parts in their order, the current drive and
 // directory of --cd, and the process's end.
 #include "platform/machine/machine.h"
+#include "platform/backends/backend.h"
+#include "platform/backends/dumps.h"
 #include "platform/dos/critical.h"
+#include "platform/dos/dos_files.h"
 #include "platform/dos/dos_names.h"
 #include "platform/dos/drive_table.h"
 #include "platform/dos/memory.h"
@@ -10,14 +13,10 @@
 
 namespace pc {
 
-bool start_headless(const machine_config &config, std::string &message);
-void end_headless();
-
 namespace {
 
 struct machine_state {
-    bool headless = true;  // keys from events (or the terminal otherwise)
-    bool terminal = false; // the terminal back end is up
+    backend *out = nullptr; // the back end chosen at start; none before and after
 };
 
 machine_state machine;
@@ -69,31 +68,38 @@ bool start_cd(const machine_config &config, std::string &message) {
 
 bool start_machine(const machine_config &config, std::string &message) {
     discard_open_files();
+    if (machine.out != nullptr) machine.out->end();
+    machine.out = nullptr;
     if (!start_drives(config, message)) return false;
     if (!start_cd(config, message)) return false;
     start_memory(config.memory_bytes);
     if (!start_critical(config, message)) return false;
-    if (!start_headless(config, message)) return false;
-    machine.headless = config.headless;
-    machine.terminal = false;
-    if (!machine.headless) {
-        if (!terminal_start(message)) return false;
-        machine.terminal = true;
-    }
+    backend *chosen = nullptr;
+    if (config.headless && (chosen = start_headless(config, message)) == nullptr) return false;
+    if (!start_dumps(config, message)) return false;
+    if (!config.headless && (chosen = start_terminal(message)) == nullptr) return false;
+    machine.out = chosen;
     return true;
 }
 
 void end_machine(int status) {
     discard_open_files();
-    if (machine.terminal) terminal_end();
-    machine.terminal = false;
-    end_headless();
+    if (machine.out != nullptr) machine.out->end();
+    machine.out = nullptr;
+    end_dumps();
     end_critical();
     std::exit(status);
 }
 
+void enter_service() {
+    const int status = machine.out != nullptr ? machine.out->show_screen() : -1;
+    if (status >= 0) end_machine(status);
+}
+
 std::uint16_t bios_read_key() {
-    return machine.headless ? headless_read_key() : terminal_read_key();
+    const key_wait wait = machine.out->wait_key();
+    if (wait.end_status >= 0) end_machine(wait.end_status);
+    return wait.key;
 }
 
 void dos_exit(std::uint8_t code) {

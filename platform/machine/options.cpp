@@ -1,8 +1,11 @@
 // The command line: it describes the PC the installer runs on, as an emulator's mount
 // commands do. Every message names the option it is about.
-#include "platform/machine/machine.h"
+#include "platform/backends/key_events.h"
+#include "platform/dos/dos_names.h"
 #include "platform/dos/memory.h"
+#include "platform/machine/config.h"
 #include "platform/machine/dosbox_conf.h"
+#include "platform/machine/numbers.h"
 
 #include <cstdio>
 #include <fstream>
@@ -64,8 +67,7 @@ bool fail(std::string &message, std::string_view option, std::string_view what) 
 char drive_letter(std::string_view text) {
     if (text.empty() || text.size() > 2) return 0;
     if (text.size() == 2 && text[1] != ':') return 0;
-    char c = text[0];
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+    const char c = upper_char(text[0]);
     return (c >= 'A' && c <= 'Z') ? c : 0;
 }
 
@@ -76,17 +78,6 @@ bool split_drive(std::string_view text, char &letter, std::string_view &rest) {
     letter = drive_letter(text.substr(0, colon));
     rest = text.substr(colon + 1);
     return letter != 0;
-}
-
-bool parse_number(std::string_view text, std::uint64_t &value) {
-    if (text.empty()) return false;
-    value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') return false;
-        value = value * 10 + static_cast<std::uint64_t>(c - '0');
-        if (value > (1ull << 40)) return false;
-    }
-    return true;
 }
 
 bool parse_size(std::string_view text, bool allow_m, std::uint64_t &bytes) {

@@ -1,6 +1,6 @@
 #include "tests/support/dos_calls.h"
 
-#include "platform/machine/machine.h"
+#include "platform/dos/drive_table.h"
 #include "tests/support/files.h"
 
 #include <cstring>

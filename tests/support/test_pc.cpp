@@ -1,5 +1,7 @@
 #include "tests/support/test_pc.h"
 
+#include "platform/bios/cp437.h"
+#include "platform/bios/video.h"
 #include "platform/dos/memory.h"
 #include "platform/machine/machine.h"
 #include "startup/program_state.h"

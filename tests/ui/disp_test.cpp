@@ -1,7 +1,7 @@
 // The screen and keyboard primitives: cells, the '$' markup, runs, reading back, scan codes.
 #include "tests/ui/screen.h"
 
-#include "platform/machine/machine.h"
+#include "platform/bios/video.h"
 #include "tests/support/test_pc.h"
 #include "ui/disp.h"
 

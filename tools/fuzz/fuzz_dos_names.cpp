@@ -1,6 +1,7 @@
 // DOS names against what a host directory and a caller may hand in: the 8.3 check, the
 // canonical form of a path (which never leaves its drive), and fault patterns.
 #include "platform/dos/dos_names.h"
+#include "platform/dos/drive_table.h"
 #include "platform/machine/machine.h"
 
 #include <cstddef>

@@ -1,6 +1,6 @@
 // The command line is outside input: any bytes, split at NULs into arguments, must either
 // be taken or refused with a message, never crash.
-#include "platform/machine/machine.h"
+#include "platform/machine/config.h"
 
 #include <cstddef>
 #include <cstdint>

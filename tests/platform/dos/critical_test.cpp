@@ -1,7 +1,7 @@
 // Critical errors: an empty drive, a write-protected disk, a --fault and a host I/O error
 // each reach the handler in the interrupt 24h vector from inside the failing service, and the
 // handler's answer is carried out as DOS would.
-#include "platform/machine/machine.h"
+#include "platform/dos/drive_table.h"
 #include "tests/support/dos_calls.h"
 #include "tests/support/files.h"
 #include "tests/support/test_pc.h"

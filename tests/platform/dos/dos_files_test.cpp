@@ -1,7 +1,8 @@
 // DOS file services on a host directory: what a host file's permission bits mean to DOS, the
 // error codes, the handle table, the safe replacement of a created file, and the free space
 // that --free sets.
-#include "platform/machine/machine.h"
+#include "platform/dos/dos_files.h"
+#include "platform/dos/drive_table.h"
 #include "tests/support/dos_calls.h"
 #include "tests/support/files.h"
 #include "tests/support/test_pc.h"

@@ -1,6 +1,6 @@
 // DOS's find-first: which entry a pattern finds, with its name, size and attributes, and the
 // errors of a search that finds nothing.
-#include "platform/machine/machine.h"
+#include "platform/pc.h"
 #include "tests/support/dos_calls.h"
 #include "tests/support/files.h"
 #include "tests/support/test_pc.h"

@@ -1,6 +1,6 @@
 // DOS's rename: a file takes a new name within its drive and never replaces one that stands;
 // a failed rename leaves both names as they were.
-#include "platform/machine/machine.h"
+#include "platform/pc.h"
 #include "tests/support/dos_calls.h"
 #include "tests/support/files.h"
 #include "tests/support/test_pc.h"

@@ -1,6 +1,6 @@
 // The drive table: floppy drives and their disks, B: as A:'s phantom, fixed disks, and the
 // current drive a run starts on.
-#include "platform/machine/machine.h"
+#include "platform/dos/drive_table.h"
 #include "tests/support/dos_calls.h"
 #include "tests/support/files.h"
 #include "tests/support/test_pc.h"

@@ -1,6 +1,7 @@
 // Free space in whole clusters: what DOS's free-space query reports, what writes may use, what
 // creates, deletes and truncations give back, and a disk that --full-at fills staying full.
-#include "platform/machine/machine.h"
+#include "platform/dos/drive_table.h"
+#include "platform/pc.h"
 #include "tests/support/dos_calls.h"
 #include "tests/support/files.h"
 #include "tests/support/test_pc.h"

@@ -1,0 +1,16 @@
+// The --screens dumps, private to platform/: a header line and 25 rows of 80 glyphs, then
+// with --attributes 25 rows of 160 hex digits.
+#pragma once
+
+#include "platform/machine/config.h"
+
+#include <string>
+
+namespace pc {
+
+bool start_dumps(const machine_config &config, std::string &message);
+// Appends a dump of the screen to the --screens file, if one is given.
+void dump_screen(bool leaving);
+void end_dumps();
+
+} // namespace pc

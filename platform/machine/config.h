@@ -1,0 +1,76 @@
+// The machine's configuration as the options describe it, private to platform/.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace pc {
+
+struct disk_config {
+    std::string host_dir; // empty: an empty slot ("-")
+    bool write_protected = false;
+    std::int64_t free_bytes = -1;    // -1: the host's own free space is the limit
+    std::uint32_t cluster_bytes = 0; // 0: the default of the drive's kind
+};
+
+// The cluster sizes of a disk where --cluster does not set one, as DOS formats them: a
+// high-density floppy and a hard disk of a few hundred megabytes.
+constexpr std::uint32_t floppy_cluster_bytes = 1024;
+constexpr std::uint32_t fixed_cluster_bytes = 2048;
+constexpr std::uint32_t max_cluster_bytes = 64 * 1024;
+
+struct drive_config {
+    char letter = 0;
+    bool floppy = false;
+    std::vector<disk_config> disks; // a fixed disk has exactly one
+};
+
+enum class disk_op : std::uint8_t {
+    open,
+    create,
+    read,
+    write,
+    close,
+    remove,
+    mkdir,
+    find,       // 4Eh
+    rename,     // 56h
+    free_space, // 36h
+};
+const char *disk_op_name(disk_op op);
+
+struct fault_config {
+    std::uint8_t code = 0;
+    bool any_op = false;
+    disk_op op = disk_op::open;
+    std::string pattern;    // DOS path pattern with * and ?
+    std::int32_t times = 1; // -1: always
+};
+
+struct machine_config {
+    std::vector<drive_config> floppies; // A: and B: as given
+    std::vector<drive_config> fixed;    // C:, D:, ... in order
+    std::string first_drive_given;      // the letter of the first drive option, for --cd's default
+    std::string cd;                     // the current drive and directory at start; empty: default
+    std::string cd_from = "--cd";       // what gave cd, to name in a message
+    std::uint32_t memory_bytes = 600 * 1024;
+    std::vector<fault_config> faults;
+    bool headless = false;
+    std::vector<std::string> events;
+    std::string screens_file;
+    bool attributes = false;
+    std::string keys_stream;           // --keys-file on a pipe: events read as they are needed
+    std::string trace_file;            // every disk access, one line each
+    std::uint32_t stop_at_access = 0;  // end the process abruptly at this disk access (from 1)
+    std::uint32_t fault_at_access = 0; // raise fault_at_code at this disk access
+    std::uint8_t fault_at_code = 0;
+    std::uint32_t full_at_access = 0; // the disk of this access (a write) is full from it on
+    bool trace_free = false;          // the trace's write lines name the disk and its free bytes
+};
+
+// Parses the command line. Returns 0 when the machine should run, 1 when help or the version
+// was printed, 2 for an unusable option (message names it).
+int parse_options(int argc, char **argv, machine_config &config, std::string &message);
+
+} // namespace pc
