@@ -7,6 +7,7 @@
 #include "platform/machine/dosbox_conf.h"
 #include "platform/machine/numbers.h"
 
+#include <array>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -227,18 +228,275 @@ disk_config *find_disk(machine_config &config, std::string_view option, std::str
     return &drive->disks[n - 1];
 }
 
+enum class option_id : std::uint8_t {
+    help,
+    dosbox,
+    trace_free,
+    cluster,
+    version,
+    attributes,
+    floppy,
+    fixed,
+    cd,
+    protect,
+    free,
+    memory,
+    fault,
+    keys,
+    keys_file,
+    screens,
+    trace,
+    stop_at,
+    fault_at,
+    full_at,
+};
+
+enum class value_kind : std::uint8_t {
+    none,     // a flag
+    needed,   // --option VALUE or --option=VALUE
+    optional, // the next argument is the value unless it is an option itself
+};
+
+struct option_spec {
+    std::string_view name;
+    std::string_view short_name; // empty when there is none
+    option_id id;
+    value_kind value;
+    bool about_disks; // taken once every drive is known, whatever the order on the line
+};
+
+constexpr auto none = value_kind::none;
+constexpr auto needed = value_kind::needed;
+
+constexpr std::array<option_spec, 20> option_table = {{
+    {"--help", "-h", option_id::help, none, false},
+    {"--version", "-V", option_id::version, none, false},
+    {"--attributes", "", option_id::attributes, none, false},
+    {"--dosbox", "", option_id::dosbox, value_kind::optional, false},
+    {"--floppy", "", option_id::floppy, needed, false},
+    {"--fixed", "", option_id::fixed, needed, false},
+    {"--cd", "", option_id::cd, needed, false},
+    {"--protect", "", option_id::protect, needed, true},
+    {"--free", "", option_id::free, needed, true},
+    {"--cluster", "", option_id::cluster, needed, true},
+    {"--memory", "", option_id::memory, needed, false},
+    {"--fault", "", option_id::fault, needed, false},
+    {"--keys", "", option_id::keys, needed, false},
+    {"--keys-file", "", option_id::keys_file, needed, false},
+    {"--screens", "", option_id::screens, needed, false},
+    {"--trace", "", option_id::trace, needed, false},
+    {"--trace-free", "", option_id::trace_free, none, false},
+    {"--stop-at", "", option_id::stop_at, needed, false},
+    {"--fault-at", "", option_id::fault_at, needed, false},
+    {"--full-at", "", option_id::full_at, needed, false},
+}};
+
+const option_spec *find_option(std::string_view arg) {
+    for (const option_spec &o : option_table)
+        if (arg == o.name || (!o.short_name.empty() && arg == o.short_name)) return &o;
+    return nullptr;
+}
+
+// What taking an option gives: go on, stop having printed help or the version, or refuse.
+constexpr int taken = 0;
+constexpr int printed = 1;
+constexpr int refused = 2;
+
+int refuse(std::string &message, std::string text) {
+    message = std::move(text);
+    return refused;
+}
+
+std::string program_name(const std::string &program) {
+    return program.substr(program.rfind('/') + 1);
+}
+
 struct pending {
-    std::string option;
+    const option_spec *option;
+    std::string arg;
     std::string value;
 };
+
+// What the parse gathers besides the configuration.
+struct parse_state {
+    std::string program;        // argv[0]
+    std::vector<pending> later; // options about disks, taken once all drives are known
+    bool dosbox_given = false;
+    dosbox_drives dosbox; // the drives of --dosbox, added once the other options are known
+};
+
+// --dosbox [FILE].
+int take_dosbox(const std::string &value, parse_state &state, machine_config &config,
+                std::string &message) {
+    if (state.dosbox_given) return refuse(message, "--dosbox: given twice");
+    state.dosbox_given = true;
+    if (!read_dosbox_conf(value, state.dosbox, message)) return refused;
+    for (const std::string &note : state.dosbox.notes)
+        std::fprintf(stderr, "%s: %s\n", program_name(state.program).c_str(), note.c_str());
+    if (config.first_drive_given.empty()) config.first_drive_given = state.dosbox.first_letter;
+    return taken;
+}
+
+// --floppy L:DISK[,DISK...] and --fixed L:DIR.
+int take_drive(const std::string &arg, const std::string &value, bool floppy,
+               machine_config &config, std::string &message) {
+    char letter = 0;
+    std::string_view rest;
+    if (!split_drive(value, letter, rest) || rest.empty())
+        return refuse(message, arg + ": expected L:" + (floppy ? "DISK[,DISK...]" : "DIR") +
+                                   ", got " + value);
+    if (floppy && letter != 'A' && letter != 'B')
+        return refuse(message, arg + ": floppy drives are A: and B:, not " + letter + ":");
+    if (!floppy && letter < 'C')
+        return refuse(message, arg + ": fixed disks are C: and on, not " + letter + ":");
+    if (find_drive(config, letter) != nullptr)
+        return refuse(message, arg + ": drive " + letter + ": is given twice");
+    drive_config drive;
+    drive.letter = letter;
+    drive.floppy = floppy;
+    if (floppy) {
+        std::string disk;
+        std::string list(rest);
+        std::stringstream parts(list);
+        while (std::getline(parts, disk, ','))
+            drive.disks.push_back(disk_config{disk == "-" ? "" : disk});
+        if (list.back() == ',') drive.disks.push_back(disk_config{""});
+        config.floppies.push_back(drive);
+    } else {
+        drive.disks.push_back(disk_config{std::string(rest)});
+        config.fixed.push_back(drive);
+    }
+    if (config.first_drive_given.empty()) config.first_drive_given = std::string(1, letter);
+    return taken;
+}
+
+int take_events(const std::string &arg, const std::vector<std::string> &events,
+                machine_config &config, std::string &message) {
+    if (!check_events(events, arg, message)) return refused;
+    config.headless = true;
+    config.events.insert(config.events.end(), events.begin(), events.end());
+    return taken;
+}
+
+int take_keys_file(const std::string &value, machine_config &config, std::string &message) {
+    if (directory(value))
+        return refuse(message, "--keys-file: a directory, not a file of events: " + value);
+    if (!regular_file(value)) {
+        // A pipe is read as the program waits, so a driver can answer what it sees.
+        config.headless = true;
+        config.keys_stream = value;
+        return taken;
+    }
+    std::vector<std::string> events;
+    if (!read_keys_file(value, events, message)) return refused;
+    return take_events("--keys-file", events, config, message);
+}
+
+// --fault-at N:CODE and --full-at N.
+int take_access(const std::string &arg, const std::string &value, bool fault,
+                machine_config &config, std::string &message) {
+    std::uint64_t n = 0;
+    std::uint64_t code = 0;
+    const auto colon = value.find(':');
+    const bool ok = fault ? colon != std::string::npos && parse_number(value.substr(0, colon), n) &&
+                                parse_number(value.substr(colon + 1), code) && code <= 255
+                          : parse_number(value, n);
+    if (!ok || n == 0 || n > 0xFFFFFFFFu)
+        return refuse(message, arg + ": expected " + (fault ? "N:CODE" : "N") + ", got " + value);
+    if (fault) {
+        config.fault_at_access = static_cast<std::uint32_t>(n);
+        config.fault_at_code = static_cast<std::uint8_t>(code);
+    } else {
+        config.full_at_access = static_cast<std::uint32_t>(n);
+    }
+    return taken;
+}
+
+// --free L:N=SIZE and --cluster L:N=SIZE.
+int take_disk_size(const std::string &arg, const std::string &value, machine_config &config,
+                   std::string &message) {
+    const bool cluster = arg == "--cluster";
+    const auto eq = value.find('=');
+    std::uint64_t bytes = 0;
+    if (eq == std::string::npos ||
+        !parse_size(std::string_view(value).substr(eq + 1), !cluster, bytes))
+        return refuse(message, arg + ": expected L:N=SIZE, got " + value);
+    // DOS's clusters are whole numbers of sectors, and sectors powers of two.
+    if (cluster && (bytes == 0 || bytes > max_cluster_bytes || (bytes & (bytes - 1)) != 0))
+        return refuse(message, "--cluster: expected a power of two up to 64K, got " + value);
+    disk_config *disk = find_disk(config, arg, value.substr(0, eq), message);
+    if (disk == nullptr) return refused;
+    if (cluster)
+        disk->cluster_bytes = static_cast<std::uint32_t>(bytes);
+    else
+        disk->free_bytes = static_cast<std::int64_t>(bytes);
+    return taken;
+}
+
+int take_option(const option_spec &o, const std::string &arg, const std::string &value,
+                parse_state &state, machine_config &config, std::string &message) {
+    const std::string &program = state.program;
+    switch (o.id) {
+    case option_id::help:
+        std::printf(usage_text.data(), program_name(program).c_str());
+        return printed;
+    case option_id::version:
+        std::printf("%s %s\n", program_name(program).c_str(), version_text.data());
+        return printed;
+    case option_id::attributes: config.attributes = true; return taken;
+    case option_id::dosbox: return take_dosbox(value, state, config, message);
+    case option_id::floppy: return take_drive(arg, value, true, config, message);
+    case option_id::fixed: return take_drive(arg, value, false, config, message);
+    case option_id::cd: config.cd = value; return taken;
+    case option_id::protect: {
+        disk_config *disk = find_disk(config, arg, value, message);
+        if (disk == nullptr) return refused;
+        disk->write_protected = true;
+        return taken;
+    }
+    case option_id::free:
+    case option_id::cluster: return take_disk_size(arg, value, config, message);
+    case option_id::memory: {
+        std::uint64_t bytes = 0;
+        if (!parse_size(value, false, bytes) || bytes > max_free_bytes)
+            return refuse(message, "--memory: expected a size up to " +
+                                       std::to_string(max_free_bytes / 1024) + "K, got " + value);
+        config.memory_bytes = static_cast<std::uint32_t>(bytes / 16 * 16);
+        return taken;
+    }
+    case option_id::fault: {
+        fault_config fault;
+        if (!parse_fault(value, fault, message)) return refused;
+        config.faults.push_back(fault);
+        return taken;
+    }
+    case option_id::keys: {
+        std::vector<std::string> events;
+        add_events(value, events);
+        return take_events(arg, events, config, message);
+    }
+    case option_id::keys_file: return take_keys_file(value, config, message);
+    case option_id::screens: config.screens_file = value; return taken;
+    case option_id::trace: config.trace_file = value; return taken;
+    case option_id::trace_free: config.trace_free = true; return taken;
+    case option_id::stop_at: {
+        std::uint64_t n = 0;
+        if (!parse_number(value, n) || n == 0 || n > 0xFFFFFFFFu)
+            return refuse(message, "--stop-at: expected a number from 1, got " + value);
+        config.stop_at_access = static_cast<std::uint32_t>(n);
+        return taken;
+    }
+    case option_id::fault_at: return take_access(arg, value, true, config, message);
+    case option_id::full_at: return take_access(arg, value, false, config, message);
+    }
+    return refused;
+}
 
 } // namespace
 
 int parse_options(int argc, char **argv, machine_config &config, std::string &message) {
-    std::vector<pending> later; // options about disks, taken once all drives are known
-    const std::string program = argc > 0 ? argv[0] : "kzp";
-    bool dosbox_given = false;
-    dosbox_drives dosbox; // the drives of --dosbox, added once the other options are known
+    parse_state state;
+    state.program = argc > 0 ? argv[0] : "kzp";
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         std::string value;
@@ -249,187 +507,28 @@ int parse_options(int argc, char **argv, machine_config &config, std::string &me
             arg.erase(eq);
             has_value = true;
         }
-        if (arg == "-h" || arg == "--help") {
-            const auto slash = program.rfind('/');
-            std::printf(usage_text.data(), program.substr(slash + 1).c_str());
-            return 1;
-        }
-        if (arg == "-V" || arg == "--version") {
-            std::printf("%s %s\n", program.substr(program.rfind('/') + 1).c_str(),
-                        version_text.data());
-            return 1;
-        }
-        if (arg == "--attributes" || arg == "--trace-free") {
-            (arg == "--attributes" ? config.attributes : config.trace_free) = true;
-            continue;
-        }
-        if (arg == "--dosbox") { // its FILE is optional
-            if (!has_value && i + 1 < argc && argv[i + 1][0] != '-') value = argv[++i];
-            if (dosbox_given) {
-                message = "--dosbox: given twice";
-                return 2;
-            }
-            dosbox_given = true;
-            if (!read_dosbox_conf(value, dosbox, message)) return 2;
-            for (const std::string &note : dosbox.notes)
-                std::fprintf(stderr, "%s: %s\n", program.substr(program.rfind('/') + 1).c_str(),
-                             note.c_str());
-            if (config.first_drive_given.empty()) config.first_drive_given = dosbox.first_letter;
-            continue;
-        }
-        static constexpr std::string_view with_value[] = {
-            "--floppy", "--fixed",   "--cd",       "--protect",   "--free",
-            "--memory", "--fault",   "--keys",     "--keys-file", "--screens",
-            "--trace",  "--stop-at", "--fault-at", "--full-at",   "--cluster",
-        };
-        bool known = false;
-        for (std::string_view o : with_value) known = known || arg == o;
-        if (!known) {
-            message = "unknown option: " + arg;
-            return 2;
-        }
-        if (!has_value) {
-            if (i + 1 >= argc) {
-                message = arg + ": needs a value";
-                return 2;
-            }
+        const option_spec *o = find_option(arg);
+        if (o == nullptr) return refuse(message, "unknown option: " + arg);
+        if (o->value == value_kind::needed && !has_value) {
+            if (i + 1 >= argc) return refuse(message, arg + ": needs a value");
             value = argv[++i];
         }
-        if (arg == "--floppy" || arg == "--fixed") {
-            const bool floppy = arg == "--floppy";
-            char letter = 0;
-            std::string_view rest;
-            if (!split_drive(value, letter, rest) || rest.empty()) {
-                message =
-                    arg + ": expected L:" + (floppy ? "DISK[,DISK...]" : "DIR") + ", got " + value;
-                return 2;
-            }
-            if (floppy && letter != 'A' && letter != 'B') {
-                message = arg + ": floppy drives are A: and B:, not " + letter + ":";
-                return 2;
-            }
-            if (!floppy && letter < 'C') {
-                message = arg + ": fixed disks are C: and on, not " + letter + ":";
-                return 2;
-            }
-            if (find_drive(config, letter) != nullptr) {
-                message = arg + ": drive " + letter + ": is given twice";
-                return 2;
-            }
-            drive_config drive;
-            drive.letter = letter;
-            drive.floppy = floppy;
-            if (floppy) {
-                std::string disk;
-                std::string list(rest);
-                std::stringstream parts(list);
-                while (std::getline(parts, disk, ','))
-                    drive.disks.push_back(disk_config{disk == "-" ? "" : disk});
-                if (list.back() == ',') drive.disks.push_back(disk_config{""});
-                config.floppies.push_back(drive);
-            } else {
-                drive.disks.push_back(disk_config{std::string(rest)});
-                config.fixed.push_back(drive);
-            }
-            if (config.first_drive_given.empty()) config.first_drive_given = std::string(1, letter);
-        } else if (arg == "--cd") {
-            config.cd = value;
-        } else if (arg == "--memory") {
-            std::uint64_t bytes = 0;
-            if (!parse_size(value, false, bytes) || bytes > max_free_bytes) {
-                message = "--memory: expected a size up to " +
-                          std::to_string(max_free_bytes / 1024) + "K, got " + value;
-                return 2;
-            }
-            config.memory_bytes = static_cast<std::uint32_t>(bytes / 16 * 16);
-        } else if (arg == "--fault") {
-            fault_config fault;
-            if (!parse_fault(value, fault, message)) return 2;
-            config.faults.push_back(fault);
-        } else if (arg == "--keys") {
-            config.headless = true;
-            std::vector<std::string> events;
-            add_events(value, events);
-            if (!check_events(events, arg, message)) return 2;
-            config.events.insert(config.events.end(), events.begin(), events.end());
-        } else if (arg == "--keys-file" && directory(value)) {
-            message = "--keys-file: a directory, not a file of events: " + value;
-            return 2;
-        } else if (arg == "--keys-file" && !regular_file(value)) {
-            // A pipe is read as the program waits, so a driver can answer what it sees.
-            config.headless = true;
-            config.keys_stream = value;
-        } else if (arg == "--keys-file") {
-            config.headless = true;
-            std::vector<std::string> events;
-            if (!read_keys_file(value, events, message)) return 2;
-            if (!check_events(events, arg, message)) return 2;
-            config.events.insert(config.events.end(), events.begin(), events.end());
-        } else if (arg == "--screens") {
-            config.screens_file = value;
-        } else if (arg == "--trace") {
-            config.trace_file = value;
-        } else if (arg == "--fault-at" || arg == "--full-at") {
-            std::uint64_t n = 0;
-            std::uint64_t code = 0;
-            const auto colon = value.find(':');
-            const bool fault = arg == "--fault-at";
-            const bool ok = fault ? colon != std::string::npos &&
-                                        parse_number(value.substr(0, colon), n) &&
-                                        parse_number(value.substr(colon + 1), code) && code <= 255
-                                  : parse_number(value, n);
-            if (!ok || n == 0 || n > 0xFFFFFFFFu) {
-                message = arg + ": expected " + (fault ? "N:CODE" : "N") + ", got " + value;
-                return 2;
-            }
-            if (fault) {
-                config.fault_at_access = static_cast<std::uint32_t>(n);
-                config.fault_at_code = static_cast<std::uint8_t>(code);
-            } else {
-                config.full_at_access = static_cast<std::uint32_t>(n);
-            }
-        } else if (arg == "--stop-at") {
-            std::uint64_t n = 0;
-            if (!parse_number(value, n) || n == 0 || n > 0xFFFFFFFFu) {
-                message = "--stop-at: expected a number from 1, got " + value;
-                return 2;
-            }
-            config.stop_at_access = static_cast<std::uint32_t>(n);
-        } else {
-            later.push_back({arg, value});
+        if (o->value == value_kind::optional && !has_value && i + 1 < argc && argv[i + 1][0] != '-')
+            value = argv[++i];
+        if (o->about_disks) {
+            state.later.push_back({o, arg, value});
+            continue;
         }
+        const int result = take_option(*o, arg, value, state, config, message);
+        if (result != taken) return result;
     }
-    if (dosbox_given) add_dosbox_drives(dosbox, config);
-    for (const pending &p : later) {
-        if (p.option == "--protect") {
-            disk_config *disk = find_disk(config, p.option, p.value, message);
-            if (disk == nullptr) return 2;
-            disk->write_protected = true;
-        } else { // --free, --cluster
-            const bool cluster = p.option == "--cluster";
-            const auto eq = p.value.find('=');
-            std::uint64_t bytes = 0;
-            if (eq == std::string::npos ||
-                !parse_size(std::string_view(p.value).substr(eq + 1), !cluster, bytes)) {
-                message = p.option + ": expected L:N=SIZE, got " + p.value;
-                return 2;
-            }
-            // DOS's clusters are whole numbers of sectors, and sectors powers of two.
-            if (cluster &&
-                (bytes == 0 || bytes > max_cluster_bytes || (bytes & (bytes - 1)) != 0)) {
-                message = "--cluster: expected a power of two up to 64K, got " + p.value;
-                return 2;
-            }
-            disk_config *disk = find_disk(config, p.option, p.value.substr(0, eq), message);
-            if (disk == nullptr) return 2;
-            if (cluster)
-                disk->cluster_bytes = static_cast<std::uint32_t>(bytes);
-            else
-                disk->free_bytes = static_cast<std::int64_t>(bytes);
-        }
+    if (state.dosbox_given) add_dosbox_drives(state.dosbox, config);
+    for (const pending &p : state.later) {
+        const int result = take_option(*p.option, p.arg, p.value, state, config, message);
+        if (result != taken) return result;
     }
     // A configuration may leave gaps between fixed disks, as an emulator allows.
-    for (std::size_t i = 0; !dosbox_given && i < config.fixed.size(); ++i) {
+    for (std::size_t i = 0; !state.dosbox_given && i < config.fixed.size(); ++i) {
         bool present = false;
         for (const drive_config &d : config.fixed)
             present = present || d.letter == 'C' + static_cast<char>(i);
