@@ -1,0 +1,54 @@
+#!/bin/bash
+# The boundary check on small trees of its own, under the real README's map: each case is one
+# file holding one include. A forbidden one must fail the check with a line naming the file;
+# an allowed one must pass it silently.
+set -u
+source_dir=${1:?usage: check_boundaries_test.sh SOURCE_DIR}
+check="$source_dir/tools/check_boundaries.sh"
+
+cases=(
+    'pass|ui/boxes.cpp|#include "dos/util.h"'
+    'fail|ui/disp.cpp|#include "dos/util.h"'
+    'pass|installer/setup.cpp|#include "startup/startup.h"'
+    'fail|installer/steps.cpp|#include "startup/startup.h"'
+    'fail|ui/alert.cpp|#include "installer/steps.h"'
+    'fail|dos/stdio.h|#include "transfer/buffers.h"'
+    'pass|transfer/read_pass.cpp|#include "dos/stdio.h"'
+    'pass|startup/startup.cpp|#include "installer/setup.h"'
+    'fail|installer/sets.h|#include "platform/machine/machine.h"'
+    'fail|ui/disp.cpp|#include "platform/bios/video.h"'
+    'pass|installer/sets.h|#include "platform/far_ptr.h"'
+    'pass|ui/disp.cpp|#include "platform/pc.h"'
+    'fail|ui/disp.cpp|#include <unistd.h>'
+    'fail|dos/stdio.cpp|#include <curses.h>'
+    'pass|ui/disp.cpp|#include <cstdint>'
+    'fail|platform/dos/critical.cpp|#include <curses.h>'
+    'fail|platform/backends/headless.cpp|#include <term.h>'
+    'pass|platform/backends/terminal.cpp|#include <term.h>'
+    'fail|platform/dos/memory.cpp|#include "ui/boxes.h"'
+    'pass|platform/dos/memory.cpp|#include <unistd.h>'
+    'pass|tests/ui/disp_test.cpp|#include "platform/machine/machine.h"'
+    'fail|extra/thing.cpp|#include <cstdint>'
+)
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+for c in "${cases[@]}"; do
+    IFS='|' read -r expect file text <<<"$c"
+    tree="$work/tree"
+    rm -rf "$tree"
+    mkdir -p "$tree/$(dirname "$file")"
+    cp "$source_dir/README.md" "$tree/"
+    printf '%s\n' "$text" >"$tree/$file"
+    out=$(bash "$check" "$tree" 2>&1)
+    status=$?
+    if [ "$expect" = pass ] && { [ "$status" -ne 0 ] || [ -n "$out" ]; }; then
+        echo "FAIL: $file with $text was refused (status $status): $out"
+        failures=$((failures + 1))
+    elif [ "$expect" = fail ] && { [ "$status" -ne 1 ] || [[ "$out" != *"$file"* ]]; }; then
+        echo "FAIL: $file with $text was let through (status $status): $out"
+        failures=$((failures + 1))
+    fi
+done
+[ "$failures" -eq 0 ]
