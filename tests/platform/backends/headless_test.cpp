@@ -5,7 +5,10 @@
 #include "tests/support/run.h"
 
 #include <cstdlib>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <thread>
 
 namespace {
 
@@ -89,6 +92,42 @@ TEST_F(Headless, KeysComeFromAFileWithComments) {
         test::kzp_binary(), {"--floppy", "A:-," + install, "--keys-file", dir / "keys.txt"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.waits().size(), 2u);
+}
+
+// A keys pipe is read a line at a time as the program waits; an event in a line that the
+// machine cannot carry out ends the run at that wait with status 2 and a line naming the
+// event, as a bad --keys refuses the run, and the program does not go on to leave (no leaving
+// dump).
+TEST_F(Headless, AnUnusableEventFromAKeysPipeEndsTheRunWithStatus2) {
+    struct bad_event_case {
+        std::string events;
+        std::string message;
+        std::size_t waits; // the waits the run reached
+        std::string last;  // what the last of them shows
+    };
+    const std::vector<bad_event_case> cases = {
+        {"insert:A:2 Enter\nBogus\n", "--keys: unknown event: Bogus\n", 2,
+         "You are about to install"},
+        {"insert:A:2 Enter\ninsert:A:9\n", "--keys: no such disk: insert:A:9\n", 2,
+         "You are about to install"},
+        {"insert:A:2\nEnter eject:C\n", "--keys: no such disk: eject:C\n", 1, "Drive not ready"},
+    };
+    for (const bad_event_case &c : cases) {
+        SCOPED_TRACE(c.events);
+        const std::string pipe = dir / "keys.pipe";
+        ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+        // Opening the pipe waits for the program to open it too.
+        std::thread writer([&] { std::ofstream(pipe) << c.events; });
+        const test::run_result r =
+            test::run(test::kzp_binary(), {"--floppy", "A:-," + install, "--keys-file", pipe});
+        writer.join();
+        std::remove(pipe.c_str());
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.err, c.message);
+        EXPECT_EQ(r.waits().size(), c.waits);
+        ASSERT_EQ(r.screens.size(), c.waits);
+        EXPECT_TRUE(r.last().contains(c.last));
+    }
 }
 
 } // namespace
