@@ -2,6 +2,8 @@
 // drives, its L: and cd lines the drive and directory a run starts in. Everything else in the
 // file is the emulator's own business and is passed over.
 #include "platform/machine/dosbox_conf.h"
+#include "platform/dos/dos_names.h"
+#include "platform/machine/numbers.h"
 
 #include <array>
 #include <cstdlib>
@@ -58,8 +60,8 @@ std::vector<std::string> split_words(std::string_view line) {
 char letter_of(std::string_view word) {
     if (word.size() == 2 && word[1] == ':') word.remove_suffix(1);
     if (word.size() != 1) return 0;
-    const char c = lower(word)[0];
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : 0;
+    const char c = upper_char(word[0]);
+    return c >= 'A' && c <= 'Z' ? c : 0;
 }
 
 // A mount or imgmount line taken apart.
@@ -173,14 +175,13 @@ verdict mount(const mount_line &m, std::string_view home, dosbox_drives &drives)
     if (!S_ISDIR(st.st_mode)) return refuse("not a directory: " + path);
     std::int64_t free_bytes = -1;
     if (!m.freesize.empty()) {
-        std::int64_t n = 0;
-        for (char c : m.freesize) {
-            if (c < '0' || c > '9' || n > (std::int64_t{1} << 30))
-                return refuse("-freesize: expected a number, got " + m.freesize);
-            n = n * 10 + (c - '0');
-        }
+        // The largest count taken: far from overflowing once made bytes.
+        constexpr std::uint64_t max_freesize = (std::uint64_t{1} << 30) * 10 + 9;
+        std::uint64_t n = 0;
+        if (!parse_number(m.freesize, n) || n > max_freesize)
+            return refuse("-freesize: expected a number, got " + m.freesize);
         // DOSBox counts a floppy's free space in kilobytes and a fixed disk's in megabytes.
-        free_bytes = n * (floppy ? 1024 : 1024 * 1024);
+        free_bytes = static_cast<std::int64_t>(n) * (floppy ? 1024 : 1024 * 1024);
     }
     // DOSBox refuses to mount a letter twice and keeps the first.
     if (find(drives, letter) != nullptr)
