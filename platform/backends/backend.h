@@ -9,6 +9,10 @@
 
 namespace pc {
 
+// The status of a run that waits for a key where none can come: a headless run whose events
+// have run out.
+constexpr int status_no_more_keys = 3;
+
 // What a wait for a key gives: a key, or, when no key can come, the status the run ends with.
 struct key_wait {
     std::uint16_t key = 0; // scan code in the high byte, character in the low

@@ -12,8 +12,8 @@ namespace pc {
 
 namespace {
 
-// What a run whose keys have run out ends with, and one whose keys file names no event.
-constexpr int status_events_out = 3;
+// What a run whose keys pipe names an event that cannot be carried out ends with, as a bad
+// --keys refuses the run.
 constexpr int status_bad_event = 2;
 
 // An event the machine can carry out: a key, or a disk action on a floppy drive's disks.
@@ -81,7 +81,7 @@ key_wait headless_backend::wait_key() {
     dump_screen(false);
     for (;;) {
         if (next >= events.size() && (keys == nullptr || !read_more_events()))
-            return key_wait{0, bad_event ? status_bad_event : status_events_out};
+            return key_wait{0, bad_event ? status_bad_event : status_no_more_keys};
         const key_event &e = events[next++];
         if (!e.disk_action) return key_wait{e.key, -1};
         // A disk action takes effect at this wait and uses up no key.

@@ -97,6 +97,8 @@ void enter_service() {
 }
 
 std::uint16_t bios_read_key() {
+    // Without a back end (the machine not started) no key can come.
+    if (machine.out == nullptr) end_machine(status_no_more_keys);
     const key_wait wait = machine.out->wait_key();
     if (wait.end_status >= 0) end_machine(wait.end_status);
     return wait.key;
