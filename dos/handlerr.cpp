@@ -14,8 +14,9 @@ constexpr const char *please_wait_lines[] = {
     nullptr,
 };
 
-// Before an operation has named its abort choice, a dialog that offers neither Retry nor a
-// way on would hold the program for good: Esc then gives up under this label.
+// Before an operation has named its abort choice, a dialog would offer at most Retry, and
+// an error that persists (a damaged disk) would hold the program for good: Esc then gives up
+// under this label.
 constexpr const char *give_up_label = "Give up";
 
 // The code into the cells of "General failure ##": a digit and a space below 10, else 1 and
@@ -55,7 +56,8 @@ std::int16_t handle_error(std::int16_t code) {
     std::uint8_t answer = alert_refused;
     if (critical_flag == 0) {
         const char *esc = critical_label;
-        if (esc == nullptr && row.retry == 0 && row.causes != nullptr) esc = give_up_label;
+        // A row with neither Retry nor causes is a notice, which never waits: it needs none.
+        if (esc == nullptr && (row.retry != 0 || row.causes != nullptr)) esc = give_up_label;
         answer = alert(disk_error_lines, esc, row.causes != nullptr ? "Possible causes" : nullptr,
                        row.retry != 0 ? "Retry" : nullptr, row.causes);
         if (answer != alert_enter && row.recover != 0) {

@@ -315,8 +315,9 @@ const early_case early_cases[] = {
     // Causes but no Retry: only a way out under its own label ends the dialog.
     {"WriteProtect", 0, "F1 Esc Esc", "Esc-Give up", 3, 1, 1},
     {"UnknownMedia", 7, "F1 Esc Esc", "Esc-Give up", 3, 1, 0},
-    // Retry and no Esc choice: Esc is ignored, Retry goes through.
-    {"NotReady", 2, "Esc Enter", nullptr, 2, 0, 0},
+    // Retry and a way out: a disk error that persists can be given up on too.
+    {"NotReadyRetried", 2, "Enter", "Esc-Give up", 1, 0, 0},
+    {"NotReadyGivenUp", 2, "Esc", "Esc-Give up", 1, 1, 1},
 };
 
 class BeforeInitErrorHandle : public DiskErrorDialog,

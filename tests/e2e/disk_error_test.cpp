@@ -3,6 +3,7 @@
 #include "tests/support/files.h"
 #include "tests/support/game.h"
 #include "tests/support/run.h"
+#include "tests/support/tree.h"
 
 #include <gtest/gtest.h>
 
@@ -134,27 +135,46 @@ TEST_F(HardInstallDiskError, WriteProtectedDiskGivenUpChangesNothing) {
 }
 
 // Started from an empty floppy drive: the set-up meets the empty drive before any operation
-// has named its abort choice, so the dialog offers Retry only and Esc does nothing.
+// has named its abort choice. The dialog offers Retry and a way out of its own; Retry with
+// the disk in goes on.
 TEST(FloppyDiskError, EmptyDriveAtStartRetriedOnceTheDiskIsIn) {
     test::temp_dir dir;
     const test::hard_pc pc = test::make_hard_pc(dir.path(), false);
     const test::run_result r =
         test::run(test::kzp_binary(), {"--floppy", "A:-," + pc.install, "--fixed", "C:" + pc.c,
-                                       "--keys", "Esc insert:A:2 Enter Enter Enter"});
+                                       "--keys", "insert:A:2 Enter Enter Enter"});
     ASSERT_EQ(r.status, 0) << r.err << r.last().text();
     const std::vector<const test::dump *> waits = r.waits();
-    ASSERT_EQ(waits.size(), 4u);
+    ASSERT_EQ(waits.size(), 3u);
     const test::dump &dialog = *waits[0];
     EXPECT_TRUE(row_has(dialog, message_row, "Drive not ready")) << dialog.text();
-    EXPECT_FALSE(row_has(dialog, footer_row, "Esc-")) << dialog.text();
+    EXPECT_TRUE(row_has(dialog, footer_row, "Esc-Give up")) << dialog.text();
     EXPECT_TRUE(row_has(dialog, footer_row, "F1-Possible causes"));
     EXPECT_TRUE(row_has(dialog, footer_row, "Retry"));
-    EXPECT_EQ(waits[1]->rows, dialog.rows) << "Esc is not a choice yet";
-    EXPECT_TRUE(waits[3]->contains("We are finished installing")) << waits[3]->text();
+    EXPECT_TRUE(waits[2]->contains("We are finished installing")) << waits[2]->text();
 
     EXPECT_EQ(test::check_set(pc.game, 2, test::set_names()), "");
     EXPECT_EQ(test::check_set(pc.game + "/SS1", 1, test::set_names()), "");
     EXPECT_EQ(test::check_set(pc.game + "/SS2", 2, test::set_names()), "");
+}
+
+// The same, with no disk to put in: Esc gives up, the program file is not found, and the
+// run ends with nothing changed.
+TEST(FloppyDiskError, EmptyDriveAtStartCanBeGivenUp) {
+    test::temp_dir dir;
+    const test::hard_pc pc = test::make_hard_pc(dir.path(), false);
+    const auto before = test::snapshot(dir.path());
+    const test::run_result r =
+        test::run(test::kzp_binary(),
+                  {"--floppy", "A:-," + pc.install, "--fixed", "C:" + pc.c, "--keys", "Esc Esc"});
+    ASSERT_EQ(r.status, 0) << r.err << r.last().text();
+    const std::vector<const test::dump *> waits = r.waits();
+    ASSERT_EQ(waits.size(), 2u) << r.last().text();
+    EXPECT_TRUE(row_has(*waits[0], footer_row, "Esc-Give up")) << waits[0]->text();
+    EXPECT_TRUE(waits[1]->contains("The scenario installation program KZP.EXE was not"))
+        << waits[1]->text();
+    EXPECT_TRUE(r.last().leaving);
+    EXPECT_EQ(test::tree_changes(before, test::snapshot(dir.path())), "");
 }
 
 } // namespace
