@@ -94,4 +94,19 @@ std::uint16_t delfile(const char *path) {
     return dos_error;
 }
 
+std::uint16_t rename_file(const char *from_path, const char *to_path) {
+    std::uint16_t ax = 0;
+    dos_error = pc::dos_rename(from_path, to_path, &ax) ? 0 : ax;
+    return dos_error;
+}
+
+std::int32_t file_length(const char *path) {
+    const std::uint16_t handle = open(path, 0);
+    if (handle == 0) return -1;
+    std::uint32_t end = 0;
+    const bool ok = pc::dos_seek(handle, 2, 0, &end);
+    close(handle);
+    return ok ? static_cast<std::int32_t>(end) : -1;
+}
+
 } // namespace kzp

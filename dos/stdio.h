@@ -30,5 +30,11 @@ std::int32_t hwrite(pc::far_ptr memory, std::int32_t count, std::uint16_t handle
 std::int16_t at_end(std::uint16_t handle);
 std::uint16_t mkdir(const char *path);
 std::uint16_t delfile(const char *path);
+// Gives from the new name to_path, on the same drive; 0 or the DOS error code, as delfile.
+// DOS does not replace: an existing to_path is an error.
+std::uint16_t rename_file(const char *from_path, const char *to_path);
+// The length of a file found without reading it (opened, then its end asked for), or -1 when
+// it cannot be opened; leaves the open's code in dos_error.
+std::int32_t file_length(const char *path);
 
 } // namespace kzp

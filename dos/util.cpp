@@ -45,4 +45,17 @@ std::uint16_t GetMedia(std::uint8_t drive) {
     return ax;
 }
 
+bool get_disk_room(std::uint8_t drive_code, disk_room *room) {
+    std::uint16_t sectors = 0;
+    std::uint16_t clusters_free = 0;
+    std::uint16_t sector_bytes = 0;
+    std::uint16_t clusters = 0;
+    if (!pc::dos_get_free_space(drive_code, &sectors, &clusters_free, &sector_bytes, &clusters))
+        return false;
+    room->cluster = std::int32_t{sectors} * sector_bytes;
+    if (room->cluster <= 0) return false;
+    room->free = room->cluster * clusters_free;
+    return true;
+}
+
 } // namespace kzp

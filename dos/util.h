@@ -19,4 +19,14 @@ pc::far_ptr huge_add(pc::far_ptr p, std::int32_t bytes);
 void getpath(char *buffer);                 // "C:\GAMES\INSTALL", or "C:\" at the root; 67 bytes
 std::uint16_t GetMedia(std::uint8_t drive); // 0 = A:; 0 removable, 1 fixed, else a DOS error
 
+// What DOS tells of a drive's room: its allocation unit and the bytes free, both in whole
+// clusters, since a file of one byte takes a cluster.
+struct disk_room {
+    std::int32_t cluster; // bytes per cluster
+    std::int32_t free;    // bytes in the free clusters
+};
+// The room of a drive (DOS's code: 0 the current drive, 1 = A:); false when DOS cannot tell (an
+// invalid drive, or no such service), and the caller then cannot know before writing.
+bool get_disk_room(std::uint8_t drive_code, disk_room *room);
+
 } // namespace kzp

@@ -8,6 +8,7 @@
 #include "installer/variant.h"
 #include "startup/startup.h"
 #include "transfer/buffers.h"
+#include "transfer/passes.h"
 #include "ui/alert.h"
 #include "ui/boxes.h"
 #include "ui/disp.h"
@@ -93,6 +94,7 @@ void init_program() {
     make_list(buffer1, file_names, set_files, file_list1);
     make_list(buffer2, file_names, set_files, file_list2);
     make_list(buffer3, fix_names, update_files, fix_list);
+    marks = mark_names;
 }
 
 } // namespace kzp

@@ -6,6 +6,7 @@
 #include "transfer/buffers.h"
 
 #include <cstdint>
+#include <span>
 
 namespace kzp {
 
@@ -16,5 +17,14 @@ std::int16_t write_files(const char *directory, pc::far_ptr list, std::int16_t c
 // The files the last write pass wrote whole, from the first of its run on: on a failure,
 // those before the one that failed, which is gone or was never replaced.
 extern std::int16_t &files_written;
+// After a failed write pass: true when the file that failed lost what it held before (it was
+// cut by its create, or its old copy had given way), so that an undo must put it back; false
+// when it was never touched.
+extern bool &failed_replaced;
+
+// Names that later runs read or test to decide what to do: written whole or not at all, so
+// that a failed write leaves the old file as it was. Set once by the driver.
+extern std::span<const char *const> &marks;
+bool is_mark(const char *name);
 
 } // namespace kzp

@@ -86,6 +86,12 @@ void show_progress(std::int16_t action, const char *name) {
                   static_cast<std::uint16_t>(blanks));
 }
 
+void close_progress() {
+    if (pc::is_null(progress_box.saved)) return;
+    restore_box(&progress_box);
+    free_box(&progress_box);
+}
+
 std::uint8_t transfer_error(std::int16_t code) {
     const copy_error_row &row = copy_errors[code - first_copy_error];
     const char *lines[3] = {"Copy error", row.message, nullptr};

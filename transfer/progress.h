@@ -36,6 +36,9 @@ enum : std::int16_t { action_none = 0, action_reading = 1, action_writing = 2 };
 
 // Opens the box if it is not open, then shows the action and the name on its status line.
 void show_progress(std::int16_t action, const char *name);
+// Takes the box down if a failed pass left it on the screen, so that the next pass opens it
+// again with its own heading.
+void close_progress();
 std::uint8_t transfer_error(std::int16_t code);
 
 } // namespace kzp

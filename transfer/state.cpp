@@ -21,6 +21,9 @@ struct transfer_state {
     pc::far_ptr file_list2;
     pc::far_ptr fix_list;
     std::int16_t files_written; // write_files, file by file
+    bool failed_replaced;       // write_files, when a file fails
+    // Set once by init_program (installer/setup.cpp) to the driver's marks.
+    std::span<const char *const> marks;
     // Entries 0 and 2 by read_files and write_files, entry 1 (the copy type) by the driver's
     // read and write steps (installer/steps.cpp).
     const char *copy_message1[4];
@@ -35,6 +38,8 @@ constexpr transfer_state at_load = {
     .file_list2 = pc::null_far,
     .fix_list = pc::null_far,
     .files_written = 0,
+    .failed_replaced = false,
+    .marks = {},
     .copy_message1 = {nullptr, nullptr, nullptr, nullptr},
     .progress_box = {},
 };
@@ -50,6 +55,8 @@ pc::far_ptr &file_list1 = state.file_list1;
 pc::far_ptr &file_list2 = state.file_list2;
 pc::far_ptr &fix_list = state.fix_list;
 std::int16_t &files_written = state.files_written;
+bool &failed_replaced = state.failed_replaced;
+std::span<const char *const> &marks = state.marks;
 const char *(&copy_message1)[4] = state.copy_message1;
 box_record &progress_box = state.progress_box;
 

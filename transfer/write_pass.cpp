@@ -4,19 +4,78 @@
 #include "transfer/path_join.h"
 #include "transfer/progress.h"
 
+#include <cstring>
+
 namespace kzp {
 
 namespace {
 
 constexpr std::uint16_t archive = 0x20;
 
+// Where a mark is written before it takes its name: in the same directory, so that DOS can
+// rename it there.
+constexpr const char *mark_temp_name = "KZPNEW.$$$";
+
+enum class written { whole, cannot_create, short_write };
+
+// Creates path and writes the entry's bytes into it; a half-written file is never left behind
+// under its name. gave_up tells whether a disk error the user gave up on cut the write short,
+// taken before the close and the delete, whose own errors must not change it.
+written write_one(const char *path, const file_entry *entry, bool *gave_up) {
+    const std::uint16_t handle = create(path, archive);
+    if (handle == 0) return written::cannot_create;
+    if (!pc::is_null(entry->data) && entry->length != 0 &&
+        hwrite(entry->data, entry->length, handle) != entry->length) {
+        *gave_up = critical_error != 0;
+        close(handle);
+        delfile(path);
+        return written::short_write;
+    }
+    close(handle);
+    return written::whole;
+}
+
+// A mark is written under a temporary name first: the old one stays whole until the new one is,
+// then gives way to it. DOS's rename does not replace, so the old is deleted just before.
+written write_mark(const char *path, const char *name, const file_entry *entry, bool *gave_up) {
+    char temp[full_path_size];
+    const std::size_t dir_length = static_cast<std::size_t>(name - path);
+    std::memcpy(temp, path, dir_length);
+    temp[dir_length] = '\0';
+    if (join_path(temp, temp, mark_temp_name) == nullptr) return write_one(path, entry, gave_up);
+    const written w = write_one(temp, entry, gave_up);
+    if (w != written::whole) return w;
+    if (delfile(path) != 0 && dos_error != dos_file_not_found) {
+        // The old one cannot go (read-only, say): it stays as it was, the new one is dropped.
+        delfile(temp);
+        return written::cannot_create;
+    }
+    failed_replaced = true; // from here on the old one is gone
+    if (rename_file(temp, path) == 0) {
+        failed_replaced = false;
+        return written::whole;
+    }
+    // A DOS that cannot rename: the bytes are still in memory, so they go under the name itself.
+    const written direct = write_one(path, entry, gave_up);
+    delfile(temp);
+    if (direct == written::whole) failed_replaced = false;
+    return direct;
+}
+
 } // namespace
+
+bool is_mark(const char *name) {
+    for (const char *mark : marks)
+        if (std::strcmp(mark, name) == 0) return true;
+    return false;
+}
 
 std::int16_t write_files(const char *directory, pc::far_ptr list, std::int16_t count) {
     copy_message1[0] = "Copying +";
     copy_message1[2] = "disk";
     show_progress(action_none, nullptr);
     files_written = 0;
+    failed_replaced = false;
     for (int i = 0; i < count; ++i) {
         const file_entry *entry = list_entry(list, i);
         char path[full_path_size];
@@ -26,21 +85,22 @@ std::int16_t write_files(const char *directory, pc::far_ptr list, std::int16_t c
             return 0;
         }
         show_progress(action_writing, name);
-        const std::uint16_t handle = create(path, archive);
-        if (handle == 0) {
+        bool gave_up = false;
+        const bool mark = is_mark(entry->name);
+        // A file that is not a mark is cut to nothing by its create: from then on it is
+        // replaced, whatever becomes of the write.
+        const written w =
+            mark ? write_mark(path, name, entry, &gave_up) : write_one(path, entry, &gave_up);
+        if (w == written::cannot_create) {
             transfer_error(copy_cannot_create);
             return 0;
         }
-        if (!pc::is_null(entry->data) && entry->length != 0 &&
-            hwrite(entry->data, entry->length, handle) != entry->length) {
-            // A half-written file is never left behind under its name.
-            close(handle);
-            delfile(path);
+        if (w == written::short_write) {
+            if (!mark) failed_replaced = true;
             // After a disk error the user has seen its dialog already; otherwise the disk is full.
-            if (critical_error == 0) transfer_error(copy_disk_full);
+            if (!gave_up) transfer_error(copy_disk_full);
             return 0;
         }
-        close(handle);
         ++files_written;
     }
     show_progress(action_none, nullptr);

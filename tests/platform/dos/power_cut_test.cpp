@@ -26,8 +26,8 @@ std::string make_pc(const test::temp_dir &dir, const std::string &name) {
     const std::string pc = dir / name;
     const std::string script = std::string(KZP_SOURCE_DIR) + "/tools/make_demo_pc.sh";
     EXPECT_EQ(std::system((script + " " + pc + " >/dev/null").c_str()), 0);
-    test::write_file(pc + "/install/SS2/S0.SSS", bytes(100000, 2));
-    test::write_file(pc + "/hard/BELKORA/Q37/S0.SSS", bytes(90000, 1));
+    test::write_file(pc + "/install/SS2/S1.SSS", bytes(100000, 2));
+    test::write_file(pc + "/hard/BELKORA/Q37/S1.SSS", bytes(90000, 1));
     return pc;
 }
 
@@ -38,7 +38,7 @@ std::vector<std::string> options(const std::string &pc) {
 
 TEST(PowerCut, TheFileBeingReplacedStaysWholeUnderItsName) {
     test::temp_dir dir;
-    // Where the writes of the game's S0.SSS fall, from a run that goes to the end.
+    // Where the writes of the game's S1.SSS fall, from a run that goes to the end.
     const std::string first = make_pc(dir, "first");
     std::vector<std::string> traced = options(first);
     traced.insert(traced.end(), {"--trace", dir / "trace.txt"});
@@ -48,11 +48,11 @@ TEST(PowerCut, TheFileBeingReplacedStaysWholeUnderItsName) {
     for (const std::string &line : test::trace_lines(dir / "trace.txt")) {
         const auto space = line.find(' ');
         const std::string what = line.substr(space + 1);
-        if (what == "write C:\\BELKORA\\Q37\\S0.SSS") writes.push_back(std::stoi(line));
-        if (what == "close C:\\BELKORA\\Q37\\S0.SSS" && !writes.empty()) close_at = std::stoi(line);
+        if (what == "write C:\\BELKORA\\Q37\\S1.SSS") writes.push_back(std::stoi(line));
+        if (what == "close C:\\BELKORA\\Q37\\S1.SSS" && !writes.empty()) close_at = std::stoi(line);
     }
     ASSERT_EQ(writes.size(), 2u);
-    EXPECT_EQ(test::read_file(first + "/hard/BELKORA/Q37/S0.SSS"), bytes(100000, 2));
+    EXPECT_EQ(test::read_file(first + "/hard/BELKORA/Q37/S1.SSS"), bytes(100000, 2));
 
     struct cut_case {
         const char *when;
@@ -67,7 +67,7 @@ TEST(PowerCut, TheFileBeingReplacedStaysWholeUnderItsName) {
         cut_options.insert(cut_options.end(), {"--stop-at", std::to_string(cut.access)});
         EXPECT_EQ(test::run(test::kzp_binary(), cut_options).status, 128 + 9);
         const std::string game = pc + "/hard/BELKORA/Q37";
-        EXPECT_TRUE(test::read_file(game + "/S0.SSS") == bytes(90000, 1));
+        EXPECT_TRUE(test::read_file(game + "/S1.SSS") == bytes(90000, 1));
         // What had been written is there, under a name DOS has no way to spell.
         std::vector<std::string> hidden;
         for (const std::string &name : test::list_dir(game))
