@@ -2,6 +2,9 @@
 // goes into memory, then the matching part of set 2 onto the disk. Set 1 reaches the
 // installation disk only at the end, so from the first write onto a game disk until then a
 // failure puts set 1 back where it came from instead of leaving it only in memory.
+//
+// Before the first write onto a disk the room it needs is worked out; a disk that cannot take
+// its files is not written to at all, and what was written before is put back.
 #include "installer/operations.h"
 
 #include "dos/handlerr.h"
@@ -9,126 +12,262 @@
 #include "installer/files.h"
 #include "installer/game_disks.h"
 #include "installer/messages.h"
+#include "installer/room.h"
 #include "installer/sets.h"
-#include "installer/state.h"
 #include "installer/steps.h"
 #include "installer/undo.h"
 #include "installer/variant.h"
 #include "transfer/passes.h"
+#include "transfer/path_join.h"
+#include "transfer/progress.h"
 #include "ui/alert.h"
+
+#include <cstdio>
+#include <cstring>
 
 namespace kzp {
 
 namespace {
 
-// Set 2 over one file group of the game disk in the drive; the pass tells how far it got, so
-// that an undo knows which files were replaced.
+// What set 2 replaced in each file group, known from the writes themselves and never from
+// what the disk holds afterwards: entries first to first + replaced - 1 of the group. Set by
+// overwrite, read by the undo.
+int replaced[file_groups] = {};
+
+// The update files written onto the game disks (entry 1 with group 2, entry 2 with group 3),
+// and whether each was there before: one that was not is taken off again by the undo.
+struct update_write {
+    bool written; // a write of it was made, whole or not
+    bool added;   // there was no such file before
+};
+update_write updates[2] = {};
+
+// The file groups of set 1 read into buffer1 whole so far. Set by take_set1, read by the undo.
+bool set1_read[file_groups] = {};
+
+// Set 1's part on the game disk in the drive into memory.
+bool take_set1(int group) {
+    set1_read[group] = read(file_list1, groups[group].first, groups[group].last, game_root,
+                            &buffer1, copy_scenario1);
+    return set1_read[group];
+}
+
+// The parts of set 1 not read yet lie untouched on their game disks: they are read now, so
+// that set 1 can be kept whole. False when the user leaves a disk out.
+bool take_rest_of_set1() {
+    for (int g = 0; g < file_groups; ++g) {
+        if (set1_read[g]) continue;
+        fresh_dialogs(abort_installation);
+        const int disk = disk_of(g);
+        while (!game_disk_in_drive(disk))
+            if (alert(group_prompt(disk), leave_disk, nullptr, proceed_install, nullptr) !=
+                alert_enter)
+                return false;
+        if (!take_set1(g)) return false;
+    }
+    return true;
+}
+
+// Set 2 over one file group of the game disk in the drive.
 bool overwrite(int group) {
-    const bool ok =
-        write(file_list2, groups[group].first, groups[group].last, game_root, copy_scenario2);
-    install_progress[group] = {files_written, !ok};
+    const int first = groups[group].first;
+    const int last = groups[group].last;
+    const bool ok = write(file_list2, first, last, game_root, copy_scenario2);
+    replaced[group] = replaced_by_pass(ok, last - first + 1);
     return ok;
+}
+
+const char *update_path(int i, char *path) {
+    return join_path(path, game_root, fix_names[i]);
+}
+
+// Update file i (from 0) onto the game disk in the drive.
+bool add_update(int i) {
+    char path[full_path_size];
+    updates[i].added = update_path(i, path) != nullptr && file_length(path) < 0;
+    updates[i].written = true;
+    return write(fix_list, i + 1, i + 1, game_root, copy_update_files);
+}
+
+int group_of_update(int i) {
+    return i + 1;
 }
 
 bool disk_written(int disk) {
     for (int g = disk; g < file_groups && disk_of(g) == disk; ++g)
-        if (install_progress[g].written > 0 || install_progress[g].failed) return true;
+        if (replaced[g] > 0) return true;
+    for (int i = 0; i < 2; ++i)
+        if (updates[i].written && updates[i].added && disk_of(group_of_update(i)) == disk)
+            return true;
     return false;
 }
 
-// The file whose write failed is gone when the pass had to delete it after a short write;
-// when it is still there its create failed and it was never replaced. Looked at only with
-// its disk in the drive; a read-only file counts as there.
-bool on_disk(int entry) {
-    return file_readable(game_file(entry)) != 0;
+// The writes a disk takes, planned before the first of them: the groups from first_group to
+// last_group of set 2 and the update files that go with them.
+bool room_on_game_disk(int disk, int first_group, int last_group, const char *enter_label) {
+    room_plan plan = plan_for(game_root);
+    for (int g = first_group; g <= last_group; ++g) {
+        plan_entries(&plan, game_root, file_list2, groups[g].first, groups[g].last);
+        if (g >= 1) plan_entries(&plan, game_root, fix_list, g, g);
+    }
+    return room_for(plan, game_disk_name(disk), enter_label);
 }
 
-// Set 1 back over what set 2 replaced in the groups of the disk in the drive.
+// Set 1 back over what set 2 replaced in the groups of the disk in the drive. First every file
+// this run put there goes, so that putting back never needs more room than the disk had.
 bool put_back_set1(int disk) {
+    for (int g = disk; g < file_groups && disk_of(g) == disk; ++g)
+        for (int i = 0; i < replaced[g]; ++i) delfile(game_file(groups[g].first + i));
+    for (int i = 0; i < 2; ++i) {
+        char path[full_path_size];
+        if (updates[i].written && updates[i].added && disk_of(group_of_update(i)) == disk &&
+            update_path(i, path) != nullptr)
+            delfile(path);
+    }
     for (int g = disk; g < file_groups && disk_of(g) == disk; ++g) {
-        group_progress &p = install_progress[g];
         const int first = groups[g].first;
-        if (p.failed && on_disk(first + p.written)) p.failed = false;
-        const int last = first + p.written - (p.failed ? 0 : 1);
-        if (last >= first && !write(file_list1, first, last, game_root, copy_scenario1))
+        if (replaced[g] > 0 &&
+            !write(file_list1, first, first + replaced[g] - 1, game_root, copy_scenario1))
             return false;
     }
     return true;
 }
 
+// A disk that a failed put-back emptied of its files can no longer show which it is; it is
+// taken then unless it is plainly another one: another game disk or the installation disk.
+bool other_disk_in_drive(int disk) {
+    for (int d = 0; d < file_groups; ++d)
+        if (d != disk && disk_of(d) == d && game_disk_in_drive(d)) return true;
+    return file_readable(variant.program_file) != 0;
+}
+
 // Puts set 1 back on one game disk, asking for it with its usual prompt. Returns false when
-// the user chose to leave the disk as it is, possible only once putting back has failed.
+// the user chose to leave the disk as it is.
 bool put_back_disk(int disk) {
-    const char *esc_label = nullptr;
+    bool failed_once = false;
     for (;;) {
         // Dialogs that an earlier give-up silenced must ask again.
-        init_error_handle(abort_installation);
-        while (!game_disk_in_drive(disk))
-            if (alert(group_prompt(disk), esc_label, nullptr, put_back_files, nullptr) !=
+        fresh_dialogs(abort_installation);
+        while (!game_disk_in_drive(disk) && (!failed_once || other_disk_in_drive(disk)))
+            if (alert(group_prompt(disk), leave_disk, nullptr, put_back_files, nullptr) !=
                 alert_enter)
                 return false;
         if (put_back_set1(disk)) return true;
-        // The disk is there but cannot take the files: ask again, now with a way to leave it.
-        esc_label = leave_disk;
-        if (alert(group_prompt(disk), esc_label, nullptr, put_back_files, nullptr) != alert_enter)
+        // The disk is there but cannot take the files: ask again.
+        failed_once = true;
+        if (alert(group_prompt(disk), leave_disk, nullptr, put_back_files, nullptr) != alert_enter)
             return false;
     }
 }
 
-// After a failure from the first game-disk write on: what was written into "\SS1" taken out
-// again (ss1_written files from its second entry on), set 1 back onto every disk written over
-// (the one in the drive first, then the others in disk order), and the user told.
-void undo(int ss1_written) {
-    if (ss1_written) remove_written(ss1_directory, 2, ss1_written);
-    bool whole = true;
+// Set 1 into "\SS1" on the installation disk, TOP.DAT last: "\SS1\TOP.DAT" makes every later
+// run a switch, so it is there only with the whole of set 1 beside it. On a failure what was
+// written there is taken out again.
+bool keep_set1(const char *enter_label) {
+    make_directory(ss1_directory);
+    room_plan plan = plan_for(ss1_directory);
+    plan_entries(&plan, ss1_directory, file_list1, 1, set_files);
+    if (!room_for(plan, install_disk_name, enter_label)) return false;
+    if (set_kept_in(ss1_directory) && !write(file_list1, 1, 1, ss1_directory, copy_scenario1))
+        return false;
+    if (!write(file_list1, 2, set_files, ss1_directory, copy_scenario1)) {
+        remove_written(ss1_directory, 2, replaced_by_pass(false, 0));
+        return false;
+    }
+    if (!write(file_list1, 1, 1, ss1_directory, copy_scenario1)) {
+        remove_written(ss1_directory, 2, set_files - 1);
+        return false;
+    }
+    return true;
+}
+
+// "Game Disk #3 still holds new scenario files." for the disks left as they are.
+void name_left_disks(const bool (&left)[file_groups]) {
+    char *out = install_left_disks;
+    const char *const end = install_left_disks + sizeof install_left_disks;
+    int count = 0;
+    for (int disk = 0; disk < file_groups; ++disk) count += left[disk] ? 1 : 0;
+    int n = 0;
+    for (int disk = 0; disk < file_groups && out < end; ++disk) {
+        if (!left[disk]) continue;
+        // "your Q37 Game Disk #3": the number is its last character.
+        const char *name = game_disk_name(disk);
+        const char number = name[std::strlen(name) - 1];
+        const char *before = n == 0 ? (count > 1 ? "and Game Disks #" : "and Game Disk #")
+                                    : (n == count - 1 ? " and #" : ", #");
+        const int used =
+            std::snprintf(out, static_cast<std::size_t>(end - out), "%s%c", before, number);
+        if (used < 0) break;
+        out += used;
+        ++n;
+    }
+    if (out < end)
+        std::snprintf(out, static_cast<std::size_t>(end - out), " %s new scenario files.",
+                      count > 1 ? "still hold" : "still holds");
+}
+
+// After a failure from the first game-disk write on: set 1 back onto every disk written over
+// (the one in the drive first, then the others in disk order), and the user told. A disk the
+// user leaves as it is keeps set 2's files; set 1 then goes into "\SS1" so that it is kept
+// somewhere, and the next run, a switch, puts one set on every disk.
+void undo() {
+    begin_undo(abort_installation);
+    bool left[file_groups] = {};
     bool done[file_groups] = {};
-    for (int disk = 0; disk < file_groups; ++disk) {
-        if (disk_of(disk) != disk || !disk_written(disk) || !game_disk_in_drive(disk)) continue;
-        done[disk] = true;
-        if (!put_back_disk(disk)) whole = false;
-        break;
+    bool any_left = false;
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int disk = 0; disk < file_groups; ++disk) {
+            if (disk_of(disk) != disk || !disk_written(disk) || done[disk]) continue;
+            // The disk in the drive first, without asking for it.
+            if (pass == 0 && !game_disk_in_drive(disk)) continue;
+            done[disk] = true;
+            if (!put_back_disk(disk)) left[disk] = any_left = true;
+            if (pass == 0) break;
+        }
     }
-    for (int disk = 0; disk < file_groups; ++disk) {
-        if (disk_of(disk) != disk || !disk_written(disk) || done[disk]) continue;
-        if (!put_back_disk(disk)) whole = false;
-    }
-    finish(whole ? install_undone : install_not_undone);
+    if (!any_left) return finish(install_undone);
+    if (!take_rest_of_set1()) return finish(install_not_undone);
+    close_progress();
+    fresh_dialogs(abort_installation);
+    prompt(variant.program_file, insert_install_disk, nullptr, proceed_install);
+    if (!keep_set1(return_to_dos)) return finish(install_not_undone);
+    name_left_disks(left);
+    finish(install_left);
 }
 
 } // namespace
 
 void floppy_install() {
     set_game_root();
-    for (group_progress &p : install_progress) p = {};
-    open_with(abort_installation);                                                           // 1
+    for (int &r : replaced) r = 0;
+    for (update_write &u : updates) u = {};
+    for (bool &r : set1_read) r = false;
+    const bool one_disk = shares_disk(2); // KZP35: groups 2 and 3 on one disk
+    open_with(abort_installation);        // 1
     if (!confirm(start_floppy_install, cancel_install, go_ahead_install)) return;            // 2
     if (!prompt(ss2_marker, insert_install_disk, cancel_install, go_ahead_install)) return;  // 3
     if (!read(file_list2, 1, 17, ss2_directory, &buffer2, copy_scenario2)) return;           // 4
     if (!read(fix_list, 1, 3, update_directory, &buffer3, copy_update_files)) return;        // 5
     if (!prompt(group_marker(0), group_prompt(0), cancel_install, go_ahead_install)) return; // 6
-    if (!read(file_list1, 1, 2, game_root, &buffer1, copy_scenario1)) return;                // 7
+    if (!take_set1(0)) return;                                                               // 7
     if (!game_holds_set1()) return;
-    if (!overwrite(0)) return undo(0);                                                 // 8
-    wait_for_game_disk(1, proceed_install);                                            // 9
-    if (!read(file_list1, 3, 11, game_root, &buffer1, copy_scenario1)) return undo(0); // 10
-    if (!overwrite(1)) return undo(0);                                                 // 11
-    if (!write(fix_list, 1, 1, game_root, copy_update_files)) return undo(0);          // 12
-    // KZP35 has group 3 on the disk of group 2: no prompt, no W0.WLD.
-    if (!shares_disk(2)) wait_for_game_disk(2, proceed_install);                        // 13
-    if (!read(file_list1, 12, 17, game_root, &buffer1, copy_scenario1)) return undo(0); // 14
-    if (!overwrite(2)) return undo(0);                                                  // 15
-    if (!write(fix_list, 2, 2, game_root, copy_update_files)) return undo(0);           // 16
+    if (!room_on_game_disk(0, 0, 0, return_to_dos)) return;
+    if (!overwrite(0)) return undo();       // 8
+    wait_for_game_disk(1, proceed_install); // 9
+    if (!take_set1(1)) return undo();       // 10
+    if (!room_on_game_disk(1, 1, one_disk ? 2 : 1, put_back_files)) return undo();
+    if (!overwrite(1)) return undo();                      // 11
+    if (!add_update(0)) return undo();                     // 12
+    if (!one_disk) wait_for_game_disk(2, proceed_install); // 13
+    if (!take_set1(2)) return undo();                      // 14
+    if (!one_disk && !room_on_game_disk(2, 2, 2, put_back_files)) return undo();
+    if (!overwrite(2)) return undo();  // 15
+    if (!add_update(1)) return undo(); // 16
     // Set 1 is still only in memory: the installation disk's prompt offers no Escape, and
     // "\SS1" is made if it is missing.
     prompt(variant.program_file, insert_install_disk, nullptr, proceed_install); // 17
-    make_directory(ss1_directory);
-    // TOP.DAT last: "\SS1\TOP.DAT" makes every later run a switch, so it is there only with the
-    // whole of set 1 beside it.
-    if (set_kept_in(ss1_directory) && !write(file_list1, 1, 1, ss1_directory, copy_scenario1))
-        return undo(0);
-    if (!write(file_list1, 2, 17, ss1_directory, copy_scenario1)) return undo(files_written); // 18
-    if (!write(file_list1, 1, 1, ss1_directory, copy_scenario1)) return undo(16);
-    finish(finished_floppy_install); // 19
+    if (!keep_set1(put_back_files)) return undo();                               // 18
+    finish(finished_floppy_install);                                             // 19
 }
 
 } // namespace kzp

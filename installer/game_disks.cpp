@@ -32,6 +32,12 @@ line_list group_prompt(int group) {
     return variant.group_prompt[disk_of(group)];
 }
 
+const char *game_disk_name(int disk) {
+    // The prompt's first line is "Please insert your Q37 Game Disk #N".
+    constexpr int please_insert = sizeof("Please insert ") - 1;
+    return group_prompt(disk)[0] + please_insert;
+}
+
 const char *game_file(int entry) {
     return game_files[entry - 1];
 }

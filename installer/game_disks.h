@@ -16,6 +16,8 @@ bool shares_disk(int group);
 // The first group of the disk that holds group.
 int disk_of(int group);
 line_list group_prompt(int group);
+// "your Q37 Game Disk #3": the disk whose first group is disk, as its prompt names it.
+const char *game_disk_name(int disk);
 // "A:\S0.SSS": entry (from 1) of a set's list in the game root.
 const char *game_file(int entry);
 // True when the disk in the drive is the game disk whose first group is disk: its marker is

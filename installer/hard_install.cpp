@@ -10,6 +10,7 @@
 
 #include "installer/files.h"
 #include "installer/messages.h"
+#include "installer/room.h"
 #include "installer/sets.h"
 #include "installer/steps.h"
 #include "installer/undo.h"
@@ -25,6 +26,17 @@ void take_back() {
     remove_written(ss1_path, 2, 16);
 }
 
+// Everything the install writes onto the hard disk, in its order, before the first of it.
+bool room_on_hard_disk(const char *set2_from, const char *updates_from) {
+    room_plan plan = plan_for(ss1_path);
+    plan_entries(&plan, ss1_path, file_list1, 2, set_files);
+    plan_unread(&plan, ss2_path, file_list2, 1, set_files, set2_from);
+    plan_entries(&plan, ss1_path, file_list1, 1, 1);
+    plan_unread(&plan, belkora_path, file_list2, 1, set_files, set2_from);
+    plan_unread(&plan, belkora_path, fix_list, 1, update_files, updates_from);
+    return room_for(plan, hard_disk_name, return_to_dos);
+}
+
 // Steps 4 to 13; from_floppy says where set 2 and the update files come from.
 void hard_install(bool from_floppy) {
     const char *set2_from = from_floppy ? ss2_directory : source_path;
@@ -33,13 +45,21 @@ void hard_install(bool from_floppy) {
     make_directory(ss2_path);                                                     // 5
     if (!read(file_list1, 1, 17, belkora_path, &buffer1, copy_scenario1)) return; // 6
     if (!game_holds_set1()) return;
+    if (!room_on_hard_disk(set2_from, updates_from)) return;
     if (set_kept_in(ss1_path) && !write(file_list1, 1, 1, ss1_path, copy_scenario1)) return;
     if (!write(file_list1, 2, 17, ss1_path, copy_scenario1)) // 7
-        return remove_written(ss1_path, 2, files_written);
+        return remove_written(ss1_path, 2, replaced_by_pass(false, 0));
     if (!read(file_list2, 1, 17, set2_from, &buffer2, copy_scenario2)) return take_back(); // 8
     if (!write(file_list2, 1, 17, ss2_path, copy_scenario2)) return take_back();           // 10
-    if (!write(file_list1, 1, 1, ss1_path, copy_scenario1)) return take_back();   // 7, the mark
-    if (!write(file_list2, 1, 17, belkora_path, copy_scenario2)) return;          // 9
+    if (!write(file_list1, 1, 1, ss1_path, copy_scenario1)) return take_back(); // 7, the mark
+    // From here on SS1 and SS2 hold their sets whole and the mark says so: a failure puts set
+    // 1 back into the game directory, which then holds the set the mark says it holds.
+    const bool ok = write(file_list2, 1, 17, belkora_path, copy_scenario2); // 9
+    if (!ok) {
+        begin_undo(abort_installation);
+        put_back(belkora_path, file_list1, replaced_by_pass(false, 0), copy_scenario1);
+        return;
+    }
     if (!read(fix_list, 1, 3, updates_from, &buffer3, copy_update_files)) return; // 11
     if (!write(fix_list, 1, 3, belkora_path, copy_update_files)) return;          // 12
     finish(finished_hard_install);                                                // 13

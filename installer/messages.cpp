@@ -183,6 +183,31 @@ const char *const game_not_original[] = {
     nullptr,
 };
 
+char not_enough_room_disk[64] = "";
+char not_enough_room_size[64] = "";
+
+const char *const not_enough_room[] = {
+    not_enough_room_disk,
+    not_enough_room_size,
+    "has been written to it.  Make room on it, then run",
+    "this scenario installation program again.",
+    nullptr,
+};
+
+const char hard_disk_name[] = "your hard disk";
+const char install_disk_name[] = "the Scenario Installation Disk";
+
+char install_left_disks[64] = "";
+
+const char *const install_left[] = {
+    "The new mission scenario files could not be installed,",
+    install_left_disks,
+    "Your original scenario files are kept in \\SS1 on the",
+    "installation disk.  Run this scenario installation",
+    "program again to put one scenario on every game disk.",
+    nullptr,
+};
+
 const char exit_to_dos_label[] = "Exit to DOS";
 const char cancel_install[] = "Cancel the install!";
 const char go_ahead_install[] = "Go ahead with install";

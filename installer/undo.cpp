@@ -1,8 +1,12 @@
 #include "installer/undo.h"
 
+#include "dos/handlerr.h"
 #include "dos/stdio.h"
 #include "installer/files.h"
+#include "installer/steps.h"
+#include "transfer/passes.h"
 #include "transfer/path_join.h"
+#include "transfer/progress.h"
 
 namespace kzp {
 
@@ -20,6 +24,28 @@ void remove_written(const char *directory, int first, int files) {
     char path[full_path_size];
     for (int i = first; i < first + files && i <= set_files; ++i)
         if (join_path(path, directory, file_names[i - 1]) != nullptr) delfile(path);
+}
+
+int replaced_by_pass(bool ok, int count) {
+    if (ok) return count;
+    return files_written + (failed_replaced ? 1 : 0);
+}
+
+void fresh_dialogs(const char *abort_label) {
+    init_error_handle(abort_label);
+    critical_error = 0;
+}
+
+void begin_undo(const char *abort_label) {
+    close_progress();
+    fresh_dialogs(abort_label);
+}
+
+bool put_back(const char *directory, pc::far_ptr list, int count, std::int16_t copy_type) {
+    char path[full_path_size];
+    for (int i = 0; i < count; ++i)
+        if (join_path(path, directory, list_entry(list, i)->name) != nullptr) delfile(path);
+    return count <= 0 || write(list, 1, count, directory, copy_type);
 }
 
 } // namespace kzp

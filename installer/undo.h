@@ -3,7 +3,29 @@
 // leaving the directory as the run found it.
 #pragma once
 
+#include "platform/pc.h"
+
+#include <cstdint>
+
 namespace kzp {
+
+// The files a write pass replaced, from the first of its run on: all count of them when it
+// went through (ok), else those it wrote whole and the one that failed if it lost its old
+// bytes. Known from the pass, never from what the disk holds afterwards.
+int replaced_by_pass(bool ok, int count);
+
+// Before putting back what a failed pass replaced: that pass's progress box comes down, so
+// that the put-back shows its own heading, and the disk-error dialogs ask again under the
+// operation's abort label. A give-up that ended the failed pass is not this work's: it must not
+// stop the first read of the put-back.
+void begin_undo(const char *abort_label);
+// The dialogs part of that, for each new piece of putting back.
+void fresh_dialogs(const char *abort_label);
+
+// Entries 1 to count of a set's list back into directory over what a failed write put there:
+// those files are deleted first, so that putting back never needs more room than the
+// directory took before, then the list's own are written. False when that write fails.
+bool put_back(const char *directory, pc::far_ptr list, int count, std::int16_t copy_type);
 
 // Deletes entries first to first + files - 1 of the set's list in directory, as far as it
 // can: those a write pass wrote there, no others.

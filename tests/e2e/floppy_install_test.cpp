@@ -267,35 +267,53 @@ TEST_P(FloppyInstall, AReadOnlyMarkerDoesNotHoldTheNoEscapePrompt) {
 TEST_P(FloppyInstall, PromptsOfThePutBackSayWhatEnterAndEscapeDo) {
     test::temp_dir dir;
     const test::floppy_pc pc = test::make_floppy_pc(dir.path(), kzp35());
-    const test::floppy_run run =
-        test::run_floppy(pc,
-                         "Enter " + give_game(0) + " " + give_game(1) + " Esc Esc Enter Esc " +
-                             give_game(0) + " Enter",
-                         {"--fault", "write-fault:write:A:\\S3.SSS:2"});
-    // Escape is offered only once putting back has failed; before, it does nothing.
-    ASSERT_EQ(run.steps.size(), 9u);
+    const test::floppy_run run = test::run_floppy(
+        pc,
+        "Enter " + give_game(0) + " " + give_game(1) + " Esc Esc Esc " + give_game(0) + " " +
+            give_game(games() - 1) + " " + give_install() + " Enter",
+        {"--fault", "write-fault:write:A:\\S3.SSS:2"});
+    // Escape is offered at once: a user without the disk can leave it as it is. Set 1 is then
+    // kept whole in "\SS1": its last group, not read yet, is read from its disk first.
+    ASSERT_EQ(run.steps.size(), 10u) << ::testing::PrintToString(run.steps);
+    EXPECT_EQ(run.steps[3], "disk error: Write error [Abort scenario installation / Retry]");
+    EXPECT_EQ(run.steps[4], "disk error: Write error [Abort scenario installation / Retry]");
     EXPECT_EQ(run.steps[5], prompt(1) + " [Leave this disk as it is / Put back original files]");
-    EXPECT_EQ(run.steps[6], prompt(0) + " [ / Put back original files]");
-    EXPECT_EQ(run.steps[7], prompt(0) + " [ / Put back original files]");
+    EXPECT_EQ(run.steps[6], prompt(0) + " [Leave this disk as it is / Put back original files]");
+    EXPECT_EQ(run.steps[7],
+              prompt(games() - 1) + " [Leave this disk as it is / Proceed with install]");
+    EXPECT_EQ(run.steps[8], "install disk [ / Proceed with install]");
+    EXPECT_EQ(run.steps[9], "left [ / Return to DOS]");
 }
 
-// What the user chose not to put right stays, and the last alert says so.
+// What the user chose not to put right stays, set 1 is kept in "\SS1", the last alert says
+// where, and the next run, a switch, puts set 1 on every game disk.
 TEST_P(FloppyInstall, AGameDiskTheUserLeavesStaysAsItIs) {
     test::temp_dir dir;
     const test::floppy_pc pc = test::make_floppy_pc(dir.path(), kzp35());
-    const test::floppy_run run = test::run_floppy(pc,
-                                                  "Enter " + give_game(0) + " " + give_game(1) +
-                                                      " Esc Esc Esc " + give_game(0) + " Enter",
-                                                  {"--fault", "write-fault:write:A:\\S3.SSS:2"});
-    EXPECT_EQ(run.names.back(), "not undone");
-    // Group 2's disk: S0 to S2 put back, S3.SSS gone, the rest never written over.
+    const test::floppy_run run = test::run_floppy(
+        pc,
+        "Enter " + give_game(0) + " " + give_game(1) + " Esc Esc Esc " + give_game(0) + " " +
+            give_game(games() - 1) + " " + give_install() + " Enter",
+        {"--fault", "write-fault:write:A:\\S3.SSS:2"});
+    EXPECT_EQ(run.names.back(), "left");
+    const std::string game = prompt(1).substr(std::string("disk ").size());
+    EXPECT_TRUE(run.result.waits().back()->contains("and Game Disk " + game +
+                                                    " still holds new scenario files."))
+        << run.result.waits().back()->text();
+    // Group 1's disk has set 1 back; group 2's disk: S0 to S2 of set 1 deleted and put back
+    // but for S3.SSS, whose write failed; the rest never written over.
     const std::string disk = test::disk_of_group(pc, 2);
     EXPECT_EQ(test::check_set(pc.games[0], 1, test::group_names(1)), "");
     EXPECT_FALSE(test::exists(disk + "/S3.SSS"));
     std::vector<std::string> rest = test::group_names(2);
     rest.erase(rest.begin() + 3);
     EXPECT_EQ(test::check_set(disk, 1, rest), "");
-    EXPECT_EQ(test::check_install_disk(pc, false), "");
+    EXPECT_EQ(test::check_install_disk(pc, true), "");
+
+    const test::floppy_run next = test::run_floppy(pc, test::switch_keys(pc));
+    EXPECT_EQ(next.names.front(), "start switch");
+    EXPECT_EQ(next.names.back(), "finished switch");
+    EXPECT_EQ(test::check_disks(pc, 2, "", updates::any), "");
 }
 
 TEST_P(FloppyInstall, DiskErrorsRetriedLetTheInstallFinish) {

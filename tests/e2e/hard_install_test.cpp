@@ -307,13 +307,16 @@ INSTANTIATE_TEST_SUITE_P(BothBuildsBothStarts, HardInstallFault,
 
 // ---- each pass: its heading, its file and its directory ----
 
-// A fault given up on the first file of a pass ends the install there, with that pass's
-// progress box left on the screen. SET2 and UPDATES stand for where the start reads from.
+// A fault given up on a file of a pass ends the install there, with that pass's progress
+// box left on the screen. SET2 and UPDATES stand for where the start reads from. The marks
+// (TOP.DAT, MNAME.DAT) are written under a name of their own first, so the faults fall on
+// S1.SSS. A failure in the game directory, once both sets are kept, puts set 1 back there.
 struct pass_case {
     const char *step;
     const char *fault; // op:path
     const char *heading;
     const char *status;
+    bool put_back; // set 1 is back in the game directory, the mark in SS1
 };
 
 void PrintTo(const pass_case &c, std::ostream *os) {
@@ -321,16 +324,19 @@ void PrintTo(const pass_case &c, std::ostream *os) {
 }
 
 const pass_case pass_cases[] = {
-    {"Step6", "read:C:\\BELKORA\\Q37\\TOP.DAT", "Copying Scenario 1 to memory", "Reading TOP.DAT"},
-    {"Step7", "write:C:\\BELKORA\\Q37\\SS1\\TOP.DAT", "Copying Scenario 1 to disk",
-     "Writing TOP.DAT"},
-    {"Step8", "read:SET2\\TOP.DAT", "Copying Scenario 2 to memory", "Reading TOP.DAT"},
-    {"Step9", "write:C:\\BELKORA\\Q37\\TOP.DAT", "Copying Scenario 2 to disk", "Writing TOP.DAT"},
-    {"Step10", "write:C:\\BELKORA\\Q37\\SS2\\TOP.DAT", "Copying Scenario 2 to disk",
-     "Writing TOP.DAT"},
-    {"Step11", "read:UPDATES\\TRRPCK4.GI", "Copying Update Files to memory", "Reading TRRPCK4.GI"},
+    {"Step6", "read:C:\\BELKORA\\Q37\\TOP.DAT", "Copying Scenario 1 to memory", "Reading TOP.DAT",
+     false},
+    {"Step7", "write:C:\\BELKORA\\Q37\\SS1\\S1.SSS", "Copying Scenario 1 to disk", "Writing S1.SSS",
+     false},
+    {"Step8", "read:SET2\\TOP.DAT", "Copying Scenario 2 to memory", "Reading TOP.DAT", false},
+    {"Step9", "write:C:\\BELKORA\\Q37\\S1.SSS:1", "Copying Scenario 2 to disk", "Writing S1.SSS",
+     true},
+    {"Step10", "write:C:\\BELKORA\\Q37\\SS2\\S1.SSS", "Copying Scenario 2 to disk",
+     "Writing S1.SSS", false},
+    {"Step11", "read:UPDATES\\TRRPCK4.GI", "Copying Update Files to memory", "Reading TRRPCK4.GI",
+     false},
     {"Step12", "write:C:\\BELKORA\\Q37\\TRRPCK4.GI", "Copying Update Files to disk",
-     "Writing TRRPCK4.GI"},
+     "Writing TRRPCK4.GI", false},
 };
 
 std::string replace_all(std::string text, const std::string &from, const std::string &to) {
@@ -356,8 +362,14 @@ TEST_P(HardInstallPass, ShowsItsHeadingAndWorksOnItsDirectory) {
     EXPECT_EQ(r.status, 0) << r.err;
     ASSERT_EQ(r.waits().size(), 2u) << r.last().text();
     EXPECT_TRUE(r.waits()[1]->contains(reading ? "Read error" : "Write error"));
-    EXPECT_TRUE(r.last().contains(c.heading)) << r.last().text();
-    EXPECT_TRUE(r.last().contains(c.status)) << r.last().text();
+    if (!c.put_back) {
+        EXPECT_TRUE(r.last().contains(c.heading)) << r.last().text();
+        EXPECT_TRUE(r.last().contains(c.status)) << r.last().text();
+        return;
+    }
+    EXPECT_EQ(test::check_set(pc.game, 1, test::set_names()), "");
+    EXPECT_EQ(test::check_set(pc.game + "/SS1", 1, test::set_names()), "");
+    EXPECT_EQ(test::check_set(pc.game + "/SS2", 2, test::set_names()), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(BothBuildsBothStarts, HardInstallPass,

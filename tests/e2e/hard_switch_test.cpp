@@ -6,6 +6,7 @@
 #include "tests/support/run.h"
 #include "tests/support/tree.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <ostream>
@@ -207,6 +208,9 @@ struct switch_error_case {
     // The top scores of set 2 in the game directory and in SS2 before the run.
     const char *game_top = "-won";
     const char *ss2_top = "-saved";
+    // The game directory holds set 2 again, but for the files of game_from_set1, which the
+    // put-back could not write and are not there.
+    bool put_back = false;
 };
 
 void PrintTo(const switch_error_case &c, std::ostream *os) {
@@ -239,26 +243,39 @@ const switch_error_case switch_error_cases[] = {
      nullptr,
      {},
      true},
-    // The write into the game directory stores no copy type: its heading keeps set 1's.
+    // The write into the game directory stores no copy type: its heading keeps set 1's. Given
+    // up, set 2 goes back in place of what was replaced; the error stays, so the put-back
+    // meets it too and is given up on as well, with its own heading on the screen.
     {"WriteFaultIntoTheGameDirectoryGivenUp",
+     {"--fault", std::string(write_fault_s3) + ":always"},
+     "Enter Esc Esc",
+     {to_set1, "Write error", "Write error"},
+     "Copying Scenario 2 to disk",
+     {"S3.SSS"},
+     true,
+     "-won",
+     "-saved",
+     true},
+    // The same error once: the put-back goes through and the game directory holds set 2 whole.
+    {"WriteFaultIntoTheGameDirectoryGivenUpOnce",
      {"--fault", write_fault_s3},
      "Enter Esc",
      {to_set1, "Write error"},
-     "Copying Scenario 1 to disk",
-     {"TOP.DAT", "MNAME.DAT", "S0.SSS", "S1.SSS", "S2.SSS"},
+     "",
+     {},
+     true,
+     "-won",
+     "-saved",
      true},
-    // On a disk of one-byte clusters, with top scores of the same length everywhere, set 1's
-    // MNAME.DAT, a byte longer than set 2's, is the first file a disk with no room left cannot
-    // take. The transfer error alert leaves only with Esc.
+    // No room at all, even on a disk of one-byte clusters: the switch knows it before the
+    // first write and changes nothing.
     {"FullDiskInTheGameDirectory",
      {"--free", "C:1=0", "--cluster", "C:1=1"},
-     "Enter Enter Esc",
-     {to_set1, "Disk Full.", "Disk Full."},
-     "Copying Scenario 1 to disk",
-     {"TOP.DAT"},
-     true,
+     "Enter Enter",
+     {to_set1, "There is not enough room on your hard disk."},
      "",
-     ""},
+     {},
+     false},
 };
 
 class HardSwitchError : public testing::TestWithParam<std::tuple<bool, switch_error_case>> {};
@@ -291,6 +308,17 @@ TEST_P(HardSwitchError, RetryGoesOnAndEscapeStopsWhereItWas) {
     EXPECT_EQ(test::check_set(pc.game + "/SS1", 1, test::set_names()), "");
     EXPECT_EQ(test::check_set(pc.game + "/SS2", 2, test::set_names(), c.game_top), "");
     const auto &names = test::set_names();
+    if (c.put_back) {
+        std::vector<std::string> back;
+        for (const std::string &name : names)
+            if (std::find(c.game_from_set1.begin(), c.game_from_set1.end(), name) ==
+                c.game_from_set1.end())
+                back.push_back(name);
+        EXPECT_EQ(test::check_set(pc.game, 2, back, c.game_top), "");
+        for (const std::string &name : c.game_from_set1)
+            EXPECT_FALSE(test::exists(pc.game + "/" + name));
+        return;
+    }
     const std::size_t written = c.game_from_set1.size();
     EXPECT_EQ(test::check_set(pc.game, 1, c.game_from_set1), "");
     // The file being written when it stopped is not checked; the ones after it are set 2's.
@@ -309,7 +337,9 @@ INSTANTIATE_TEST_SUITE_P(BothBuilds, HardSwitchError,
 // ---- each pass: its heading, its file and its directory ----
 
 // A fault given up on the first file of a pass ends the switch there, with that pass's
-// progress box left on the screen.
+// progress box left on the screen. In the game directory the set in use is put back, and
+// the fault that stays ends that too: its heading is the one left. The marks (TOP.DAT,
+// MNAME.DAT, S0.SSS) are written under a name of their own first, so that fault is on S1.SSS.
 struct switch_pass_case {
     const char *name;
     int game_set;
@@ -330,16 +360,16 @@ const switch_pass_case switch_pass_cases[] = {
      "Copying Scenario 2 to disk", "Writing TOP.DAT"},
     {"Set2InUseStep5_3", 2, "read-fault:read:C:\\BELKORA\\Q37\\SS1\\TOP.DAT", "Enter Esc",
      "Copying Scenario 1 to memory", "Reading TOP.DAT"},
-    {"Set2InUseStep6", 2, "write-fault:write:C:\\BELKORA\\Q37\\S0.SSS", "Enter Esc",
-     "Copying Scenario 1 to disk", "Writing S0.SSS"},
+    {"Set2InUseStep6", 2, "write-fault:write:C:\\BELKORA\\Q37\\S1.SSS:always", "Enter Esc Esc",
+     "Copying Scenario 2 to disk", "Writing S1.SSS"},
     {"Set1InUseStep2", 1, "read-fault:read:C:\\BELKORA\\Q37\\MNAME.DAT", "Esc",
      "Copying Top Scores to memory", "Reading MNAME.DAT"},
     {"Set1InUseStep4_2", 1, "write-fault:write:C:\\BELKORA\\Q37\\SS1\\TOP.DAT", "Enter Esc",
      "Copying Scenario 1 to disk", "Writing TOP.DAT"},
     {"Set1InUseStep4_3", 1, "read-fault:read:C:\\BELKORA\\Q37\\SS2\\TOP.DAT", "Enter Esc",
      "Copying Scenario 2 to memory", "Reading TOP.DAT"},
-    {"Set1InUseStep6", 1, "write-fault:write:C:\\BELKORA\\Q37\\S0.SSS", "Enter Esc",
-     "Copying Scenario 2 to disk", "Writing S0.SSS"},
+    {"Set1InUseStep6", 1, "write-fault:write:C:\\BELKORA\\Q37\\S1.SSS:always", "Enter Esc Esc",
+     "Copying Scenario 1 to disk", "Writing S1.SSS"},
 };
 
 class HardSwitchPass : public testing::TestWithParam<std::tuple<bool, switch_pass_case>> {};

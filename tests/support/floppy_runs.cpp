@@ -44,6 +44,8 @@ constexpr known_alert alerts[] = {
     {"on your Q37 game disks.  Use your game disks as you normally", "finished install"},
     {"Q37 game disks.  Use your game disks as you normally would", "finished switch"},
     {"The new mission scenario files could not be installed.", "undone"},
+    {"Your original scenario files are kept in \\SS1 on the", "left"},
+    {"There is not enough room on", "no room"},
     {"The new mission scenario files could not be installed,", "not undone"},
     {"now are not all there.  Switching now would lose that", "kept set incomplete"},
     {"Your game does not hold the original mission scenarios,", "game not original"},

@@ -1,0 +1,103 @@
+#include "installer/room.h"
+
+#include "dos/stdio.h"
+#include "dos/util.h"
+#include "installer/messages.h"
+#include "transfer/buffers.h"
+#include "transfer/passes.h"
+#include "transfer/path_join.h"
+#include "ui/alert.h"
+
+#include <cstdio>
+
+namespace kzp {
+
+namespace {
+
+std::int32_t clusters_of(const room_plan &plan, std::int32_t length) {
+    if (length <= 0) return 0;
+    return (length + plan.cluster - 1) / plan.cluster * plan.cluster;
+}
+
+// The bytes in clusters that the file by name in directory takes now, 0 when there is none.
+std::int32_t taken_by(const room_plan &plan, const char *directory, const char *name) {
+    char path[full_path_size];
+    if (join_path(path, directory, name) == nullptr) return 0;
+    return clusters_of(plan, file_length(path));
+}
+
+void take(room_plan *plan, std::int32_t bytes) {
+    plan->taken += bytes;
+    if (plan->taken > plan->peak) plan->peak = plan->taken;
+}
+
+} // namespace
+
+room_plan plan_for(const char *directory) {
+    room_plan plan = {};
+    plan.drive_code = directory[0] != '\0' && directory[1] == ':'
+                          ? static_cast<std::uint8_t>(directory[0] - 'A' + 1)
+                          : 0;
+    disk_room room = {};
+    plan.known = get_disk_room(plan.drive_code, &room);
+    plan.cluster = plan.known ? room.cluster : 1;
+    plan.free = plan.known ? room.free : 0;
+    return plan;
+}
+
+void plan_file(room_plan *plan, const char *directory, const char *name, std::int32_t length) {
+    // Without the disk's room there is nothing to compare with: no file is looked at.
+    if (!plan->known) return;
+    const std::int32_t old = taken_by(*plan, directory, name);
+    const std::int32_t now = clusters_of(*plan, length);
+    if (is_mark(name)) {
+        take(plan, now); // written beside the old one, which goes only then
+        plan->taken -= old;
+    } else {
+        plan->taken -= old; // DOS cuts an existing file to nothing when it is created
+        take(plan, now);
+    }
+}
+
+void plan_entries(room_plan *plan, const char *directory, pc::far_ptr list, int a, int b) {
+    for (int i = a; i <= b; ++i) {
+        const file_entry *entry = list_entry(list, i - 1);
+        plan_file(plan, directory, entry->name, entry->length);
+    }
+}
+
+void plan_unread(room_plan *plan, const char *directory, pc::far_ptr list, int a, int b,
+                 const char *source) {
+    if (!plan->known) return;
+    for (int i = a; i <= b; ++i) {
+        const file_entry *entry = list_entry(list, i - 1);
+        char path[full_path_size];
+        const std::int32_t length =
+            join_path(path, source, entry->name) != nullptr ? file_length(path) : 0;
+        plan_file(plan, directory, entry->name, length < 0 ? 0 : length);
+    }
+}
+
+void plan_delete(room_plan *plan, const char *directory, const char *name) {
+    if (!plan->known) return;
+    plan->taken -= taken_by(*plan, directory, name);
+}
+
+std::int32_t kilobytes_short(const room_plan &plan) {
+    if (!plan.known || plan.peak <= plan.free) return 0;
+    return (plan.peak - plan.free + 1023) / 1024;
+}
+
+bool room_for(const room_plan &plan, const char *disk_name, const char *enter_label) {
+    const std::int32_t short_by = kilobytes_short(plan);
+    if (short_by == 0) return true;
+    std::snprintf(not_enough_room_disk, sizeof not_enough_room_disk,
+                  "There is not enough room on %s.", disk_name);
+    std::snprintf(not_enough_room_size, sizeof not_enough_room_size,
+                  "It needs %ld more kilobytes of free space.  Nothing",
+                  static_cast<long>(short_by));
+    alert(not_enough_room, nullptr, nullptr, enter_label, nullptr);
+    return false;
+}
+
+} // namespace kzp

@@ -1,0 +1,41 @@
+// Knowing before writing: the room a run of writes onto one disk needs, worked out before the
+// first of them, so that an operation that cannot finish there stops with nothing written to it.
+#pragma once
+
+#include "platform/pc.h"
+
+#include <cstdint>
+
+namespace kzp {
+
+// The writes planned onto one disk, in the order they will be made, counted in whole clusters
+// as DOS gives room out.
+struct room_plan {
+    std::uint8_t drive_code; // as DOS numbers drives: 0 the current one, 1 = A:
+    bool known;              // DOS told the disk's room; without it nothing can be checked
+    std::int32_t cluster;    // bytes per cluster
+    std::int32_t free;       // bytes free before the first write
+    std::int32_t taken;      // bytes taken beyond that after the writes planned so far
+    std::int32_t peak;       // the most that taken reaches on the way
+};
+
+// A plan for the disk of directory ("A:\", "C:\BELKORA\Q37", or "\SS1" on the current drive).
+room_plan plan_for(const char *directory);
+// One file of length bytes written into directory over whatever is there by that name. A mark
+// (see marks in transfer/passes.h) needs room for itself before the old one goes.
+void plan_file(room_plan *plan, const char *directory, const char *name, std::int32_t length);
+// Entries a to b (from 1) of a list whose lengths a read pass has filled in.
+void plan_entries(room_plan *plan, const char *directory, pc::far_ptr list, int a, int b);
+// Entries a to b of a list not read yet: their lengths taken from the files in source.
+void plan_unread(room_plan *plan, const char *directory, pc::far_ptr list, int a, int b,
+                 const char *source);
+// A file deleted: its clusters come back.
+void plan_delete(room_plan *plan, const char *directory, const char *name);
+
+// The kilobytes the disk lacks for the plan, 0 when it fits or its room is not known.
+std::int32_t kilobytes_short(const room_plan &plan);
+// True when the plan fits; otherwise the alert names the disk (disk_name: "your Q37 Game Disk
+// #3", say) and the kilobytes it lacks, is answered with enter_label, and the result is false.
+bool room_for(const room_plan &plan, const char *disk_name, const char *enter_label);
+
+} // namespace kzp
