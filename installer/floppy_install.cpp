@@ -9,6 +9,7 @@
 
 #include "dos/handlerr.h"
 #include "dos/stdio.h"
+#include "installer/disk_put_back.h"
 #include "installer/files.h"
 #include "installer/game_disks.h"
 #include "installer/messages.h"
@@ -29,18 +30,11 @@ namespace kzp {
 
 namespace {
 
-// What set 2 replaced in each file group, known from the writes themselves and never from
-// what the disk holds afterwards: entries first to first + replaced - 1 of the group. Set by
-// overwrite, read by the undo.
-int replaced[file_groups] = {};
-
-// The update files written onto the game disks (entry 1 with group 2, entry 2 with group 3),
-// and whether each was there before: one that was not is taken off again by the undo.
-struct update_write {
-    bool written; // a write of it was made, whole or not
-    bool added;   // there was no such file before
-};
-update_write updates[2] = {};
+// What set 2 replaced on the game disks, and the update files it added (entry 1 with group
+// 2, entry 2 with group 3) where there was none before. Set by overwrite and add_update, read
+// by the undo.
+game_disk_writes written = {};
+char update_paths[2][full_path_size] = {};
 
 // The file groups of set 1 read into buffer1 whole so far. Set by take_set1, read by the undo.
 bool set1_read[file_groups] = {};
@@ -73,33 +67,16 @@ bool overwrite(int group) {
     const int first = groups[group].first;
     const int last = groups[group].last;
     const bool ok = write(file_list2, first, last, game_root, copy_scenario2);
-    replaced[group] = replaced_by_pass(ok, last - first + 1);
+    written.replaced[group] = replaced_by_pass(ok, last - first + 1);
     return ok;
 }
 
-const char *update_path(int i, char *path) {
-    return join_path(path, game_root, fix_names[i]);
-}
-
-// Update file i (from 0) onto the game disk in the drive.
+// Update file i (from 0) onto the game disk in the drive, the disk of group i + 1.
 bool add_update(int i) {
-    char path[full_path_size];
-    updates[i].added = update_path(i, path) != nullptr && file_length(path) < 0;
-    updates[i].written = true;
+    char *path = update_paths[i];
+    if (join_path(path, game_root, fix_names[i]) != nullptr && file_length(path) < 0)
+        written.added[disk_of(i + 1)][i] = path;
     return write(fix_list, i + 1, i + 1, game_root, copy_update_files);
-}
-
-int group_of_update(int i) {
-    return i + 1;
-}
-
-bool disk_written(int disk) {
-    for (int g = disk; g < file_groups && disk_of(g) == disk; ++g)
-        if (replaced[g] > 0) return true;
-    for (int i = 0; i < 2; ++i)
-        if (updates[i].written && updates[i].added && disk_of(group_of_update(i)) == disk)
-            return true;
-    return false;
 }
 
 // The writes a disk takes, planned before the first of them: the groups from first_group to
@@ -111,53 +88,6 @@ bool room_on_game_disk(int disk, int first_group, int last_group, const char *en
         if (g >= 1) plan_entries(&plan, game_root, fix_list, g, g);
     }
     return room_for(plan, game_disk_name(disk), enter_label);
-}
-
-// Set 1 back over what set 2 replaced in the groups of the disk in the drive. First every file
-// this run put there goes, so that putting back never needs more room than the disk had.
-bool put_back_set1(int disk) {
-    for (int g = disk; g < file_groups && disk_of(g) == disk; ++g)
-        for (int i = 0; i < replaced[g]; ++i) delfile(game_file(groups[g].first + i));
-    for (int i = 0; i < 2; ++i) {
-        char path[full_path_size];
-        if (updates[i].written && updates[i].added && disk_of(group_of_update(i)) == disk &&
-            update_path(i, path) != nullptr)
-            delfile(path);
-    }
-    for (int g = disk; g < file_groups && disk_of(g) == disk; ++g) {
-        const int first = groups[g].first;
-        if (replaced[g] > 0 &&
-            !write(file_list1, first, first + replaced[g] - 1, game_root, copy_scenario1))
-            return false;
-    }
-    return true;
-}
-
-// A disk that a failed put-back emptied of its files can no longer show which it is; it is
-// taken then unless it is plainly another one: another game disk or the installation disk.
-bool other_disk_in_drive(int disk) {
-    for (int d = 0; d < file_groups; ++d)
-        if (d != disk && disk_of(d) == d && game_disk_in_drive(d)) return true;
-    return file_readable(variant.program_file) != 0;
-}
-
-// Puts set 1 back on one game disk, asking for it with its usual prompt. Returns false when
-// the user chose to leave the disk as it is.
-bool put_back_disk(int disk) {
-    bool failed_once = false;
-    for (;;) {
-        // Dialogs that an earlier give-up silenced must ask again.
-        fresh_dialogs(abort_installation);
-        while (!game_disk_in_drive(disk) && (!failed_once || other_disk_in_drive(disk)))
-            if (alert(group_prompt(disk), leave_disk, nullptr, put_back_files, nullptr) !=
-                alert_enter)
-                return false;
-        if (put_back_set1(disk)) return true;
-        // The disk is there but cannot take the files: ask again.
-        failed_once = true;
-        if (alert(group_prompt(disk), leave_disk, nullptr, put_back_files, nullptr) != alert_enter)
-            return false;
-    }
 }
 
 // Set 1 into "\SS1" on the installation disk, TOP.DAT last: "\SS1\TOP.DAT" makes every later
@@ -213,19 +143,8 @@ void name_left_disks(const bool (&left)[file_groups]) {
 void undo() {
     begin_undo(abort_installation);
     bool left[file_groups] = {};
-    bool done[file_groups] = {};
-    bool any_left = false;
-    for (int pass = 0; pass < 2; ++pass) {
-        for (int disk = 0; disk < file_groups; ++disk) {
-            if (disk_of(disk) != disk || !disk_written(disk) || done[disk]) continue;
-            // The disk in the drive first, without asking for it.
-            if (pass == 0 && !game_disk_in_drive(disk)) continue;
-            done[disk] = true;
-            if (!put_back_disk(disk)) left[disk] = any_left = true;
-            if (pass == 0) break;
-        }
-    }
-    if (!any_left) return finish(install_undone);
+    if (put_back_disks(written, file_list1, copy_scenario1, abort_installation, left))
+        return finish(install_undone);
     if (!take_rest_of_set1()) return finish(install_not_undone);
     close_progress();
     fresh_dialogs(abort_installation);
@@ -239,8 +158,7 @@ void undo() {
 
 void floppy_install() {
     set_game_root();
-    for (int &r : replaced) r = 0;
-    for (update_write &u : updates) u = {};
+    written = {};
     for (bool &r : set1_read) r = false;
     const bool one_disk = shares_disk(2); // KZP35: groups 2 and 3 on one disk
     open_with(abort_installation);        // 1

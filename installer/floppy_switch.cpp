@@ -5,46 +5,108 @@
 // The other set is read before the top scores are kept, so that they are never kept when
 // they are the other set's own (see keep_top_scores); the headings of the writes onto the
 // game disks name the set written.
+//
+// Before the first write onto each disk the room it needs is worked out. A write onto a game
+// disk that fails puts the set in use back on the disks already written over: its group 1 is
+// still in memory, the rest comes from its directory on the installation disk.
 #include "installer/operations.h"
 
+#include "installer/disk_put_back.h"
 #include "installer/files.h"
 #include "installer/game_disks.h"
 #include "installer/messages.h"
+#include "installer/room.h"
 #include "installer/sets.h"
 #include "installer/steps.h"
+#include "installer/undo.h"
 #include "installer/variant.h"
+#include "transfer/passes.h"
 
 namespace kzp {
 
+namespace {
+
+// What the other set replaced on the game disks. Set by put_on, read by put_back_in_use.
+game_disk_writes written = {};
+
+// The groups of the game disk in the drive, planned before its first write.
+bool room_on_game_disk(int disk) {
+    room_plan plan = plan_for(game_root);
+    for (int g = disk; g < file_groups && disk_of(g) == disk; ++g)
+        plan_entries(&plan, game_root, file_list1, groups[g].first, groups[g].last);
+    return room_for(plan, game_disk_name(disk), return_to_dos);
+}
+
+// The other set over one file group of the game disk in the drive.
+bool put_on(int group, std::int16_t copy_type) {
+    const int first = groups[group].first;
+    const int last = groups[group].last;
+    const bool ok = write(file_list1, first, last, game_root, copy_type);
+    written.replaced[group] = replaced_by_pass(ok, last - first + 1);
+    return ok;
+}
+
+// The top scores of the set in use into its directory on the installation disk.
+bool keep_scores(const char *kept_in, std::int16_t in_use) {
+    room_plan plan = plan_for(kept_in);
+    plan_entries(&plan, kept_in, file_list2, 1, 1);
+    return room_for(plan, install_disk_name, return_to_dos) && keep_top_scores(kept_in, in_use);
+}
+
+// After a failed write onto a game disk: the set in use back where the other one replaced it.
+// Whatever of it is not in memory is read from its directory first, which held it whole.
+void put_back_in_use(const char *kept_in, std::int16_t in_use) {
+    begin_undo(abort_switch);
+    int last = 0; // the last entry written over
+    for (int g = 0; g < file_groups; ++g)
+        if (written.replaced[g] > 0) last = groups[g].first + written.replaced[g] - 1;
+    if (last > groups[0].last) {
+        prompt(variant.program_file, insert_install_disk, nullptr, proceed_install);
+        if (!read(file_list2, groups[0].last + 1, last, kept_in, &buffer2, in_use)) return;
+    }
+    bool left[file_groups] = {};
+    put_back_disks(written, file_list2, in_use, abort_switch, left);
+}
+
+} // namespace
+
 void floppy_switch() {
     set_game_root();
+    written = {};
     open_with(abort_switch);                                                                  // 1
     if (!confirm(start_floppy_switch, cancel_switch, go_ahead_switch)) return;                // 2
     if (!prompt(group_marker(0), group_prompt(0), cancel_install, go_ahead_install)) return;  // 3
     if (!read(file_list2, 1, 2, game_root, &buffer2, copy_top_scores)) return;                // 4
     if (!prompt(variant.program_file, insert_install_disk, cancel_install, go_ahead_install)) // 5
         return;
-    std::int16_t put_on = copy_scenario2; // the set written onto the game disks
-    if (set1_in_use(file_list2)) {        // 6
+    std::int16_t put_on_type = copy_scenario2; // the set written onto the game disks
+    std::int16_t in_use = copy_scenario1;
+    const char *kept_in = ss1_directory; // the directory of the set in use
+    if (set1_in_use(file_list2)) {       // 6
         if (!confirm(switch_to_scenario2, cancel_install, go_ahead_install)) return;   // 7.1
         if (!read(file_list1, 1, 17, ss2_directory, &buffer1, copy_scenario2)) return; // 7.3
-        if (!keep_top_scores(ss1_directory, copy_scenario1)) return;                   // 7.2
     } else {
-        put_on = copy_scenario1;
+        put_on_type = copy_scenario1;
+        in_use = copy_scenario2;
+        kept_in = ss2_directory;
         if (!confirm(switch_to_scenario1, cancel_install, go_ahead_install)) return;   // 8.1
         if (!read(file_list1, 1, 17, ss1_directory, &buffer1, copy_scenario1)) return; // 8.3
-        if (!keep_top_scores(ss2_directory, copy_scenario2)) return;                   // 8.2
     }
+    if (!keep_scores(kept_in, in_use)) return; // 7.2, 8.2
     if (!prompt(group_marker(0), group_prompt(0), cancel_install, go_ahead_install)) return; // 9
-    if (!write(file_list1, 1, 2, game_root, put_on)) return;                                 // 10
+    if (!room_on_game_disk(0)) return;
+    if (!put_on(0, put_on_type)) return put_back_in_use(kept_in, in_use);                    // 10
     if (!prompt(group_marker(1), group_prompt(1), cancel_install, go_ahead_install)) return; // 11
-    if (!write(file_list1, 3, 11, game_root, put_on)) return;                                // 12
+    if (!room_on_game_disk(1)) return put_back_in_use(kept_in, in_use);
+    if (!put_on(1, put_on_type)) return put_back_in_use(kept_in, in_use); // 12
     // KZP35 has group 3 on the disk of group 2: no prompt, no W0.WLD.
-    if (!shares_disk(2) &&
-        !prompt(group_marker(2), group_prompt(2), cancel_install, go_ahead_install)) // 13
-        return;
-    if (!write(file_list1, 12, 17, game_root, put_on)) return; // 14
-    finish(finished_floppy_switch);                            // 15
+    if (!shares_disk(2)) {
+        if (!prompt(group_marker(2), group_prompt(2), cancel_install, go_ahead_install)) // 13
+            return;
+        if (!room_on_game_disk(2)) return put_back_in_use(kept_in, in_use);
+    }
+    if (!put_on(2, put_on_type)) return put_back_in_use(kept_in, in_use); // 14
+    finish(finished_floppy_switch);                                       // 15
 }
 
 } // namespace kzp

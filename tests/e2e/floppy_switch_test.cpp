@@ -171,15 +171,16 @@ TEST(FloppySwitchMname, NameOnTheGameDiskDecidesTheSetInUse) {
 }
 
 // A switch that fails leaves both sets whole on the installation disk; the game disks hold
-// what was written before the failure, and the next run puts one set on every group.
+// the set in use again, and the next run puts the other on every group.
 TEST_P(FloppySwitch, FailureLeavesBothSetsForTheNextRun) {
     struct row {
         const char *name;
         std::vector<std::string> options;
         std::string keys;
         std::vector<std::string> names;
-        int next_to;     // the set the next run switches to
-        bool kept_score; // the top scores were kept before the failure
+        int next_to;           // the set the next run switches to
+        bool kept_score;       // the top scores were kept before the failure
+        bool put_back = false; // the game disks hold set 2 again, its scores with it
     };
     const std::string first = kzp35() ? "disk #1" : "disk #2";
     const std::string second = kzp35() ? "disk #2" : "disk #3";
@@ -190,13 +191,16 @@ TEST_P(FloppySwitch, FailureLeavesBothSetsForTheNextRun) {
          {"start switch", first, "install disk", "to set 1", "copy error: No files to copy."},
          1,
          false},
+        // Set 2 goes back where set 1 replaced it: what is not in memory is read from \SS2
+        // first, then each disk written over is asked for. The game disks hold set 2 again.
         {"write fault in group 2 given up",
          {"--fault", "write-fault:write:A:\\S3.SSS"},
          "Enter " + give_game(0) + " " + give_install() + " Enter " + give_game(0) + " " +
-             give_game(1) + " Esc",
+             give_game(1) + " Esc " + give_install() + " " + give_game(0) + " " + give_game(1),
          {"start switch", first, "install disk", "to set 1", first, second,
-          "disk error: Write error"},
-         2,
+          "disk error: Write error", "install disk", first, second},
+         1,
+         true,
          true},
     };
     for (const row &c : rows) {
@@ -212,6 +216,9 @@ TEST_P(FloppySwitch, FailureLeavesBothSetsForTheNextRun) {
         // them where they were.
         EXPECT_EQ(test::read_file(pc.install + "/SS2/TOP.DAT"),
                   c.kept_score ? test::set_file(2, "TOP.DAT", " won") : saved_before);
+        if (c.put_back) {
+            EXPECT_EQ(test::check_disks(pc, 2, " won", updates::added), "");
+        }
         if (c.options.empty()) {
             EXPECT_EQ(test::check_disks(pc, 2, " won", updates::added), "");
             test::write_file(missing, test::set_file(1, "W6.WLD"));

@@ -1,0 +1,84 @@
+#include "installer/disk_put_back.h"
+
+#include "dos/stdio.h"
+#include "installer/game_disks.h"
+#include "installer/messages.h"
+#include "installer/steps.h"
+#include "installer/undo.h"
+#include "installer/variant.h"
+#include "ui/alert.h"
+
+namespace kzp {
+
+namespace {
+
+bool put_back_on(const game_disk_writes &w, int disk, pc::far_ptr list, std::int16_t copy_type) {
+    for (int g = disk; g < file_groups && disk_of(g) == disk; ++g)
+        for (int i = 0; i < w.replaced[g]; ++i) delfile(game_file(groups[g].first + i));
+    for (const char *added : w.added[disk])
+        if (added != nullptr) delfile(added);
+    for (int g = disk; g < file_groups && disk_of(g) == disk; ++g) {
+        const int first = groups[g].first;
+        if (w.replaced[g] > 0 &&
+            !write(list, first, first + w.replaced[g] - 1, game_root, copy_type))
+            return false;
+    }
+    return true;
+}
+
+// A disk that a failed put-back emptied of its files can no longer show which it is; it is
+// taken then unless it is plainly another one: another game disk or the installation disk.
+bool other_disk_in_drive(int disk) {
+    for (int d = 0; d < file_groups; ++d)
+        if (d != disk && disk_of(d) == d && game_disk_in_drive(d)) return true;
+    return file_readable(variant.program_file) != 0;
+}
+
+// One game disk, asked for with its usual prompt; false when the user leaves it as it is.
+bool put_back_disk(const game_disk_writes &w, int disk, pc::far_ptr list, std::int16_t copy_type,
+                   const char *abort_label) {
+    bool failed_once = false;
+    for (;;) {
+        // Dialogs that an earlier give-up silenced must ask again.
+        fresh_dialogs(abort_label);
+        while (!game_disk_in_drive(disk) && (!failed_once || other_disk_in_drive(disk)))
+            if (alert(group_prompt(disk), leave_disk, nullptr, put_back_files, nullptr) !=
+                alert_enter)
+                return false;
+        if (put_back_on(w, disk, list, copy_type)) return true;
+        // The disk is there but cannot take the files: ask again.
+        failed_once = true;
+        if (alert(group_prompt(disk), leave_disk, nullptr, put_back_files, nullptr) != alert_enter)
+            return false;
+    }
+}
+
+} // namespace
+
+bool disk_written(const game_disk_writes &w, int disk) {
+    for (int g = disk; g < file_groups && disk_of(g) == disk; ++g)
+        if (w.replaced[g] > 0) return true;
+    for (const char *added : w.added[disk])
+        if (added != nullptr) return true;
+    return false;
+}
+
+bool put_back_disks(const game_disk_writes &w, pc::far_ptr list, std::int16_t copy_type,
+                    const char *abort_label, bool (&left)[file_groups]) {
+    bool done[file_groups] = {};
+    bool whole = true;
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int disk = 0; disk < file_groups; ++disk) {
+            if (disk_of(disk) != disk || !disk_written(w, disk) || done[disk]) continue;
+            // The disk in the drive first, without asking for it.
+            if (pass == 0 && !game_disk_in_drive(disk)) continue;
+            done[disk] = true;
+            left[disk] = !put_back_disk(w, disk, list, copy_type, abort_label);
+            if (left[disk]) whole = false;
+            if (pass == 0) break;
+        }
+    }
+    return whole;
+}
+
+} // namespace kzp

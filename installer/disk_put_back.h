@@ -1,0 +1,28 @@
+// Putting a set back onto the game floppies after a failed operation: what was replaced is
+// known from the writes themselves, never from what the disks hold afterwards.
+#pragma once
+
+#include "installer/files.h"
+#include "platform/pc.h"
+
+#include <cstdint>
+
+namespace kzp {
+
+// What an operation wrote over on the game disks.
+struct game_disk_writes {
+    int replaced[file_groups];         // entries first to first + replaced - 1 of each group
+    const char *added[file_groups][2]; // files it added to each disk (full paths), or null
+};
+
+bool disk_written(const game_disk_writes &w, int disk);
+
+// Entries of list back over what w replaced, onto every game disk written over: the one in
+// the drive first, then the others in disk order, each asked for with its prompt, which can
+// be left with Escape at once. On each disk everything the operation put there is deleted
+// first, so that putting back never needs more room than the disk had. left marks the disks
+// the user left as they are; the result is true when every disk has its files back.
+bool put_back_disks(const game_disk_writes &w, pc::far_ptr list, std::int16_t copy_type,
+                    const char *abort_label, bool (&left)[file_groups]);
+
+} // namespace kzp
