@@ -15,6 +15,7 @@
 #include "installer/messages.h"
 #include "installer/room.h"
 #include "installer/sets.h"
+#include "installer/state.h"
 #include "installer/steps.h"
 #include "installer/undo.h"
 #include "installer/variant.h"
@@ -29,15 +30,6 @@
 namespace kzp {
 
 namespace {
-
-// What set 2 replaced on the game disks, and the update files it added (entry 1 with group
-// 2, entry 2 with group 3) where there was none before. Set by overwrite and add_update, read
-// by the undo.
-game_disk_writes written = {};
-char update_paths[2][full_path_size] = {};
-
-// The file groups of set 1 read into buffer1 whole so far. Set by take_set1, read by the undo.
-bool set1_read[file_groups] = {};
 
 // Set 1's part on the game disk in the drive into memory.
 bool take_set1(int group) {
@@ -67,7 +59,7 @@ bool overwrite(int group) {
     const int first = groups[group].first;
     const int last = groups[group].last;
     const bool ok = write(file_list2, first, last, game_root, copy_scenario2);
-    written.replaced[group] = replaced_by_pass(ok, last - first + 1);
+    disk_writes.replaced[group] = replaced_by_pass(ok, last - first + 1);
     return ok;
 }
 
@@ -75,7 +67,7 @@ bool overwrite(int group) {
 bool add_update(int i) {
     char *path = update_paths[i];
     if (join_path(path, game_root, fix_names[i]) != nullptr && file_length(path) < 0)
-        written.added[disk_of(i + 1)][i] = path;
+        disk_writes.added[disk_of(i + 1)][i] = path;
     return write(fix_list, i + 1, i + 1, game_root, copy_update_files);
 }
 
@@ -143,7 +135,7 @@ void name_left_disks(const bool (&left)[file_groups]) {
 void undo() {
     begin_undo(abort_installation);
     bool left[file_groups] = {};
-    if (put_back_disks(written, file_list1, copy_scenario1, abort_installation, left))
+    if (put_back_disks(disk_writes, file_list1, copy_scenario1, abort_installation, left))
         return finish(install_undone);
     if (!take_rest_of_set1()) return finish(install_not_undone);
     close_progress();
@@ -158,7 +150,7 @@ void undo() {
 
 void floppy_install() {
     set_game_root();
-    written = {};
+    disk_writes = {};
     for (bool &r : set1_read) r = false;
     const bool one_disk = shares_disk(2); // KZP35: groups 2 and 3 on one disk
     open_with(abort_installation);        // 1

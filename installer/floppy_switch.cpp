@@ -4,7 +4,7 @@
 //
 // The other set is read before the top scores are kept, so that they are never kept when
 // they are the other set's own (see keep_top_scores); the headings of the writes onto the
-// game disks name the set written.
+// game disks name the set disk_writes.
 //
 // Before the first write onto each disk the room it needs is worked out. A write onto a game
 // disk that fails puts the set in use back on the disks already written over: its group 1 is
@@ -17,6 +17,7 @@
 #include "installer/messages.h"
 #include "installer/room.h"
 #include "installer/sets.h"
+#include "installer/state.h"
 #include "installer/steps.h"
 #include "installer/undo.h"
 #include "installer/variant.h"
@@ -25,9 +26,6 @@
 namespace kzp {
 
 namespace {
-
-// What the other set replaced on the game disks. Set by put_on, read by put_back_in_use.
-game_disk_writes written = {};
 
 // The groups of the game disk in the drive, planned before its first write.
 bool room_on_game_disk(int disk) {
@@ -42,7 +40,7 @@ bool put_on(int group, std::int16_t copy_type) {
     const int first = groups[group].first;
     const int last = groups[group].last;
     const bool ok = write(file_list1, first, last, game_root, copy_type);
-    written.replaced[group] = replaced_by_pass(ok, last - first + 1);
+    disk_writes.replaced[group] = replaced_by_pass(ok, last - first + 1);
     return ok;
 }
 
@@ -59,20 +57,20 @@ void put_back_in_use(const char *kept_in, std::int16_t in_use) {
     begin_undo(abort_switch);
     int last = 0; // the last entry written over
     for (int g = 0; g < file_groups; ++g)
-        if (written.replaced[g] > 0) last = groups[g].first + written.replaced[g] - 1;
+        if (disk_writes.replaced[g] > 0) last = groups[g].first + disk_writes.replaced[g] - 1;
     if (last > groups[0].last) {
         prompt(variant.program_file, insert_install_disk, nullptr, proceed_install);
         if (!read(file_list2, groups[0].last + 1, last, kept_in, &buffer2, in_use)) return;
     }
     bool left[file_groups] = {};
-    put_back_disks(written, file_list2, in_use, abort_switch, left);
+    put_back_disks(disk_writes, file_list2, in_use, abort_switch, left);
 }
 
 } // namespace
 
 void floppy_switch() {
     set_game_root();
-    written = {};
+    disk_writes = {};
     open_with(abort_switch);                                                                  // 1
     if (!confirm(start_floppy_switch, cancel_switch, go_ahead_switch)) return;                // 2
     if (!prompt(group_marker(0), group_prompt(0), cancel_install, go_ahead_install)) return;  // 3

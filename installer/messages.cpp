@@ -183,9 +183,6 @@ const char *const game_not_original[] = {
     nullptr,
 };
 
-char not_enough_room_disk[64] = "";
-char not_enough_room_size[64] = "";
-
 const char *const not_enough_room[] = {
     not_enough_room_disk,
     not_enough_room_size,
@@ -196,8 +193,6 @@ const char *const not_enough_room[] = {
 
 const char hard_disk_name[] = "your hard disk";
 const char install_disk_name[] = "the Scenario Installation Disk";
-
-char install_left_disks[64] = "";
 
 const char *const install_left[] = {
     "The new mission scenario files could not be installed,",

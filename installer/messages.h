@@ -30,14 +30,14 @@ extern const char *const saved_set_incomplete[];
 extern const char *const game_not_original[];
 // Not enough room on a disk for what is to be written there: the first two lines name the
 // disk and the kilobytes it lacks, filled in when the alert is shown.
-extern char not_enough_room_disk[64];
-extern char not_enough_room_size[64];
+extern char (&not_enough_room_disk)[64];
+extern char (&not_enough_room_size)[64];
 extern const char *const not_enough_room[];
 extern const char hard_disk_name[];
 extern const char install_disk_name[];
 // A floppy install that could not put every game disk back: the second line names the disks
 // that still hold new scenario files.
-extern char install_left_disks[64];
+extern char (&install_left_disks)[64];
 extern const char *const install_left[];
 
 extern const char exit_to_dos_label[];

@@ -4,6 +4,7 @@
 #include "installer/state.h"
 
 #include "installer/game_disks.h"
+#include "installer/messages.h"
 
 namespace kzp {
 
@@ -26,8 +27,14 @@ struct installer_state {
     char game_root[4];
     char game_markers[file_groups][full_path_size];
     char game_files[set_files][full_path_size];
-    // Cleared as the floppy install opens; set by its overwrites, put right by its undo.
-    group_progress install_progress[file_groups];
+    // Cleared as each floppy operation opens; set by its writes, read by its undo.
+    game_disk_writes disk_writes;
+    char update_paths[2][full_path_size];
+    bool set1_read[file_groups];
+    // Filled in by room_for (room.cpp) and the floppy install's undo as they show them.
+    char not_enough_room_disk[64];
+    char not_enough_room_size[64];
+    char install_left_disks[64];
 };
 
 constexpr installer_state at_load = {
@@ -44,7 +51,12 @@ constexpr installer_state at_load = {
     .game_root = "?:\\",
     .game_markers = {},
     .game_files = {},
-    .install_progress = {},
+    .disk_writes = {},
+    .update_paths = {},
+    .set1_read = {},
+    .not_enough_room_disk = "",
+    .not_enough_room_size = "",
+    .install_left_disks = "",
 };
 
 installer_state state = at_load;
@@ -64,7 +76,12 @@ std::uint16_t &source_media = state.source_media;
 char (&game_root)[4] = state.game_root;
 char (&game_markers)[file_groups][full_path_size] = state.game_markers;
 char (&game_files)[set_files][full_path_size] = state.game_files;
-group_progress (&install_progress)[file_groups] = state.install_progress;
+game_disk_writes &disk_writes = state.disk_writes;
+char (&update_paths)[2][full_path_size] = state.update_paths;
+bool (&set1_read)[file_groups] = state.set1_read;
+char (&not_enough_room_disk)[64] = state.not_enough_room_disk;
+char (&not_enough_room_size)[64] = state.not_enough_room_size;
+char (&install_left_disks)[64] = state.install_left_disks;
 
 void reset_installer_state() {
     state = at_load;

@@ -1,8 +1,10 @@
-// The driver's state. The path table is declared in files.h and game_root in game_disks.h;
+// The driver's state. The path table is declared in files.h, game_root in game_disks.h and
+// the texts filled in for alerts in messages.h;
 // the tables below belong each to one file of the driver. All are defined together in
 // state.cpp, with who writes each.
 #pragma once
 
+#include "installer/disk_put_back.h"
 #include "installer/files.h"
 #include "transfer/path_join.h"
 
@@ -12,14 +14,13 @@ namespace kzp {
 extern char (&game_markers)[file_groups][full_path_size];
 extern char (&game_files)[set_files][full_path_size];
 
-// How far set 2 got over each file group in the floppy install (floppy_install.cpp): the
-// files of the group written whole, from its first entry on, and whether the write of the one
-// after them was started and failed.
-struct group_progress {
-    int written;
-    bool failed;
-};
-extern group_progress (&install_progress)[file_groups];
+// What a floppy operation replaced on the game disks (disk_put_back.h), cleared as each
+// opens: the install's overwrites and update files, or the switch's writes.
+extern game_disk_writes &disk_writes;
+// The floppy install's paths of the update files it added, which disk_writes points at.
+extern char (&update_paths)[2][full_path_size];
+// The file groups of set 1 the floppy install has read whole (floppy_install.cpp).
+extern bool (&set1_read)[file_groups];
 
 // Puts every field back to its value at load: the path table's drive letters back to '?'.
 void reset_installer_state();

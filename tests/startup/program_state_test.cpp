@@ -51,7 +51,12 @@ void run_something(const std::string &root) {
     kzp::handle_error(20);
     kzp::file_readable("C:\\NONE");
     kzp::huge_error = 5;
-    kzp::install_progress[1] = {4, true};
+    kzp::disk_writes.replaced[1] = 4;
+    kzp::disk_writes.added[1][0] = kzp::update_paths[0];
+    kzp::set1_read[1] = true;
+    kzp::failed_replaced = true;
+    kzp::not_enough_room_disk[0] = 'x';
+    kzp::install_left_disks[0] = 'x';
     kzp::disp_seta(0x4E);
 }
 
@@ -79,10 +84,14 @@ TEST(ResetProgramState, PutsBackEveryVariableAsLoaded) {
     EXPECT_STREQ(kzp::source_path, "");
     EXPECT_EQ(kzp::source_media, 0);
     EXPECT_STREQ(kzp::game_root, "?:\\");
+    EXPECT_STREQ(kzp::not_enough_room_disk, "");
+    EXPECT_STREQ(kzp::not_enough_room_size, "");
+    EXPECT_STREQ(kzp::install_left_disks, "");
     for (int g = 0; g < kzp::file_groups; ++g) {
         EXPECT_STREQ(kzp::game_markers[g], "") << g;
-        EXPECT_EQ(kzp::install_progress[g].written, 0) << g;
-        EXPECT_FALSE(kzp::install_progress[g].failed) << g;
+        EXPECT_EQ(kzp::disk_writes.replaced[g], 0) << g;
+        EXPECT_EQ(kzp::disk_writes.added[g][0], nullptr) << g;
+        EXPECT_FALSE(kzp::set1_read[g]) << g;
     }
     for (int i = 0; i < kzp::set_files; ++i) EXPECT_STREQ(kzp::game_files[i], "") << i;
 
@@ -94,6 +103,8 @@ TEST(ResetProgramState, PutsBackEveryVariableAsLoaded) {
     EXPECT_TRUE(pc::is_null(kzp::file_list2));
     EXPECT_TRUE(pc::is_null(kzp::fix_list));
     EXPECT_EQ(kzp::files_written, 0);
+    EXPECT_FALSE(kzp::failed_replaced);
+    EXPECT_TRUE(kzp::marks.empty());
     for (const char *entry : kzp::copy_message1) EXPECT_EQ(entry, nullptr);
     EXPECT_TRUE(is_empty(kzp::progress_box));
 
