@@ -1,0 +1,248 @@
+// Nearly full disks and disk errors given up on, in every operation of both builds: each case
+// checks that both sets stay whole, that the game keeps one whole set, the files left byte for
+// byte, and the first screen of the next run, which must offer what the state calls for.
+#include "tests/support/files.h"
+#include "tests/support/floppy_runs.h"
+#include "tests/support/game.h"
+#include "tests/support/hard_runs.h"
+#include "tests/support/run.h"
+#include "tests/support/tree.h"
+
+#include <gtest/gtest.h>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+using test::start_from;
+
+const char start_install[] = "You are about to install the new Q37 mission scenario files";
+const char start_switch[] = "You are about to switch the mission scenarios on your Q37";
+const char to_set1[] = "You are about to switch to mission scenario #1";
+const char to_set2[] = "You are about to switch to mission scenario #2.";
+const char no_room[] = "There is not enough room on ";
+const char undone[] = "Your game disks hold their original scenario files again";
+
+enum class machine {
+    floppy,           // the floppy PC before an install
+    floppy_installed, // after it: set 2 on the game disks with new top scores, set 1 in \SS1
+    hard,             // the hard-disk PC before an install, started from the installation disk
+    hard_from_source, // the same, started from C:\KZP
+    hard_set1,        // after an install, set 1 back in use with top scores grown to 300 bytes
+    hard_set2,        // after an install, set 2 in use with new top scores
+};
+
+// What the run must leave.
+enum class outcome {
+    unchanged,      // every file as before the run
+    scores_kept,    // as before, but the set in use's kept TOP.DAT is the game's
+    hard_installed, // SS1 and SS2 whole with the mark, the game directory still set 1 whole
+};
+
+struct full_case {
+    const char *name;
+    machine pc;
+    std::vector<std::string> options; // GAME3 stands for the floppy disk of file group 2
+    const char *keys;
+    std::vector<const char *> waits; // a text each wait shows, in order
+    outcome left;
+    const char *next_first; // what the first wait of the next run shows
+};
+
+void PrintTo(const full_case &c, std::ostream *os) {
+    *os << c.name;
+}
+
+const full_case full_cases[] = {
+    // Set 2's S-files larger than set 1's and Game Disk #3 nearly full: the install knows it
+    // before it writes there, puts group 1 back and says so.
+    {"FloppyInstallGameDiskFills",
+     machine::floppy,
+     {"--free", "A:3=1900"},
+     "Enter insert:A:2 Enter insert:A:3 Enter Enter insert:A:2 Enter Enter",
+     {start_install, "Please insert", "Please insert", no_room, "Please insert", undone},
+     outcome::unchanged,
+     start_install},
+    // The installation disk cannot take set 1: the game disks get set 1 back, a disk that
+    // is tight too included, since what set 2 put there goes first.
+    {"FloppyInstallInstallationDiskFull",
+     machine::floppy,
+     {"--free", "A:1=100", "--free", "A:3=2500"},
+     "Enter insert:A:2 Enter insert:A:3 Enter insert:A:4 Enter insert:A:1 Enter Enter Enter "
+     "insert:A:2 Enter insert:A:3 Enter insert:A:4 Enter Enter",
+     {},
+     outcome::unchanged,
+     start_install},
+    // The disk taken out during a write and Esc at "Drive not ready": the undo knows from its
+    // own writes that S1.SSS was replaced, and puts it back.
+    {"FloppyInstallDriveEmptiedDuringAWrite",
+     machine::floppy,
+     {"--fault", "2:write:A:\\S1.SSS"},
+     "Enter insert:A:2 Enter insert:A:3 Enter eject:A Esc insert:A:2 Enter insert:A:3 Enter "
+     "Enter",
+     {},
+     outcome::unchanged,
+     start_install},
+    // Given up on a write fault, then a fault at the delete of the half-written file that is
+    // retried: no "Disk Full." after the dialogs the user has answered.
+    {"FloppyInstallGiveUpThenRetryAtTheDelete",
+     machine::floppy,
+     {"--fault", "write-fault:write:A:\\S1.SSS", "--fault", "write-fault:delete:A:\\S1.SSS"},
+     "Enter insert:A:2 Enter insert:A:3 Enter Esc Enter insert:A:2 Enter Enter",
+     {start_install, "Please insert", "Please insert", "Write error", "Write error",
+      "Please insert", undone},
+     outcome::unchanged,
+     start_install},
+    // A write error that stays on the game disk's TOP.DAT: the old one stays whole.
+    {"FloppySwitchWriteErrorOnTheMarks",
+     machine::floppy_installed,
+     {"--fault", "12:write:A:\\KZPNEW.$$$:always"},
+     "Enter insert:A:2 Enter insert:A:1 Enter Enter insert:A:2 Enter Esc",
+     {start_switch, "Please insert", "Please insert", to_set1, "Please insert",
+      "General failure 12"},
+     outcome::scores_kept,
+     start_switch},
+    // The played TOP.DAT has grown and C: is almost full: the switch stops before it keeps it.
+    {"HardSwitchAlmostFull",
+     machine::hard_set1,
+     {"--free", "C:1=100"},
+     "Enter Enter",
+     {to_set2, no_room},
+     outcome::unchanged,
+     to_set2},
+    // A write error that stays on the game's TOP.DAT: it stays whole, and so does the set.
+    {"HardSwitchWriteErrorOnTheMarks",
+     machine::hard_set2,
+     {"--fault", "12:write:C:\\BELKORA\\Q37\\KZPNEW.$$$:always"},
+     "Enter Esc",
+     {to_set1, "General failure 12"},
+     outcome::scores_kept,
+     to_set1},
+    {"HardInstallWriteErrorOnTheMarks",
+     machine::hard,
+     {"--fault", "12:write:C:\\BELKORA\\Q37\\KZPNEW.$$$:always"},
+     "Enter Esc",
+     {start_install, "General failure 12"},
+     outcome::hard_installed,
+     to_set2},
+    {"HardInstallFromTheHardDiskWriteErrorOnTheMarks",
+     machine::hard_from_source,
+     {"--fault", "12:write:C:\\BELKORA\\Q37\\KZPNEW.$$$:always"},
+     "Enter Esc",
+     {start_install, "General failure 12"},
+     outcome::hard_installed,
+     to_set2},
+    // No room on C: for the install: nothing is written.
+    {"HardInstallNoRoom",
+     machine::hard,
+     {"--free", "C:1=1K"},
+     "Enter Enter",
+     {start_install, no_room},
+     outcome::unchanged,
+     start_install},
+};
+
+bool is_floppy(machine m) {
+    return m == machine::floppy || m == machine::floppy_installed;
+}
+
+// The folders of one PC and how to run it.
+struct test_pc {
+    test::floppy_pc floppy;
+    test::hard_pc hard;
+    bool kzp35 = false;
+    machine kind = machine::floppy;
+};
+
+test_pc make_pc(const std::string &root, machine m, bool kzp35) {
+    test_pc pc;
+    pc.kzp35 = kzp35;
+    pc.kind = m;
+    if (m == machine::floppy) pc.floppy = test::make_floppy_pc(root, kzp35);
+    if (m == machine::floppy_installed) {
+        pc.floppy = test::make_installed_floppy_pc(root, kzp35);
+        test::play(pc.floppy, 2, " won");
+    }
+    if (m == machine::floppy) {
+        // Set 2's scenario files of group 2 larger than set 1's, S3.SSS the largest.
+        test::write_file(pc.floppy.install + "/SS2/S2.SSS", std::string(1500, 'b'));
+        test::write_file(pc.floppy.install + "/SS2/S3.SSS", std::string(2000, 'c'));
+    }
+    if (is_floppy(m)) return pc;
+    pc.hard = test::make_hard_pc(root, kzp35);
+    if (m == machine::hard_set1 || m == machine::hard_set2) {
+        const int set = m == machine::hard_set1 ? 1 : 2;
+        test::write_set(pc.hard.game + "/SS1", 1, test::set_names());
+        test::write_set(pc.hard.game + "/SS2", 2, test::set_names());
+        test::write_set(pc.hard.game, set, test::set_names());
+        for (const std::string &u : test::update_names())
+            test::write_file(pc.hard.game + "/" + u,
+                             test::read_file(pc.hard.install + "/UPDATE/" + u));
+        test::write_file(pc.hard.game + "/TOP.DAT",
+                         set == 1 ? std::string(300, 's') : test::set_file(2, "TOP.DAT", "-won"));
+    }
+    return pc;
+}
+
+test::run_result run_pc(const test_pc &pc, const std::vector<std::string> &more,
+                        const std::string &keys) {
+    if (is_floppy(pc.kind)) return test::run_floppy(pc.floppy, keys, more).result;
+    const start_from start =
+        pc.kind == machine::hard_from_source ? start_from::hard : start_from::floppy;
+    return test::run_on(pc.hard, {pc.kzp35, start}, keys, more);
+}
+
+class FullDisk : public testing::TestWithParam<std::tuple<bool, full_case>> {};
+
+TEST_P(FullDisk, BothSetsStayWholeAndTheNextRunKnowsWhatToDo) {
+    const auto &[kzp35, c] = GetParam();
+    test::temp_dir dir;
+    const test_pc pc = make_pc(dir.path(), c.pc, kzp35);
+    const auto before = test::snapshot(dir.path());
+    const test::run_result r = run_pc(pc, c.options, c.keys);
+    EXPECT_EQ(r.status, 0) << r.err << r.last().text();
+    const auto waits = r.waits();
+    for (const test::dump *w : waits) EXPECT_FALSE(w->contains("Disk Full.")) << w->text();
+    if (!c.waits.empty()) {
+        ASSERT_EQ(waits.size(), c.waits.size()) << r.last().text();
+        for (std::size_t i = 0; i < waits.size(); ++i)
+            EXPECT_TRUE(waits[i]->contains(c.waits[i])) << "wait " << i << ":\n"
+                                                        << waits[i]->text();
+    }
+
+    std::map<std::string, std::string> want = before;
+    const auto after = test::snapshot(dir.path());
+    if (c.left == outcome::scores_kept) {
+        // The set in use's own directory takes the game's TOP.DAT, nothing else changes.
+        const std::string game_top = is_floppy(c.pc) ? "game2/TOP.DAT" : "c/BELKORA/Q37/TOP.DAT";
+        const std::string kept = is_floppy(c.pc)
+                                     ? "install/SS2/TOP.DAT"
+                                     : (c.pc == machine::hard_set1 ? "c/BELKORA/Q37/SS1/TOP.DAT"
+                                                                   : "c/BELKORA/Q37/SS2/TOP.DAT");
+        const std::string game_disk = kzp35 ? "game1/TOP.DAT" : game_top;
+        want[kept] = before.at(is_floppy(c.pc) ? game_disk : game_top);
+    }
+    if (c.left == outcome::hard_installed) {
+        EXPECT_EQ(test::check_set(pc.hard.game, 1, test::set_names()), "");
+        EXPECT_EQ(test::check_set(pc.hard.game + "/SS1", 1, test::set_names()), "");
+        EXPECT_EQ(test::check_set(pc.hard.game + "/SS2", 2, test::set_names()), "");
+        EXPECT_EQ(test::check_names(pc.hard.game + "/SS1", test::set_names()), "");
+    } else {
+        EXPECT_EQ(test::tree_changes(want, after), "");
+    }
+
+    // The next run, stopped at its first question.
+    const test::run_result next = run_pc(pc, {}, "Esc");
+    ASSERT_FALSE(next.waits().empty()) << next.last().text();
+    EXPECT_TRUE(next.waits()[0]->contains(c.next_first)) << next.waits()[0]->text();
+}
+
+INSTANTIATE_TEST_SUITE_P(BothBuilds, FullDisk,
+                         testing::Combine(testing::Bool(), testing::ValuesIn(full_cases)),
+                         [](const auto &info) {
+                             return std::string(std::get<0>(info.param) ? "Kzp35_" : "Kzp_") +
+                                    std::get<1>(info.param).name;
+                         });
+
+} // namespace
