@@ -46,14 +46,20 @@ written write_mark(const char *path, const char *name, const file_entry *entry, 
     const written w = write_one(temp, entry, gave_up);
     if (w != written::whole) return w;
     if (delfile(path) != 0 && dos_error != dos_file_not_found) {
-        // The old one cannot go (read-only, say): it stays as it was, the new one is dropped.
+        // The old one cannot go (read-only, or a disk error given up on): it stays as it was,
+        // the new one is dropped.
+        *gave_up = critical_error != 0;
         delfile(temp);
-        return written::cannot_create;
+        return *gave_up ? written::short_write : written::cannot_create;
     }
     failed_replaced = true; // from here on the old one is gone
     if (rename_file(temp, path) == 0) {
         failed_replaced = false;
         return written::whole;
+    }
+    if (critical_error != 0) {
+        *gave_up = true;
+        return written::short_write;
     }
     // A DOS that cannot rename: the bytes are still in memory, so they go under the name itself.
     const written direct = write_one(path, entry, gave_up);

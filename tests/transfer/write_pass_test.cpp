@@ -141,6 +141,54 @@ TEST_F(WritePass, ADiskThatFillsDuringTheFifthFileKeepsTheFirstFour) {
     EXPECT_TRUE(dumps[0].contains("Disk Full."));
 }
 
+// A mark (a file later runs decide by) is written beside the old one and takes its place only
+// when whole: on a disk too full for both, the old one stays. Any other file is cut by its
+// create, so a failed write has lost the old bytes, and the pass says so.
+TEST_F(WritePass, AMarkIsReplacedWholeOrNotAtAll) {
+    struct mark_case {
+        const char *name;
+        const char *file;
+        std::size_t old_length;
+        std::size_t new_length;
+        const char *free;
+        std::int16_t result;
+        bool replaced; // failed_replaced after the pass
+    };
+    const mark_case cases[] = {
+        {"a mark with room for both", "TOP.DAT", 1000, 1200, "D:1=5000", 1, false},
+        {"a mark with room for one", "TOP.DAT", 1000, 1000, "D:1=500", 0, false},
+        {"another file with room for one", "X.DAT", 1000, 1000, "D:1=500", 1, false},
+        {"another file with no room", "X.DAT", 1000, 2000, "D:1=500", 0, true},
+    };
+    static const char *const marks[] = {"TOP.DAT", "MNAME.DAT"};
+    for (const mark_case &c : cases) {
+        SCOPED_TRACE(c.name);
+        test::transfer_pc pc;
+        test::temp_dir d;
+        test::write_file(pc.c / ("SRC/" + std::string(c.file)),
+                         test::content(c.file, c.new_length));
+        const std::string old = test::content("old", c.old_length);
+        test::write_file(d / c.file, old);
+        pc.start("Esc", {"--fixed", "D:" + d.path(), "--free", c.free});
+        kzp::marks = marks;
+        kzp::transfer_buffer b = test::make_buffer({c.file});
+        ASSERT_EQ(kzp::read_files(&b, "C:\\SRC", b.base, 1), 1);
+        EXPECT_EQ(kzp::write_files("D:\\", b.base, 1), c.result);
+        EXPECT_EQ(kzp::failed_replaced, c.replaced);
+        const std::string now = test::read_file(d / c.file);
+        if (c.result == 1) {
+            EXPECT_TRUE(now == test::content(c.file, c.new_length));
+        } else if (c.replaced) {
+            EXPECT_EQ(now, "<missing>");
+        } else {
+            EXPECT_TRUE(now == old) << "the old mark is whole";
+        }
+        // Nothing else is left in the directory, the temporary name included.
+        EXPECT_EQ(test::list_dir(d.path()),
+                  (std::vector<std::string>(now == "<missing>" ? 0 : 1, c.file)));
+    }
+}
+
 // A disk error during a write, with the program's own dialog: giving up stops the pass with no
 // alert of its own, and the file it was writing is not left behind half-written; a retry that
 // goes through lets the pass finish.
