@@ -43,8 +43,8 @@ enum class outcome {
 struct full_case {
     const char *name;
     machine pc;
-    std::vector<std::string> options; // GAME3 stands for the floppy disk of file group 2
-    const char *keys;
+    std::vector<std::string> options;
+    const char *keys;                // GAMES stands for every game disk given in turn
     std::vector<const char *> waits; // a text each wait shows, in order
     outcome left;
     const char *next_first; // what the first wait of the next run shows
@@ -68,9 +68,8 @@ const full_case full_cases[] = {
     // is tight too included, since what set 2 put there goes first.
     {"FloppyInstallInstallationDiskFull",
      machine::floppy,
-     {"--free", "A:1=100", "--free", "A:3=2500"},
-     "Enter insert:A:2 Enter insert:A:3 Enter insert:A:4 Enter insert:A:1 Enter Enter Enter "
-     "insert:A:2 Enter insert:A:3 Enter insert:A:4 Enter Enter",
+     {"--free", "A:1=100", "--free", "A:3=4K"},
+     "Enter GAMES insert:A:1 Enter Enter GAMES Enter",
      {},
      outcome::unchanged,
      start_install},
@@ -185,9 +184,15 @@ test_pc make_pc(const std::string &root, machine m, bool kzp35) {
     return pc;
 }
 
-test::run_result run_pc(const test_pc &pc, const std::vector<std::string> &more,
-                        const std::string &keys) {
-    if (is_floppy(pc.kind)) return test::run_floppy(pc.floppy, keys, more).result;
+test::run_result run_pc(const test_pc &pc, const std::vector<std::string> &more, std::string keys) {
+    if (is_floppy(pc.kind)) {
+        std::string games;
+        for (std::size_t i = 0; i < pc.floppy.games.size(); ++i)
+            games += (i == 0 ? "" : " ") + test::give_game(static_cast<int>(i));
+        for (std::size_t at = keys.find("GAMES"); at != std::string::npos; at = keys.find("GAMES"))
+            keys.replace(at, 5, games);
+        return test::run_floppy(pc.floppy, keys, more).result;
+    }
     const start_from start =
         pc.kind == machine::hard_from_source ? start_from::hard : start_from::floppy;
     return test::run_on(pc.hard, {pc.kzp35, start}, keys, more);
