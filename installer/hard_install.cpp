@@ -29,9 +29,9 @@ void take_back() {
 // Everything the install writes onto the hard disk, in its order, before the first of it.
 bool room_on_hard_disk(const char *set2_from, const char *updates_from) {
     room_plan plan = plan_for(ss1_path);
-    plan_entries(&plan, ss1_path, file_list1, 2, set_files);
+    plan_unread(&plan, ss1_path, file_list1, 2, set_files, belkora_path);
     plan_unread(&plan, ss2_path, file_list2, 1, set_files, set2_from);
-    plan_entries(&plan, ss1_path, file_list1, 1, 1);
+    plan_unread(&plan, ss1_path, file_list1, 1, 1, belkora_path);
     plan_unread(&plan, belkora_path, file_list2, 1, set_files, set2_from);
     plan_unread(&plan, belkora_path, fix_list, 1, update_files, updates_from);
     return room_for(plan, hard_disk_name, return_to_dos);
@@ -41,11 +41,12 @@ bool room_on_hard_disk(const char *set2_from, const char *updates_from) {
 void hard_install(bool from_floppy) {
     const char *set2_from = from_floppy ? ss2_directory : source_path;
     const char *updates_from = from_floppy ? update_directory : source_path;
+    // Everything it writes goes onto this disk: known before the first directory is made.
+    if (!room_on_hard_disk(set2_from, updates_from)) return;
     make_directory(ss1_path);                                                     // 4
     make_directory(ss2_path);                                                     // 5
     if (!read(file_list1, 1, 17, belkora_path, &buffer1, copy_scenario1)) return; // 6
     if (!game_holds_set1()) return;
-    if (!room_on_hard_disk(set2_from, updates_from)) return;
     if (set_kept_in(ss1_path) && !write(file_list1, 1, 1, ss1_path, copy_scenario1)) return;
     if (!write(file_list1, 2, 17, ss1_path, copy_scenario1)) // 7
         return remove_written(ss1_path, 2, replaced_by_pass(false, 0));

@@ -190,14 +190,15 @@ TEST_P(FloppyInstall, FailureAfterTheFirstWritePutsSet1Back) {
     const std::string p0 = prompt(0);
     const std::string p1 = prompt(1);
     const row rows[] = {
-        // The drive is found empty at the first put-back prompt, and the disk given then.
+        // The installation disk is known to lack the room before set 1 is written; the drive
+        // is found empty at the first put-back prompt, and the disk given then.
         {"installation disk full when set 1 is saved",
          {"--free", "A:1=100"},
-         "Enter" + all_games + " " + give_install() + " Esc eject:A Enter " + give_game(0) +
+         "Enter" + all_games + " " + give_install() + " Enter eject:A Enter " + give_game(0) +
              give_games(1, last) + " Enter",
          join({{"start install"},
                all_prompts,
-               {"install disk", "copy error: Disk Full.", p0},
+               {"install disk", "no room", p0},
                {"disk error: Drive not ready"},
                prompts(1, last),
                {"undone"}})},
@@ -220,9 +221,10 @@ TEST_P(FloppyInstall, FailureAfterTheFirstWritePutsSet1Back) {
                {"disk error: Write error"},
                prompts(0, last - 1),
                {"undone"}})},
-        // The failed write took away TOP.DAT, the disk's marker: its other file tells it.
+        // TOP.DAT, the disk's marker, is written under a name of its own first: the failed
+        // write leaves the old one whole, and there is nothing to put back.
         {"write fault on the first file written",
-         {"--fault", "write-fault:write:A:\\TOP.DAT"},
+         {"--fault", "write-fault:write:A:\\KZPNEW.$$$"},
          "Enter " + give_game(0) + " Esc Enter",
          {"start install", p0, "disk error: Write error", "undone"}},
         {"read fault in group 2 given up",

@@ -31,11 +31,6 @@ std::string start_name(const testing::TestParamInfo<build_and_start> &info) {
     return test::case_name(info.param);
 }
 
-// The size of a file of set 1 as the fixtures make it.
-std::int64_t size_of(const std::string &name) {
-    return static_cast<std::int64_t>(test::set_file(1, name).size());
-}
-
 class HardInstall : public testing::TestWithParam<build_and_start> {
   protected:
     test::temp_dir dir;
@@ -81,11 +76,21 @@ TEST_P(HardInstall, AFinishedInstallIsFollowedByASwitch) {
 }
 
 // A write of set 1 into SS1 that fails part-way takes back what it wrote, so that the next
-// run installs again instead of switching to a set 1 that is not all there.
+// run installs again instead of switching to a set 1 that is not all there. The room was
+// there when the install looked; the disk fills from the write of S1.SSS on.
 TEST_P(HardInstall, ASet1SavedOnlyInPartIsRemovedAndTheNextRunInstallsAgain) {
-    const std::int64_t room = size_of("TOP.DAT") + size_of("MNAME.DAT") + size_of("S0.SSS") + 3;
+    test::temp_dir probe;
+    const test::hard_pc traced = test::make_hard_pc(probe.path(), GetParam().kzp35);
+    const std::string trace = probe / "trace.txt";
+    ASSERT_EQ(test::run_on(traced, GetParam(), "Enter Enter", {"--trace", trace}).status, 0);
+    std::string full_at;
+    std::istringstream lines(test::read_file(trace));
+    for (std::string line; full_at.empty() && std::getline(lines, line);)
+        if (line.find(" write C:\\BELKORA\\Q37\\SS1\\S1.SSS") != std::string::npos)
+            full_at = line.substr(0, line.find(' '));
+    ASSERT_FALSE(full_at.empty());
     const test::run_result full =
-        test::run_on(pc, GetParam(), "Enter Enter Esc", {"--free", "C:1=" + std::to_string(room)});
+        test::run_on(pc, GetParam(), "Enter Enter Esc", {"--full-at", full_at});
     EXPECT_EQ(full.status, 0) << full.err;
     const auto waits = full.waits();
     ASSERT_EQ(waits.size(), 3u) << full.last().text();
@@ -392,15 +397,19 @@ TEST(HardInstallMark, APowerCutBeforeBothSetsAreSavedLeavesNoMark) {
     ASSERT_EQ(
         test::run_on(traced, {false, start_from::hard}, "Enter Enter", {"--trace", trace}).status,
         0);
-    // The accesses from the first write into SS1 up to the write of its TOP.DAT.
+    // The accesses from the first write into SS1 up to the one that gives its TOP.DAT its
+    // name: the mark is written under a name of its own, and renamed once the old one is gone.
     std::vector<int> points;
     bool in_range = false;
+    bool mark_deleted = false;
     std::istringstream lines(test::read_file(trace));
     for (std::string line; std::getline(lines, line);) {
         const int n = std::stoi(line);
         if (line.find("create C:\\BELKORA\\Q37\\SS1\\") != std::string::npos) in_range = true;
         if (in_range) points.push_back(n);
-        if (line.find("close C:\\BELKORA\\Q37\\SS1\\TOP.DAT") != std::string::npos) break;
+        if (line.find("delete C:\\BELKORA\\Q37\\SS1\\TOP.DAT") != std::string::npos)
+            mark_deleted = true;
+        if (mark_deleted && line.find("rename C:\\BELKORA\\Q37\\SS1\\") != std::string::npos) break;
     }
     ASSERT_GT(points.size(), 100u);
     // Every fifth one, and the close that writes the mark itself.

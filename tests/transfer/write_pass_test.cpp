@@ -129,7 +129,8 @@ TEST_F(WritePass, ADiskThatFillsDuringTheFifthFileKeepsTheFirstFour) {
     source(six, 1000);
     test::temp_dir d;
     // Room for four files and half of the fifth.
-    start_and_read(six, "Esc", {"--fixed", "D:" + d.path(), "--free", "D:1=4500", "--cluster", "D:1=1"});
+    start_and_read(six, "Esc",
+                   {"--fixed", "D:" + d.path(), "--free", "D:1=4500", "--cluster", "D:1=1"});
     EXPECT_EQ(kzp::write_files("D:\\", b_.base, 6), 0);
     EXPECT_EQ(test::list_dir(d.path()),
               (std::vector<std::string>{"MNAME.DAT", "S0.SSS", "S1.SSS", "TOP.DAT"}));
@@ -169,7 +170,8 @@ TEST_F(WritePass, AMarkIsReplacedWholeOrNotAtAll) {
                          test::content(c.file, c.new_length));
         const std::string old = test::content("old", c.old_length);
         test::write_file(d / c.file, old);
-        pc.start("Esc", {"--fixed", "D:" + d.path(), "--free", c.free});
+        // Clusters of one byte, so that the room is what the files' lengths say.
+        pc.start("Esc", {"--fixed", "D:" + d.path(), "--free", c.free, "--cluster", "D:1=1"});
         kzp::marks = marks;
         kzp::transfer_buffer b = test::make_buffer({c.file});
         ASSERT_EQ(kzp::read_files(&b, "C:\\SRC", b.base, 1), 1);
