@@ -94,8 +94,8 @@ bool room_for(const room_plan &plan, const char *disk_name, const char *enter_la
     std::snprintf(not_enough_room_disk, sizeof not_enough_room_disk,
                   "There is not enough room on %s.", disk_name);
     std::snprintf(not_enough_room_size, sizeof not_enough_room_size,
-                  "It needs %ld more kilobytes of free space.  Nothing",
-                  static_cast<long>(short_by));
+                  "It needs %ld more kilobyte%s of free space.  Nothing",
+                  static_cast<long>(short_by), short_by == 1 ? "" : "s");
     alert(not_enough_room, nullptr, nullptr, enter_label, nullptr);
     return false;
 }
