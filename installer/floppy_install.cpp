@@ -24,9 +24,6 @@
 #include "transfer/progress.h"
 #include "ui/alert.h"
 
-#include <cstdio>
-#include <cstring>
-
 namespace kzp {
 
 namespace {
@@ -101,31 +98,6 @@ bool keep_set1(const char *enter_label) {
         return false;
     }
     return true;
-}
-
-// "Game Disk #3 still holds new scenario files." for the disks left as they are.
-void name_left_disks(const bool (&left)[file_groups]) {
-    char *out = install_left_disks;
-    const char *const end = install_left_disks + sizeof install_left_disks;
-    int count = 0;
-    for (int disk = 0; disk < file_groups; ++disk) count += left[disk] ? 1 : 0;
-    int n = 0;
-    for (int disk = 0; disk < file_groups && out < end; ++disk) {
-        if (!left[disk]) continue;
-        // "your Q37 Game Disk #3": the number is its last character.
-        const char *name = game_disk_name(disk);
-        const char number = name[std::strlen(name) - 1];
-        const char *before = n == 0 ? (count > 1 ? "and Game Disks #" : "and Game Disk #")
-                                    : (n == count - 1 ? " and #" : ", #");
-        const int used =
-            std::snprintf(out, static_cast<std::size_t>(end - out), "%s%c", before, number);
-        if (used < 0) break;
-        out += used;
-        ++n;
-    }
-    if (out < end)
-        std::snprintf(out, static_cast<std::size_t>(end - out), " %s new scenario files.",
-                      count > 1 ? "still hold" : "still holds");
 }
 
 // After a failure from the first game-disk write on: set 1 back onto every disk written over

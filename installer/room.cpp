@@ -88,14 +88,18 @@ std::int32_t kilobytes_short(const room_plan &plan) {
     return (plan.peak - plan.free + 1023) / 1024;
 }
 
-bool room_for(const room_plan &plan, const char *disk_name, const char *enter_label) {
-    const std::int32_t short_by = kilobytes_short(plan);
-    if (short_by == 0) return true;
+void name_room_shortage(const char *disk_name, std::int32_t kilobytes) {
     std::snprintf(not_enough_room_disk, sizeof not_enough_room_disk,
                   "There is not enough room on %s.", disk_name);
     std::snprintf(not_enough_room_size, sizeof not_enough_room_size,
                   "It needs %ld more kilobyte%s of free space.  Nothing",
-                  static_cast<long>(short_by), short_by == 1 ? "" : "s");
+                  static_cast<long>(kilobytes), kilobytes == 1 ? "" : "s");
+}
+
+bool room_for(const room_plan &plan, const char *disk_name, const char *enter_label) {
+    const std::int32_t short_by = kilobytes_short(plan);
+    if (short_by == 0) return true;
+    name_room_shortage(disk_name, short_by);
     alert(not_enough_room, nullptr, nullptr, enter_label, nullptr);
     return false;
 }

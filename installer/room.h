@@ -34,6 +34,8 @@ void plan_delete(room_plan *plan, const char *directory, const char *name);
 
 // The kilobytes the disk lacks for the plan, 0 when it fits or its room is not known.
 std::int32_t kilobytes_short(const room_plan &plan);
+// The first two lines of not_enough_room, naming the disk and the kilobytes it lacks.
+void name_room_shortage(const char *disk_name, std::int32_t kilobytes);
 // True when the plan fits; otherwise the alert names the disk (disk_name: "your Q37 Game Disk
 // #3", say) and the kilobytes it lacks, is answered with enter_label, and the result is false.
 bool room_for(const room_plan &plan, const char *disk_name, const char *enter_label);

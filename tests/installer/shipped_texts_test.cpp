@@ -3,8 +3,10 @@
 // shadow on the screen, with the alert's choices on its footer.
 #include "dos/handlerr.h"
 #include "dos/setup.h"
+#include "installer/disk_put_back.h"
 #include "installer/files.h"
 #include "installer/messages.h"
+#include "installer/room.h"
 #include "tests/support/floppy_runs.h"
 #include "tests/support/screen_box.h"
 #include "tests/ui/screen.h"
@@ -174,13 +176,44 @@ TEST(ShippedTexts, DiskErrorDialogsAndTheirCausesFitInTheirBoxes) {
             const std::vector<std::string> dialog =
                 waits.empty() ? test::screen_text() : waits[0].rows;
             std::vector<std::string> texts = rows_of(disk_error_lines);
-            // With no abort choice named, a dialog with neither Retry nor a way on gives up.
+            // With no abort choice named, a dialog that waits (for Retry, or after its causes)
+            // gives up under a label of its own.
             if (label != nullptr) texts.push_back(std::string("Esc-") + label);
-            if (label == nullptr && row.retry == 0 && row.causes != nullptr)
+            if (label == nullptr && (row.retry != 0 || row.causes != nullptr))
                 texts.push_back("Esc-Give up");
             expect_dialog_and_causes(dialog, texts, row.retry, row.causes, waits);
         }
     }
+}
+
+// An alert drawn alone on the screen: its rows and choices in one box, and the name the
+// floppy runs give it.
+void expect_alert_fits(kzp::line_list lines, const char *enter, const char *run_name) {
+    box_record box{};
+    draw_alert(&box, lines, nullptr, nullptr, enter);
+    test::dump d;
+    d.rows = test::screen_text();
+    EXPECT_TRUE(in_one_box(d.rows, alert_texts(lines, nullptr, nullptr, enter)));
+    EXPECT_EQ(test::alert_name(d), run_name);
+}
+
+// The alerts whose first lines are filled in as they are shown, in their longest forms: each
+// disk the room alert can name with five digits of kilobytes, with both of its choices, and
+// the undo's alert naming every game disk.
+TEST(ShippedTexts, FilledInAlertsFitInTheirBoxes) {
+    for (const char *disk : {"your Q37 Game Disk #4", install_disk_name, hard_disk_name}) {
+        for (const char *enter : {return_to_dos, put_back_files}) {
+            SCOPED_TRACE(std::string(disk) + ", " + enter);
+            ui_test::start_screen();
+            name_room_shortage(disk, 99999);
+            expect_alert_fits(not_enough_room, enter, "no room");
+        }
+    }
+    ui_test::start_screen();
+    const bool every_disk[file_groups] = {true, true, true};
+    name_left_disks(every_disk);
+    EXPECT_STREQ(install_left_disks, "and Game Disks #2, #3 and #4 still hold new scenario files.");
+    expect_alert_fits(install_left, return_to_dos, "left");
 }
 
 TEST(ShippedTexts, TheWaitingNoticeFitsInItsBox) {
