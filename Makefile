@@ -4,7 +4,7 @@
 # make faults, make soak, make fuzz, make bench: the longer proofs and the benchmark.
 SHELL := /bin/bash
 JOBS ?= $(shell nproc)
-PACKAGES := g++ cmake make pkg-config libncurses-dev libgtest-dev tmux strace clang libclang-rt-dev
+PACKAGES := g++ cmake make pkg-config libncurses-dev libgtest-dev tmux strace clang libclang-rt-dev libpng-dev console-data
 BUILD := build
 ASAN := build-asan
 FUZZ := build-fuzz

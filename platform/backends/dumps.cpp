@@ -1,8 +1,11 @@
 // The --screens dumps: one at each wait of a headless run and one as the program leaves.
+// With --pictures each dump is also a PNG, numbered as the dumps.
 #include "platform/backends/dumps.h"
+#include "platform/backends/pictures.h"
 #include "platform/bios/cp437.h"
 #include "platform/bios/video.h"
 
+#include <array>
 #include <cstdio>
 
 namespace pc {
@@ -13,6 +16,8 @@ struct dumps_state {
     std::FILE *screens = nullptr; // the dumps file, or none
     bool attributes = false;      // dumps carry attributes
     int dumps = 0;                // dumps written so far
+    bool pictures_failed = false; // a picture could not be written: the rest are not tried
+    std::string program;          // the program's name, before a message
 };
 
 dumps_state dumps;
@@ -22,7 +27,10 @@ dumps_state dumps;
 bool start_dumps(const machine_config &config, std::string &message) {
     dumps.attributes = config.attributes;
     dumps.dumps = 0;
+    dumps.pictures_failed = false;
+    dumps.program = config.program;
     end_dumps();
+    if (!start_pictures(config.pictures_dir, config.font_file, message)) return false;
     if (!config.screens_file.empty()) {
         dumps.screens = std::fopen(config.screens_file.c_str(), "a");
         if (dumps.screens == nullptr) {
@@ -39,22 +47,35 @@ void end_dumps() {
 }
 
 void dump_screen(bool leaving) {
+    const bool picture = pictures_on() && !dumps.pictures_failed;
+    if (dumps.screens == nullptr && !picture) return;
+    std::array<std::uint16_t, screen_columns * screen_rows> cells{};
+    for (int row = 0; row < screen_rows; ++row)
+        for (int col = 0; col < screen_columns; ++col)
+            cells[static_cast<std::size_t>(row * screen_columns + col)] =
+                leaving ? final_screen_cell(col, row) : screen_cell(col, row);
+    const int number = ++dumps.dumps;
+    std::string message;
+    if (picture && !write_picture(number, cells, message)) {
+        // The run goes on: the installer's work matters more than its pictures.
+        std::fprintf(stderr, "%s: %s\n", dumps.program.c_str(), message.c_str());
+        dumps.pictures_failed = true;
+    }
     if (dumps.screens == nullptr) return;
-    std::string out = "=== screen " + std::to_string(++dumps.dumps) +
+    std::string out = "=== screen " + std::to_string(number) +
                       (leaving ? ": leaving ===\n" : ": waiting for a key ===\n");
-    auto cell = [leaving](int col, int row) {
-        return leaving ? final_screen_cell(col, row) : screen_cell(col, row);
-    };
     for (int row = 0; row < screen_rows; ++row) {
         for (int col = 0; col < screen_columns; ++col)
-            append_utf8(out, cp437_glyph(static_cast<std::uint8_t>(cell(col, row) & 0xFF)));
+            append_utf8(out, cp437_glyph(static_cast<std::uint8_t>(
+                                 cells[static_cast<std::size_t>(row * screen_columns + col)])));
         out += '\n';
     }
     if (dumps.attributes) {
         static constexpr char hex[] = "0123456789ABCDEF";
         for (int row = 0; row < screen_rows; ++row) {
             for (int col = 0; col < screen_columns; ++col) {
-                const unsigned attr = cell(col, row) >> 8;
+                const unsigned attr =
+                    cells[static_cast<std::size_t>(row * screen_columns + col)] >> 8;
                 out += hex[attr >> 4];
                 out += hex[attr & 15];
             }

@@ -1,5 +1,5 @@
 // The --screens dumps, private to platform/: a header line and 25 rows of 80 glyphs, then
-// with --attributes 25 rows of 160 hex digits.
+// with --attributes 25 rows of 160 hex digits; and with --pictures a PNG of each.
 #pragma once
 
 #include "platform/machine/config.h"

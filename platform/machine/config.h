@@ -49,6 +49,7 @@ struct fault_config {
 };
 
 struct machine_config {
+    std::string program = "kzp"; // the program's name, for messages during the run
     std::vector<drive_config> floppies; // A: and B: as given
     std::vector<drive_config> fixed;    // C:, D:, ... in order
     std::string first_drive_given;      // the letter of the first drive option, for --cd's default
@@ -60,6 +61,8 @@ struct machine_config {
     std::vector<std::string> events;
     std::string screens_file;
     bool attributes = false;
+    std::string pictures_dir; // a PNG of each dump goes here; empty: none
+    std::string font_file = "/usr/share/consolefonts/default8x16.psf.gz"; // the pictures' font
     std::string keys_stream;           // --keys-file on a pipe: events read as they are needed
     std::string trace_file;            // every disk access, one line each
     std::uint32_t stop_at_access = 0;  // end the process abruptly at this disk access (from 1)
@@ -70,7 +73,8 @@ struct machine_config {
 };
 
 // Parses the command line. Returns 0 when the machine should run, 1 when help or the version
-// was printed, 2 for an unusable option (message names it).
+// was printed, 2 for a command line written wrong, 3 for a file it names that cannot be used
+// (the message names the option).
 int parse_options(int argc, char **argv, machine_config &config, std::string &message);
 
 } // namespace pc

@@ -45,16 +45,20 @@ constexpr std::string_view usage_text =
     "  --keys-file FILE           headless: the events from FILE ('#' starts a comment)\n"
     "  --screens FILE             append a dump of the screen at each wait and on leaving\n"
     "  --attributes               the dumps carry each cell's attribute too\n"
+    "  --pictures DIR             also write each dump as a picture, DIR/NNN.png\n"
+    "  --font FILE                the pictures' PSF1 8x16 font (default\n"
+    "                             /usr/share/consolefonts/default8x16.psf.gz)\n"
+    "  -h, --help                 this text\n"
+    "  -V, --version              the version\n"
+    "Tests of the virtual PC:\n"
     "  --trace FILE               list every disk access, numbered from 1\n"
     "  --trace-free               the trace adds after each write the room left on its disk\n"
     "  --stop-at N                end the process abruptly at disk access N, as a power cut\n"
     "  --fault-at N:CODE          disk access N raises critical error CODE\n"
     "  --full-at N                disk access N, a write, comes up short as on a full disk,\n"
-    "                             and that disk stays full from then on\n"
-    "  -h, --help                 this text\n"
-    "  -V, --version              the version\n";
+    "                             and that disk stays full from then on\n";
 
-constexpr std::string_view version_text = "1.0";
+constexpr std::string_view version_text = "(KZP) 1.0";
 
 enum class option_id : std::uint8_t {
     help,
@@ -77,6 +81,8 @@ enum class option_id : std::uint8_t {
     stop_at,
     fault_at,
     full_at,
+    pictures,
+    font,
 };
 
 enum class value_kind : std::uint8_t {
@@ -96,7 +102,7 @@ struct option_spec {
 constexpr auto none = value_kind::none;
 constexpr auto needed = value_kind::needed;
 
-constexpr std::array<option_spec, 20> option_table = {{
+constexpr std::array<option_spec, 22> option_table = {{
     {"--help", "-h", option_id::help, none, false},
     {"--version", "-V", option_id::version, none, false},
     {"--attributes", "", option_id::attributes, none, false},
@@ -112,6 +118,8 @@ constexpr std::array<option_spec, 20> option_table = {{
     {"--keys", "", option_id::keys, needed, false},
     {"--keys-file", "", option_id::keys_file, needed, false},
     {"--screens", "", option_id::screens, needed, false},
+    {"--pictures", "", option_id::pictures, needed, false},
+    {"--font", "", option_id::font, needed, false},
     {"--trace", "", option_id::trace, needed, false},
     {"--trace-free", "", option_id::trace_free, none, false},
     {"--stop-at", "", option_id::stop_at, needed, false},
@@ -129,6 +137,8 @@ const option_spec *find_option(std::string_view arg) {
 constexpr int taken = 0;
 constexpr int printed = 1;
 constexpr int refused = 2;
+// A file the option names cannot be used: not a command line written wrong.
+constexpr int unusable = 3;
 
 int refuse(std::string &message, std::string text) {
     message = std::move(text);
@@ -158,7 +168,7 @@ int take_dosbox(const std::string &value, parse_state &state, machine_config &co
                 std::string &message) {
     if (state.dosbox_given) return refuse(message, "--dosbox: given twice");
     state.dosbox_given = true;
-    if (!read_dosbox_conf(value, state.dosbox, message)) return refused;
+    if (!read_dosbox_conf(value, state.dosbox, message)) return unusable;
     for (const std::string &note : state.dosbox.notes)
         std::fprintf(stderr, "%s: %s\n", program_name(state.program).c_str(), note.c_str());
     if (config.first_drive_given.empty()) config.first_drive_given = state.dosbox.first_letter;
@@ -207,8 +217,10 @@ int take_events(const std::string &arg, const std::vector<std::string> &events,
 }
 
 int take_keys_file(const std::string &value, machine_config &config, std::string &message) {
-    if (directory(value))
-        return refuse(message, "--keys-file: a directory, not a file of events: " + value);
+    if (directory(value)) {
+        message = "--keys-file: a directory, not a file of events: " + value;
+        return unusable;
+    }
     if (!regular_file(value)) {
         // A pipe is read as the program waits, so a driver can answer what it sees.
         config.headless = true;
@@ -216,8 +228,8 @@ int take_keys_file(const std::string &value, machine_config &config, std::string
         return taken;
     }
     std::vector<std::string> events;
-    if (!read_keys_file(value, events, message)) return refused;
-    return take_events("--keys-file", events, config, message);
+    if (!read_keys_file(value, events, message)) return unusable;
+    return take_events("--keys-file", events, config, message) == taken ? taken : unusable;
 }
 
 // --fault-at N:CODE and --full-at N.
@@ -305,6 +317,11 @@ int take_option(const option_spec &o, const std::string &arg, const std::string 
     }
     case option_id::keys_file: return take_keys_file(value, config, message);
     case option_id::screens: config.screens_file = value; return taken;
+    case option_id::pictures:
+        if (value.empty()) return refuse(message, "--pictures: expected a directory");
+        config.pictures_dir = value;
+        return taken;
+    case option_id::font: config.font_file = value; return taken;
     case option_id::trace: config.trace_file = value; return taken;
     case option_id::trace_free: config.trace_free = true; return taken;
     case option_id::stop_at: {

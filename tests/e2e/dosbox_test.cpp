@@ -171,11 +171,13 @@ TEST_F(Dosbox, ALineItCannotUseStopsTheRunWithTheFileAndLine) {
     }
     const std::string conf = dir / "twice.conf";
     test::write_file(conf, "[autoexec]\nmount c " + dir / "hard" + "\n");
+    // A file that cannot be read is named on its own; an option given twice is a command line
+    // written wrong, which points to --help.
     const std::pair<std::vector<std::string>, std::string> unreadable[] = {
         {{dir / "none.conf"}, "cannot read " + dir / "none.conf"},
         {{dir / "hard"}, "a directory, not a configuration file: " + dir / "hard"},
         {{"/dev/zero"}, "larger than 1M, not a configuration file: /dev/zero"},
-        {{conf, "--dosbox=" + conf}, "given twice"},
+        {{conf, "--dosbox=" + conf}, "given twice\nTry 'kzp --help' for more information."},
     };
     for (const auto &[files, message] : unreadable) {
         std::vector<std::string> options = {"--dosbox"};

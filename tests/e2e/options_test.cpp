@@ -1,11 +1,14 @@
 // The command line of kzp and kzp35: unusable options and directories end the run with
-// status 2 and one line that names the option; help and the version end it with 0.
+// status 2 and one line that names the option (a command line written wrong adds a pointer to
+// --help); help and the version end it with 0.
 #include "tests/support/files.h"
 #include "tests/support/run.h"
 
 #include <gtest/gtest.h>
 
 namespace {
+
+const std::string try_help = "Try 'kzp --help' for more information.\n";
 
 struct bad_case {
     std::vector<std::string> options;
@@ -81,6 +84,11 @@ TEST_F(Options, UnusableOptionsEndWithStatus2AndALineNamingTheOption) {
         {{"--trace", none + "/trace.txt"}, "--trace"},
         {{"--stop-at", "0"}, "--stop-at"},
         {{"--stop-at", "soon"}, "--stop-at"},
+        {{"--pictures="}, "--pictures"},
+        {{"--pictures", none}, "--pictures"},
+        {{"--pictures", file}, "--pictures"},
+        {{"--pictures", disk, "--font", none}, "console font"},
+        {{"--pictures", disk, "--font", file}, "PSF1"},
     };
     for (const bad_case &c : cases) {
         std::string line;
@@ -92,9 +100,11 @@ TEST_F(Options, UnusableOptionsEndWithStatus2AndALineNamingTheOption) {
         EXPECT_EQ(r.status, 2);
         EXPECT_TRUE(r.screens.empty());
         ASSERT_FALSE(r.err.empty());
-        EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
-        EXPECT_EQ(r.err.rfind("kzp: ", 0), 0u) << r.err;
-        EXPECT_NE(r.err.find(c.named), std::string::npos) << r.err;
+        const std::string first = r.err.substr(0, r.err.find('\n') + 1);
+        const std::string rest = r.err.substr(first.size());
+        EXPECT_TRUE(rest.empty() || rest == try_help) << r.err;
+        EXPECT_EQ(first.rfind("kzp: ", 0), 0u) << r.err;
+        EXPECT_NE(first.find(c.named), std::string::npos) << r.err;
     }
 }
 
@@ -123,6 +133,32 @@ TEST_F(Options, UsableOptionsInEveryAcceptedSpelling) {
     }
 }
 
+TEST_F(Options, ACommandLineWrittenWrongPointsToHelpAndAnUnusableDirectoryDoesNot) {
+    const struct {
+        std::vector<std::string> options;
+        std::string err;
+    } cases[] = {
+        {{"--bogus"}, "kzp: unknown option: --bogus\n" + try_help},
+        {{"--floppy", "C:" + disk},
+         "kzp: --floppy: floppy drives are A: and B:, not C:\n" + try_help},
+        {{"--stop-at", "soon"}, "kzp: --stop-at: expected a number from 1, got soon\n" + try_help},
+        {{"--fixed", "C:" + dir / "none"},
+         "kzp: --fixed: no such directory: " + dir / "none" + " (drive C:)\n"},
+        {{"--fixed", "C:" + disk, "--pictures", dir / "none"},
+         "kzp: --pictures: no such directory: " + dir / "none" + "\n"},
+        {{"--fixed", "C:" + disk, "--pictures", disk, "--font", dir / "none"},
+         "kzp: --pictures: the console font " + dir / "none" + " cannot be read\n"},
+    };
+    for (const auto &c : cases) {
+        const test::run_result r = test::run(test::kzp_binary(), c.options);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(r.out, "");
+    }
+    const test::run_result r = test::run(test::kzp35_binary(), {"--bogus"});
+    EXPECT_EQ(r.err, "kzp35: unknown option: --bogus\nTry 'kzp35 --help' for more information.\n");
+}
+
 TEST(OptionsHelp, HelpAndVersionEndWithStatus0) {
     for (const std::string *binary : {&test::kzp_binary(), &test::kzp35_binary()}) {
         const std::string name = binary->substr(binary->rfind('/') + 1);
@@ -132,7 +168,8 @@ TEST(OptionsHelp, HelpAndVersionEndWithStatus0) {
             EXPECT_EQ(r.out.rfind("usage: " + name + " [options]\n", 0), 0u) << r.out;
             for (const char *listed :
                  {"--floppy", "--fixed", "--cd", "--protect", "--free", "--cluster", "--memory",
-                  "--fault", "--keys", "--keys-file", "--screens", "--attributes"})
+                  "--fault", "--keys", "--keys-file", "--screens", "--attributes", "--pictures",
+                  "--font", "--trace", "--stop-at", "--fault-at", "--full-at"})
                 EXPECT_NE(r.out.find(listed), std::string::npos) << listed;
             EXPECT_EQ(r.err, "");
             EXPECT_TRUE(r.screens.empty());
@@ -140,8 +177,7 @@ TEST(OptionsHelp, HelpAndVersionEndWithStatus0) {
         for (const char *option : {"-V", "--version"}) {
             const test::run_result r = test::run(*binary, {option});
             EXPECT_EQ(r.status, 0) << option;
-            EXPECT_EQ(r.out.rfind(name + " ", 0), 0u) << r.out;
-            EXPECT_EQ(r.out.find('\n'), r.out.size() - 1) << r.out;
+            EXPECT_EQ(r.out, name + " (KZP) 1.0\n");
             EXPECT_EQ(r.err, "");
         }
     }

@@ -30,6 +30,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     std::string message;
     const int result =
         pc::parse_options(static_cast<int>(args.size()), argv.data(), config, message);
-    if (result == 2 && message.empty()) __builtin_trap(); // a refusal always says why
+    if (result >= 2 && message.empty()) __builtin_trap(); // a refusal always says why
     return 0;
 }

@@ -1,0 +1,145 @@
+// The PNG writer of the dumps. A VGA text screen is 720x400: each cell is 9 pixels wide, the
+// font's 8 and a ninth that is background, except for the line-drawing characters C0h to DFh,
+// whose eighth column is repeated so that their lines join. With blinking off, bit 7 of an
+// attribute makes the background bright, which is how a picture shows it.
+#include "platform/backends/pictures.h"
+#include "platform/bios/video.h"
+
+#include <cstdio>
+#include <png.h>
+#include <sys/stat.h>
+#include <vector>
+#include <zlib.h>
+
+namespace pc {
+
+namespace {
+
+constexpr int picture_width = screen_columns * cell_width;
+constexpr int picture_height = screen_rows * cell_height;
+
+// The VGA's 16 colours as its default palette sets them, in PC colour order.
+constexpr std::array<png_color, 16> vga_palette = {{
+    {0x00, 0x00, 0x00},
+    {0x00, 0x00, 0xAA},
+    {0x00, 0xAA, 0x00},
+    {0x00, 0xAA, 0xAA},
+    {0xAA, 0x00, 0x00},
+    {0xAA, 0x00, 0xAA},
+    {0xAA, 0x55, 0x00},
+    {0xAA, 0xAA, 0xAA},
+    {0x55, 0x55, 0x55},
+    {0x55, 0x55, 0xFF},
+    {0x55, 0xFF, 0x55},
+    {0x55, 0xFF, 0xFF},
+    {0xFF, 0x55, 0x55},
+    {0xFF, 0x55, 0xFF},
+    {0xFF, 0xFF, 0x55},
+    {0xFF, 0xFF, 0xFF},
+}};
+
+struct pictures_state {
+    std::string dir;    // where the pictures go; empty: none are made
+    font_glyphs glyphs; // the console font, read once at start
+};
+
+pictures_state pictures;
+
+// PSF1: two magic bytes, a mode byte (bit 0: 512 glyphs) and the glyph height.
+constexpr std::uint8_t psf1_magic0 = 0x36;
+constexpr std::uint8_t psf1_magic1 = 0x04;
+
+bool write_png(const std::string &path, std::span<const std::uint16_t> cells) {
+    std::FILE *out = std::fopen(path.c_str(), "wb");
+    if (out == nullptr) return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png == nullptr ? nullptr : png_create_info_struct(png);
+    // Two 4-bit palette indexes a byte.
+    std::vector<png_byte> row(picture_width / 2);
+    bool ok = info != nullptr;
+    // libpng reports its errors by a long jump back here.
+    if (ok && setjmp(png_jmpbuf(png)) == 0) {
+        png_init_io(png, out);
+        png_set_IHDR(png, info, picture_width, picture_height, 4, PNG_COLOR_TYPE_PALETTE,
+                     PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        png_set_PLTE(png, info, vga_palette.data(), static_cast<int>(vga_palette.size()));
+        png_write_info(png, info);
+        for (int y = 0; y < picture_height; ++y) {
+            for (int x = 0; x < picture_width; x += 2)
+                row[static_cast<std::size_t>(x / 2)] =
+                    static_cast<png_byte>(picture_pixel(cells, pictures.glyphs, x, y) << 4 |
+                                          picture_pixel(cells, pictures.glyphs, x + 1, y));
+            png_write_row(png, row.data());
+        }
+        png_write_end(png, nullptr);
+    } else {
+        ok = false;
+    }
+    png_destroy_write_struct(&png, &info);
+    const bool flushed = std::fflush(out) == 0;
+    return std::fclose(out) == 0 && flushed && ok;
+}
+
+} // namespace
+
+bool read_psf_font(const std::string &path, font_glyphs &glyphs, std::string &reason) {
+    reason = "cannot be read";
+    gzFile in = gzopen(path.c_str(), "rb");
+    if (in == nullptr) return false;
+    std::array<std::uint8_t, 4> header{};
+    constexpr int header_size = static_cast<int>(sizeof header);
+    constexpr int glyphs_size = static_cast<int>(sizeof glyphs);
+    const bool read_header = gzread(in, header.data(), header_size) == header_size;
+    const bool psf1 = read_header && header[0] == psf1_magic0 && header[1] == psf1_magic1;
+    const bool read_glyphs =
+        psf1 && header[3] == cell_height && gzread(in, glyphs.data(), glyphs_size) == glyphs_size;
+    gzclose(in);
+    reason = read_header ? "is not a PSF1 8x16 font" : "cannot be read";
+    return read_glyphs;
+}
+
+std::uint8_t picture_pixel(std::span<const std::uint16_t> cells, const font_glyphs &glyphs, int x,
+                           int y) {
+    const std::uint16_t cell =
+        cells[static_cast<std::size_t>(y / cell_height * screen_columns + x / cell_width)];
+    const std::uint8_t ch = cell & 0xFF;
+    const std::uint8_t attr = cell >> 8;
+    const std::uint8_t bits = glyphs[static_cast<std::size_t>(ch * cell_height + y % cell_height)];
+    int column = x % cell_width;
+    const bool line_drawing = ch >= 0xC0 && ch <= 0xDF;
+    if (column == 8 && line_drawing) column = 7;
+    const bool lit = column < 8 && ((bits >> (7 - column)) & 1) != 0;
+    return lit ? attr & 0x0F : attr >> 4;
+}
+
+bool start_pictures(const std::string &dir, const std::string &font, std::string &message) {
+    pictures.dir.clear();
+    if (dir.empty()) return true;
+    struct stat st {};
+    if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        message = "--pictures: no such directory: " + dir;
+        return false;
+    }
+    std::string reason;
+    if (!read_psf_font(font, pictures.glyphs, reason)) {
+        message = "--pictures: the console font " + font + " " + reason;
+        return false;
+    }
+    pictures.dir = dir;
+    return true;
+}
+
+bool pictures_on() {
+    return !pictures.dir.empty();
+}
+
+bool write_picture(int number, std::span<const std::uint16_t> cells, std::string &message) {
+    char name[16];
+    std::snprintf(name, sizeof name, "/%03d.png", number);
+    const std::string path = pictures.dir + name;
+    if (write_png(path, cells)) return true;
+    message = "--pictures: cannot write " + path;
+    return false;
+}
+
+} // namespace pc
