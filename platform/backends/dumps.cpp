@@ -46,7 +46,10 @@ void end_dumps() {
     dumps.screens = nullptr;
 }
 
-void dump_screen(bool leaving) {
+namespace {
+
+// One dump under its header's words: of the screen as it is, or as the program left it.
+void write_dump(bool leaving, const std::string &what) {
     const bool picture = pictures_on() && !dumps.pictures_failed;
     if (dumps.screens == nullptr && !picture) return;
     std::array<std::uint16_t, screen_columns * screen_rows> cells{};
@@ -62,8 +65,7 @@ void dump_screen(bool leaving) {
         dumps.pictures_failed = true;
     }
     if (dumps.screens == nullptr) return;
-    std::string out = "=== screen " + std::to_string(number) +
-                      (leaving ? ": leaving ===\n" : ": waiting for a key ===\n");
+    std::string out = "=== screen " + std::to_string(number) + ": " + what + " ===\n";
     for (int row = 0; row < screen_rows; ++row) {
         for (int col = 0; col < screen_columns; ++col)
             append_utf8(out, cp437_glyph(static_cast<std::uint8_t>(
@@ -84,6 +86,16 @@ void dump_screen(bool leaving) {
     }
     std::fwrite(out.data(), 1, out.size(), dumps.screens);
     std::fflush(dumps.screens);
+}
+
+} // namespace
+
+void dump_screen(bool leaving) {
+    write_dump(leaving, leaving ? "leaving" : "waiting for a key");
+}
+
+void dump_screen_at_access(std::uint32_t access) {
+    write_dump(false, "at disk access " + std::to_string(access));
 }
 
 } // namespace pc

@@ -4,6 +4,7 @@
 
 #include "platform/machine/config.h"
 
+#include <cstdint>
 #include <string>
 
 namespace pc {
@@ -11,6 +12,8 @@ namespace pc {
 bool start_dumps(const machine_config &config, std::string &message);
 // Appends a dump of the screen to the --screens file, if one is given.
 void dump_screen(bool leaving);
+// The same in the middle of a disk access, for --dump-at.
+void dump_screen_at_access(std::uint32_t access);
 void end_dumps();
 
 } // namespace pc

@@ -2,6 +2,7 @@
 // critical error goes to whatever handler holds the interrupt 24h vector, as DOS calls it
 // from inside the service that met the error.
 #include "platform/dos/critical.h"
+#include "platform/backends/dumps.h"
 #include "platform/dos/dos_names.h"
 #include "platform/dos/drive_table.h"
 #include "platform/pc.h"
@@ -26,6 +27,7 @@ struct critical_state {
     std::vector<fault_config> faults;  // --fault, with the times each has left
     std::uint32_t accesses = 0;        // disk accesses so far
     std::uint32_t stop_at = 0;         // --stop-at, or 0
+    std::uint32_t dump_at = 0;         // --dump-at, or 0
     std::uint32_t fault_at = 0;        // --fault-at's access, or 0
     std::uint8_t fault_at_code = 0;    // and its critical error
     std::uint32_t full_at = 0;         // --full-at, or 0
@@ -58,6 +60,7 @@ bool start_critical(const machine_config &config, std::string &message) {
     critical.faults = config.faults;
     critical.accesses = 0;
     critical.stop_at = config.stop_at_access;
+    critical.dump_at = config.dump_at_access;
     critical.fault_at = config.fault_at_access;
     critical.fault_at_code = config.fault_at_code;
     critical.full_at = config.full_at_access;
@@ -99,6 +102,8 @@ int disk_access(disk_op op, const std::string &dos_path) {
         std::raise(SIGKILL);
         _exit(137);
     }
+    // What the screen shows while the program works, such as the progress box of a pass.
+    if (critical.accesses == critical.dump_at) dump_screen_at_access(critical.accesses);
     if (critical.accesses == critical.fault_at) return critical.fault_at_code;
     for (fault_config &f : critical.faults) {
         if (f.times == 0 || (!f.any_op && f.op != op) || !match_pattern(f.pattern, dos_path))

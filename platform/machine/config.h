@@ -66,6 +66,7 @@ struct machine_config {
     std::string keys_stream;           // --keys-file on a pipe: events read as they are needed
     std::string trace_file;            // every disk access, one line each
     std::uint32_t stop_at_access = 0;  // end the process abruptly at this disk access (from 1)
+    std::uint32_t dump_at_access = 0;  // dump the screen at this disk access
     std::uint32_t fault_at_access = 0; // raise fault_at_code at this disk access
     std::uint8_t fault_at_code = 0;
     std::uint32_t full_at_access = 0; // the disk of this access (a write) is full from it on

@@ -56,7 +56,8 @@ constexpr std::string_view usage_text =
     "  --stop-at N                end the process abruptly at disk access N, as a power cut\n"
     "  --fault-at N:CODE          disk access N raises critical error CODE\n"
     "  --full-at N                disk access N, a write, comes up short as on a full disk,\n"
-    "                             and that disk stays full from then on\n";
+    "                             and that disk stays full from then on\n"
+    "  --dump-at N                also dump the screen at disk access N\n";
 
 constexpr std::string_view version_text = "(KZP) 1.0";
 
@@ -83,6 +84,7 @@ enum class option_id : std::uint8_t {
     full_at,
     pictures,
     font,
+    dump_at,
 };
 
 enum class value_kind : std::uint8_t {
@@ -102,7 +104,7 @@ struct option_spec {
 constexpr auto none = value_kind::none;
 constexpr auto needed = value_kind::needed;
 
-constexpr std::array<option_spec, 22> option_table = {{
+constexpr std::array<option_spec, 23> option_table = {{
     {"--help", "-h", option_id::help, none, false},
     {"--version", "-V", option_id::version, none, false},
     {"--attributes", "", option_id::attributes, none, false},
@@ -125,6 +127,7 @@ constexpr std::array<option_spec, 22> option_table = {{
     {"--stop-at", "", option_id::stop_at, needed, false},
     {"--fault-at", "", option_id::fault_at, needed, false},
     {"--full-at", "", option_id::full_at, needed, false},
+    {"--dump-at", "", option_id::dump_at, needed, false},
 }};
 
 const option_spec *find_option(std::string_view arg) {
@@ -324,11 +327,13 @@ int take_option(const option_spec &o, const std::string &arg, const std::string 
     case option_id::font: config.font_file = value; return taken;
     case option_id::trace: config.trace_file = value; return taken;
     case option_id::trace_free: config.trace_free = true; return taken;
-    case option_id::stop_at: {
+    case option_id::stop_at:
+    case option_id::dump_at: {
         std::uint64_t n = 0;
         if (!parse_number(value, n) || n == 0 || n > 0xFFFFFFFFu)
-            return refuse(message, "--stop-at: expected a number from 1, got " + value);
-        config.stop_at_access = static_cast<std::uint32_t>(n);
+            return refuse(message, arg + ": expected a number from 1, got " + value);
+        (o.id == option_id::stop_at ? config.stop_at_access : config.dump_at_access) =
+            static_cast<std::uint32_t>(n);
         return taken;
     }
     case option_id::fault_at: return take_access(arg, value, true, config, message);

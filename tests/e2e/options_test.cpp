@@ -84,6 +84,7 @@ TEST_F(Options, UnusableOptionsEndWithStatus2AndALineNamingTheOption) {
         {{"--trace", none + "/trace.txt"}, "--trace"},
         {{"--stop-at", "0"}, "--stop-at"},
         {{"--stop-at", "soon"}, "--stop-at"},
+        {{"--dump-at", "0"}, "--dump-at"},
         {{"--pictures="}, "--pictures"},
         {{"--pictures", none}, "--pictures"},
         {{"--pictures", file}, "--pictures"},
@@ -169,7 +170,7 @@ TEST(OptionsHelp, HelpAndVersionEndWithStatus0) {
             for (const char *listed :
                  {"--floppy", "--fixed", "--cd", "--protect", "--free", "--cluster", "--memory",
                   "--fault", "--keys", "--keys-file", "--screens", "--attributes", "--pictures",
-                  "--font", "--trace", "--stop-at", "--fault-at", "--full-at"})
+                  "--font", "--trace", "--stop-at", "--fault-at", "--full-at", "--dump-at"})
                 EXPECT_NE(r.out.find(listed), std::string::npos) << listed;
             EXPECT_EQ(r.err, "");
             EXPECT_TRUE(r.screens.empty());

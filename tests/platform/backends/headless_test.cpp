@@ -4,6 +4,7 @@
 #include "tests/support/files.h"
 #include "tests/support/run.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -128,6 +129,46 @@ TEST_F(Headless, AnUnusableEventFromAKeysPipeEndsTheRunWithStatus2) {
         ASSERT_EQ(r.screens.size(), c.waits);
         EXPECT_TRUE(r.last().contains(c.last));
     }
+}
+
+// --dump-at shows the screen in the middle of the work, such as a pass's progress box, at the
+// access the trace numbers; the run goes on as without it.
+TEST_F(Headless, ADumpAtADiskAccessShowsTheProgressBox) {
+    const std::vector<std::string> options = {
+        "--floppy",
+        "A:" + install + "," + pc + "/game2," + pc + "/game3," + pc + "/game4",
+        "--trace",
+        dir / "trace.txt",
+        "--keys",
+        "Enter insert:A:2 Enter insert:A:3 Enter insert:A:4 Enter insert:A:1 Enter Enter"};
+    const test::run_result plain = test::run(test::kzp_binary(), options);
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    const std::string trace = test::read_file(dir / "trace.txt");
+    // "152 write A:\S0.SSS": the first write of set 2 onto a game disk.
+    const std::size_t end = trace.find(" write A:\\S0.SSS\n");
+    ASSERT_NE(end, std::string::npos);
+    const std::size_t start = trace.rfind('\n', end) + 1;
+    const std::string access = trace.substr(start, end - start);
+
+    SetUp(); // the demo PC afresh
+    std::vector<std::string> dumping = options;
+    dumping.insert(dumping.end(), {"--dump-at", access});
+    const test::run_result r = test::run(test::kzp_binary(), dumping);
+    EXPECT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(r.screens.size(), plain.screens.size() + 1);
+    const auto at = std::find_if(r.screens.begin(), r.screens.end(),
+                                 [](const test::dump &d) { return d.contains("Writing S0.SSS"); });
+    ASSERT_NE(at, r.screens.end());
+    EXPECT_TRUE(at->contains("Copying Scenario 2 to disk"));
+    EXPECT_FALSE(at->leaving);
+    // The dumps around it are the same as without it, numbered on from it.
+    const std::size_t i = static_cast<std::size_t>(at - r.screens.begin());
+    for (std::size_t k = 0; k < plain.screens.size(); ++k) {
+        const test::dump &d = r.screens[k < i ? k : k + 1];
+        EXPECT_EQ(d.rows, plain.screens[k].rows);
+        EXPECT_EQ(d.number, static_cast<int>(k < i ? k : k + 1) + 1);
+    }
+    EXPECT_EQ(test::read_file(pc + "/game3/S0.SSS"), "Set 2: S0.SSS\n");
 }
 
 } // namespace
