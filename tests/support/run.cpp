@@ -41,24 +41,30 @@ const std::string &kzp35_binary() {
     return path;
 }
 
-run_result run(const std::string &binary, const std::vector<std::string> &options) {
+run_result run_command(const std::vector<std::string> &command) {
     temp_dir work;
-    const std::string screens = work / "screens.txt";
     const std::string out = work / "out.txt";
     const std::string err = work / "err.txt";
-    std::vector<std::string> args = {binary};
-    args.insert(args.end(), options.begin(), options.end());
-    args.insert(args.end(), {"--screens", screens, "--attributes"});
     run_result result;
     int error = 0;
-    const pid_t pid = spawn(args, {"/dev/null", out, err, {}}, &error);
+    const pid_t pid = spawn(command, {"/dev/null", out, err, {}}, &error);
     if (pid < 0) {
-        ADD_FAILURE() << "cannot start " << binary << ": errno " << error;
+        ADD_FAILURE() << "cannot start " << command[0] << ": errno " << error;
         return result;
     }
     result.status = wait_exit(pid);
     result.out = read_file(out);
     result.err = read_file(err);
+    return result;
+}
+
+run_result run(const std::string &binary, const std::vector<std::string> &options) {
+    temp_dir work;
+    const std::string screens = work / "screens.txt";
+    std::vector<std::string> args = {binary};
+    args.insert(args.end(), options.begin(), options.end());
+    args.insert(args.end(), {"--screens", screens, "--attributes"});
+    run_result result = run_command(args);
     const std::string text = read_file(screens);
     if (text != "<missing>") result.screens = parse_dumps(text);
     return result;

@@ -28,6 +28,9 @@ struct run_result {
 const std::string &kzp_binary();
 const std::string &kzp35_binary();
 
+// Runs a command (the first word looked up on PATH) with no input; its status and output.
+run_result run_command(const std::vector<std::string> &command);
+
 // Runs the binary with the options, adding --screens and --attributes into a file of its own.
 run_result run(const std::string &binary, const std::vector<std::string> &options);
 

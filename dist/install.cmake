@@ -1,0 +1,47 @@
+# Installing kzp like any other program: the two programs, the manual page (kzp35 a link to
+# it), the bash completion for both names, and the README; and a Debian package of the same.
+include(GNUInstallDirs)
+
+# The manual page, written in scdoc, made into roff and gzipped as the man-db search expects.
+find_program(SCDOC scdoc REQUIRED)
+find_program(GZIP gzip REQUIRED)
+set(KZP_MAN_DIR ${CMAKE_BINARY_DIR}/man/man1)
+add_custom_command(
+  OUTPUT ${KZP_MAN_DIR}/kzp.1.gz ${KZP_MAN_DIR}/kzp35.1.gz
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${KZP_MAN_DIR}
+  COMMAND ${SCDOC} < ${CMAKE_SOURCE_DIR}/dist/kzp.1.scd > ${KZP_MAN_DIR}/kzp.1
+  # -n leaves out the time and name, so that the same page gives the same bytes.
+  COMMAND ${GZIP} -n -9 -f ${KZP_MAN_DIR}/kzp.1
+  COMMAND ${CMAKE_COMMAND} -E create_symlink kzp.1.gz ${KZP_MAN_DIR}/kzp35.1.gz
+  DEPENDS ${CMAKE_SOURCE_DIR}/dist/kzp.1.scd
+  COMMENT "Making the manual page"
+  VERBATIM)
+add_custom_target(man_pages ALL DEPENDS ${KZP_MAN_DIR}/kzp.1.gz ${KZP_MAN_DIR}/kzp35.1.gz)
+
+install(TARGETS kzp kzp35 RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${KZP_MAN_DIR}/kzp.1.gz ${KZP_MAN_DIR}/kzp35.1.gz
+  DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+foreach(name kzp kzp35)
+  install(FILES dist/kzp.bash-completion
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME ${name})
+endforeach()
+install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(DIRECTORY docs/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs FILES_MATCHING PATTERN "*.png")
+
+# make deb: the Debian package. The shared libraries the programs link give most of Depends;
+# console-data holds the font that --pictures draws with.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME kzp)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_CONTACT "KZP developers <kzp@localhost>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "scenario installer of the DOS game Q37, on a virtual PC")
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
+  "kzp and kzp35 install a second set of mission scenarios into a copy of the DOS game Q37, "
+  "on its floppies or on a hard disk, and switch between the two sets with their top "
+  "scores. They run on a small virtual PC whose drives are host directories.")
+set(CPACK_DEBIAN_PACKAGE_SECTION games)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "console-data")
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_STRIP_FILES ON)
+include(CPack)
