@@ -2,6 +2,8 @@
 # make test: set up, build, and run every test, plain and under the sanitizers, with short
 #            runs of the fuzzers and of the soak.
 # make faults, make soak, make fuzz, make bench: the longer proofs and the benchmark.
+# make install (PREFIX, DESTDIR), make uninstall, make deb: kzp as a program of the system.
+# make pictures: the README's pictures of the screens, in docs/.
 SHELL := /bin/bash
 JOBS ?= $(shell nproc)
 PACKAGES := g++ cmake make pkg-config libncurses-dev libgtest-dev tmux strace clang libclang-rt-dev libpng-dev console-data
@@ -10,9 +12,11 @@ ASAN := build-asan
 FUZZ := build-fuzz
 SOAK_RUNS ?= 1000
 FUZZ_RUNS ?= 2000000
+PREFIX ?= /usr/local
+DESTDIR ?=
 
 .PHONY: all deps programs build build-asan build-fuzz test test-plain test-asan test-fuzz test-soak \
-	faults soak fuzz bench demo demo-hard clean
+	faults soak fuzz bench demo demo-hard install uninstall deb pictures clean
 
 all: build
 
@@ -69,10 +73,36 @@ fuzz: build-fuzz
 bench: build
 	tools/bench/run.sh $(BUILD)
 
-# Only the two programs, for the demo.
+# Only the two programs and their manual page, for the demo and the install.
 programs: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DKZP_TESTS=ON >/dev/null
-	cmake --build $(BUILD) -j $(JOBS) --target kzp kzp35 -- --no-print-directory
+	cmake --build $(BUILD) -j $(JOBS) --target kzp kzp35 man_pages -- --no-print-directory
+
+# The programs, the manual page, the bash completion and the README under $(PREFIX), inside
+# $(DESTDIR) when given. $(BUILD)/installed.txt lists what was put where, for make uninstall.
+install: programs
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)" --component Unspecified
+	sed 's|^|$(DESTDIR)|' $(BUILD)/install_manifest_Unspecified.txt >$(BUILD)/installed.txt
+	@echo >>$(BUILD)/installed.txt
+	@echo "the files installed are listed in $(BUILD)/installed.txt"
+
+# Removes what the last make install put in place, and the folders that it leaves empty.
+uninstall:
+	@if [ ! -f $(BUILD)/installed.txt ]; then \
+	  echo "nothing to uninstall: $(BUILD)/installed.txt does not exist"; exit 1; fi
+	@while IFS= read -r f; do if [ -n "$$f" ]; then rm -fv -- "$$f"; fi; done <$(BUILD)/installed.txt
+	@while IFS= read -r f; do if [ -n "$$f" ]; then d=$$(dirname -- "$$f"); echo "$$d"; dirname -- "$$d"; fi; \
+	done <$(BUILD)/installed.txt | sort -u | awk '{print length, $$0}' | sort -rn | cut -d' ' -f2- | \
+	  while IFS= read -r d; do rmdir -- "$$d" 2>/dev/null || true; done
+	rm -f $(BUILD)/installed.txt
+
+# A Debian package of the same files under /usr, in $(BUILD).
+deb: programs
+	cd $(BUILD) && cpack -G DEB
+
+# The pictures of the screens that the README shows.
+pictures: programs
+	tools/make_pictures.sh $(BUILD) docs
 
 # A floppy drive A: with the Scenario Installation Disk and three game disks to swap.
 demo: programs

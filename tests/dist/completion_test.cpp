@@ -4,6 +4,8 @@
 #include "tests/support/run.h"
 
 #include <gtest/gtest.h>
+#include <set>
+#include <sstream>
 
 namespace {
 
@@ -19,8 +21,8 @@ TEST(Completion, OptionsDrivesDisksAndEvents) {
     const completion_case cases[] = {
         {"kzp --fl", {"--floppy"}},
         {"kzp35 --attributes --sc", {"--screens"}},
-        {"kzp --f", {"--fault", "--fault-at", "--fixed", "--floppy", "--font", "--free",
-                     "--full-at"}},
+        {"kzp --f",
+         {"--fault", "--fault-at", "--fixed", "--floppy", "--font", "--free", "--full-at"}},
         {"kzp --floppy ", {"A:", "B:"}},
         {"kzp --floppy b", {"B:"}},
         {"kzp --fixed ", {"C:", "D:", "E:", "F:"}},
@@ -51,6 +53,21 @@ TEST(Completion, OptionsDrivesDisksAndEvents) {
         for (const std::string &o : c.offered) want += o + "\n";
         EXPECT_EQ(r.out, want.empty() ? "\n" : want);
     }
+}
+
+TEST(Completion, OffersEveryLongOptionOfHelp) {
+    std::set<std::string> listed;
+    for (const std::string &o : test::help_options(test::kzp_binary()))
+        if (o.starts_with("--")) listed.insert(o);
+    const test::run_result r =
+        test::run_command({"bash", "-c",
+                           "source '" + std::string(KZP_SOURCE_DIR) +
+                               "/dist/kzp.bash-completion'; COMP_LINE='kzp --'; COMP_POINT=6; _kzp;"
+                               " printf '%s\\n' \"${COMPREPLY[@]}\""});
+    std::set<std::string> offered;
+    std::istringstream lines(r.out);
+    for (std::string line; std::getline(lines, line);) offered.insert(line);
+    EXPECT_EQ(offered, listed);
 }
 
 } // namespace

@@ -64,17 +64,19 @@ void check_usable(const std::string &root, const std::string &prefix) {
 
 TEST(Install, IntoADestdirUnderThePrefix) {
     test::temp_dir dir;
-    const test::run_result r = test::run_command({"env", "DESTDIR=" + dir.path(), "cmake",
-                                                  "--install", build_dir, "--prefix", "/usr/local"});
+    const test::run_result r =
+        test::run_command({"env", "DESTDIR=" + dir.path(), "cmake", "--install", build_dir,
+                           "--prefix", "/usr/local", "--component", "Unspecified"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(tree(dir.path()), installed_files("/usr/local"));
     check_usable(dir.path(), "/usr/local");
-    // The manifest that uninstalling goes by names every file put there, without DESTDIR.
+    // The manifest names every file put there, without DESTDIR. (Naming the component keeps
+    // it apart from the manifest that a make install leaves for make uninstall.)
     std::vector<std::string> installed;
     for (const std::string &line : tree(dir.path()))
         installed.push_back(line.substr(0, line.find(" -> ")));
     std::vector<std::string> listed;
-    std::istringstream manifest(test::read_file(build_dir + "/install_manifest.txt"));
+    std::istringstream manifest(test::read_file(build_dir + "/install_manifest_Unspecified.txt"));
     for (std::string line; std::getline(manifest, line);) listed.push_back(line);
     std::sort(listed.begin(), listed.end());
     EXPECT_EQ(listed, installed);

@@ -16,17 +16,6 @@ test::run_result render(const std::string &page) {
         {"env", "MANWIDTH=200", "LC_ALL=C.UTF-8", "man", "--warnings", "-l", page});
 }
 
-// The options --help lists: every "--name" and the short "-h" and "-V".
-std::set<std::string> help_options(const std::string &binary) {
-    const test::run_result help = test::run_command({binary, "--help"});
-    EXPECT_EQ(help.status, 0);
-    std::set<std::string> options;
-    const std::regex option(R"((^|[ ,])(--[a-z][a-z-]*|-[a-zA-Z])\b)");
-    for (std::sregex_iterator i(help.out.begin(), help.out.end(), option), end; i != end; ++i)
-        options.insert((*i)[2]);
-    return options;
-}
-
 TEST(ManPage, RendersWithoutWarningsWithItsSections) {
     for (const char *page : {"kzp.1.gz", "kzp35.1.gz"}) {
         SCOPED_TRACE(page);
@@ -56,7 +45,7 @@ TEST(ManPage, DocumentsEveryOptionOfHelp) {
         if ((*i)[4].matched) entries.insert((*i)[4]);
     }
     for (const std::string *binary : {&test::kzp_binary(), &test::kzp35_binary()}) {
-        const std::set<std::string> options = help_options(*binary);
+        const std::set<std::string> options = test::help_options(*binary);
         EXPECT_GE(options.size(), 19u); // the parse found the list at all
         for (const std::string &o : options) EXPECT_TRUE(entries.contains(o)) << o;
     }

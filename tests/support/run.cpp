@@ -4,6 +4,7 @@
 #include "tests/support/spawn.h"
 
 #include <gtest/gtest.h>
+#include <regex>
 #include <sstream>
 
 namespace test {
@@ -93,6 +94,16 @@ std::vector<dump> parse_dumps(const std::string &text) {
         dumps.push_back(d);
     }
     return dumps;
+}
+
+std::set<std::string> help_options(const std::string &binary) {
+    const run_result help = run_command({binary, "--help"});
+    EXPECT_EQ(help.status, 0);
+    std::set<std::string> options;
+    const std::regex option(R"((^|[ ,])(--[a-z][a-z-]*|-[a-zA-Z])\b)");
+    for (std::sregex_iterator i(help.out.begin(), help.out.end(), option), end; i != end; ++i)
+        options.insert((*i)[2]);
+    return options;
 }
 
 } // namespace test

@@ -1,6 +1,7 @@
 // Running kzp and kzp35 headless as a user would, and reading back the screen dumps.
 #pragma once
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -35,5 +36,8 @@ run_result run_command(const std::vector<std::string> &command);
 run_result run(const std::string &binary, const std::vector<std::string> &options);
 
 std::vector<dump> parse_dumps(const std::string &text);
+
+// The options that the binary's --help lists: every "--name" and the short "-h" and "-V".
+std::set<std::string> help_options(const std::string &binary);
 
 } // namespace test
