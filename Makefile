@@ -6,7 +6,8 @@
 # make pictures: the README's pictures of the screens, in docs/.
 SHELL := /bin/bash
 JOBS ?= $(shell nproc)
-PACKAGES := g++ cmake make pkg-config libncurses-dev libgtest-dev tmux strace clang libclang-rt-dev libpng-dev console-data
+PACKAGES := g++ cmake make pkg-config libncurses-dev libgtest-dev tmux strace clang libclang-rt-dev \
+	libpng-dev console-data scdoc man-db dpkg-dev
 BUILD := build
 ASAN := build-asan
 FUZZ := build-fuzz
