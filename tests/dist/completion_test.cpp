@@ -33,6 +33,8 @@ TEST(Completion, OptionsDrivesDisksAndEvents) {
         {"kzp --fixed C:sh", {"shots/"}},
         {"kzp --pictures s", {"shots/"}},
         {"kzp --keys-file k", {"keys.txt"}},
+        {"kzp --dosbox k", {"keys.txt"}},
+        {"kzp --dosbox --fi", {"--fixed"}},
         {"kzp --keys En", {"End", "Enter"}},
         {"kzp --keys Enter,ej", {"Enter,eject:A", "Enter,eject:B"}},
         {"kzp --keys 'Enter insert:B", {"Enter insert:B:1", "Enter insert:B:2"}},
