@@ -45,15 +45,15 @@ run() {
 mkdir -p "$out"
 install="Enter insert:A:2 Enter insert:A:3 Enter insert:A:4 Enter insert:A:1 Enter Enter"
 
-# A whole floppy install, traced to find the first write of the new set onto a game disk.
+# A whole floppy install, traced to find a write of the new set onto a game disk.
 run traced "$install" --trace "$work/trace.txt"
-access=$(awk '$2 == "write" && $3 == "A:\\S0.SSS" {print $1; exit}' "$work/trace.txt")
+access=$(awk '$2 == "write" && $3 == "A:\\S1.SSS" {print $1; exit}' "$work/trace.txt")
 
 # The same install, with a dump in the middle of that write: the progress box.
 run install "$install" --dump-at "$access"
 keep install "You are about to install" first-alert
 keep install "Please insert your Q37 Game Disk #2" disk-prompt
-keep install "Writing S0.SSS" progress
+keep install "Writing S1.SSS" progress
 keep install "We are finished installing" finished
 
 # Game Disk #2 write-protected: the disk-error dialog and the help of its causes.

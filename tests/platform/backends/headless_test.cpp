@@ -144,8 +144,8 @@ TEST_F(Headless, ADumpAtADiskAccessShowsTheProgressBox) {
     const test::run_result plain = test::run(test::kzp_binary(), options);
     ASSERT_EQ(plain.status, 0) << plain.err;
     const std::string trace = test::read_file(dir / "trace.txt");
-    // "152 write A:\S0.SSS": the first write of set 2 onto a game disk.
-    const std::size_t end = trace.find(" write A:\\S0.SSS\n");
+    // "186 write A:\S1.SSS": one of the first writes of set 2 onto a game disk.
+    const std::size_t end = trace.find(" write A:\\S1.SSS\n");
     ASSERT_NE(end, std::string::npos);
     const std::size_t start = trace.rfind('\n', end) + 1;
     const std::string access = trace.substr(start, end - start);
@@ -157,7 +157,7 @@ TEST_F(Headless, ADumpAtADiskAccessShowsTheProgressBox) {
     EXPECT_EQ(r.status, 0) << r.err;
     ASSERT_EQ(r.screens.size(), plain.screens.size() + 1);
     const auto at = std::find_if(r.screens.begin(), r.screens.end(),
-                                 [](const test::dump &d) { return d.contains("Writing S0.SSS"); });
+                                 [](const test::dump &d) { return d.contains("Writing S1.SSS"); });
     ASSERT_NE(at, r.screens.end());
     EXPECT_TRUE(at->contains("Copying Scenario 2 to disk"));
     EXPECT_FALSE(at->leaving);
