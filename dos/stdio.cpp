@@ -109,4 +109,8 @@ std::int32_t file_length(const char *path) {
     return ok ? static_cast<std::int32_t>(end) : -1;
 }
 
+void flush_disks() {
+    pc::dos_disk_reset();
+}
+
 } // namespace kzp

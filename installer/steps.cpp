@@ -50,6 +50,7 @@ void make_directory(const char *path) {
 }
 
 void finish(line_list message) {
+    flush_disks(); // the operation has reached its end: what it wrote stays, even if cut now
     alert(message, nullptr, nullptr, return_to_dos, nullptr);
 }
 

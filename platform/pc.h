@@ -48,6 +48,9 @@ struct int24_regs {
 enum : std::uint8_t { int24_ignore = 0, int24_retry = 1, int24_abort = 2, int24_fail = 3 };
 using int24_handler = std::uint8_t (*)(int24_regs regs);
 
+// 0Dh: writes out what DOS holds for the disks; from then on what the program has written
+// stays, even if the run is cut.
+void dos_disk_reset();
 std::uint8_t dos_get_drive();                                                   // 19h: 0 = A:
 void dos_set_vector(std::uint8_t number, int24_handler handler);                // 25h (24h only)
 int24_handler dos_get_vector(std::uint8_t number);                              // 35h (24h only)

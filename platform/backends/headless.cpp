@@ -5,6 +5,7 @@
 #include "platform/backends/key_events.h"
 #include "platform/dos/drive_table.h"
 
+#include <csignal>
 #include <cstdio>
 #include <vector>
 
@@ -15,6 +16,26 @@ namespace {
 // What a run whose keys pipe names an event that cannot be carried out ends with, as a bad
 // --keys refuses the run.
 constexpr int status_bad_event = 2;
+
+// A signal that ends the run (SIGINT, SIGTERM, SIGHUP) is taken at the next service or wait,
+// so that the machine's way out rolls the run's changes back.
+volatile std::sig_atomic_t end_signal = 0;
+
+void on_end_signal(int signal) {
+    end_signal = signal;
+}
+
+void catch_end_signals() {
+    struct sigaction action {};
+    action.sa_handler = on_end_signal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = 0; // no restart: a wait for the keys pipe ends at once
+    for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaction(s, &action, nullptr);
+}
+
+int signal_status() {
+    return end_signal != 0 ? 128 + end_signal : -1;
+}
 
 // An event the machine can carry out: a key, or a disk action on a floppy drive's disks.
 bool usable_event(const std::string &name, key_event &e, std::string &message) {
@@ -40,7 +61,7 @@ struct headless_backend final : backend {
     bool bad_event = false;        // the pipe named an event that cannot be carried out
 
     key_wait wait_key() override;
-    int show_screen() override { return -1; }
+    int show_screen() override { return signal_status(); }
     void end() override;
     bool read_more_events();
 };
@@ -80,8 +101,11 @@ bool headless_backend::read_more_events() {
 key_wait headless_backend::wait_key() {
     dump_screen(false);
     for (;;) {
-        if (next >= events.size() && (keys == nullptr || !read_more_events()))
+        if (signal_status() >= 0) return key_wait{0, signal_status()};
+        if (next >= events.size() && (keys == nullptr || !read_more_events())) {
+            if (signal_status() >= 0) return key_wait{0, signal_status()};
             return key_wait{0, bad_event ? status_bad_event : status_no_more_keys};
+        }
         const key_event &e = events[next++];
         if (!e.disk_action) return key_wait{e.key, -1};
         // A disk action takes effect at this wait and uses up no key.
@@ -102,6 +126,8 @@ backend *start_headless(const machine_config &config, std::string &message) {
     headless.events.clear();
     headless.next = 0;
     headless.bad_event = false;
+    end_signal = 0;
+    catch_end_signals();
     for (const std::string &name : config.events) {
         key_event e;
         if (!usable_event(name, e, message)) return nullptr;

@@ -2,6 +2,7 @@
 // when it is a drive of its own, not A:'s phantom.
 #include "platform/backends/status_line.h"
 #include "platform/dos/drive_table.h"
+#include "platform/host/journal.h"
 
 #include <algorithm>
 
@@ -10,7 +11,8 @@ namespace pc {
 namespace {
 
 struct status_state {
-    int picking = -1; // the drive a Ctrl-D pick is for; -1 when no pick is under way
+    int picking = -1;      // the drive a Ctrl-D pick is for; -1 when no pick is under way
+    bool key_seen = false; // a key has come: the start's notice has been read
 };
 
 status_state status;
@@ -92,6 +94,11 @@ std::string status_line_text(int width) {
     // Where room is short, long labels give way first, then the labels, then the keys' long
     // names, so that the drives and the keys stay in view.
     std::string text;
+    // What the start rolled back stands first until the first key, where there is room.
+    if (!status.key_seen && !journal_notice().empty()) {
+        text = journal_notice() + " | " + line_text(32, false);
+        if (text.size() <= fits) return text;
+    }
     for (bool compact : {false, true}) {
         for (std::size_t max = 32; max >= 3; --max) {
             text = line_text(max == 3 ? 0 : max, compact);
@@ -103,6 +110,7 @@ std::string status_line_text(int width) {
 }
 
 bool status_line_key(std::uint16_t key) {
+    status.key_seen = true;
     if (status.picking >= 0) {
         const char c = static_cast<char>(key & 0xFF);
         if (b_shown() && (c == 'a' || c == 'A' || c == 'b' || c == 'B')) {

@@ -3,6 +3,7 @@
 // already fails with "access denied". It changes the disk, so it meets an empty drive, a
 // write-protected disk and --fault like a delete, and a read-only file stays as it is.
 #include "platform/dos/service.h"
+#include "platform/host/journal.h"
 
 #include <fcntl.h>
 #include <stdio.h>
@@ -44,6 +45,8 @@ bool dos_rename(const char *from, const char *to, std::uint16_t *ax) {
             if (target.entry.exists) return failure(error_access_denied);
             if (!directory_writable(source.parent) || !directory_writable(target.parent))
                 return failure(error_access_denied);
+            journal_replace(disk_root(target.disk), target.entry.path, source.entry.path);
+            journal_remove(disk_root(source.disk), source.entry.path);
             if (rename_no_replace(source.entry.path, target.entry.path) != 0)
                 return host_error(errno, true);
             return success(0);

@@ -192,6 +192,14 @@ std::string &drive_cwd(int drive) {
     return table.drives[static_cast<std::size_t>(physical_drive(drive))].cwd;
 }
 
+std::vector<std::string> disk_roots() {
+    std::vector<std::string> roots;
+    for (const drive_state &d : table.drives)
+        for (const disk_state &disk : d.disks)
+            if (!disk.root.empty()) roots.push_back(disk.root);
+    return roots;
+}
+
 void set_current_drive(int drive) {
     table.current = drive;
 }

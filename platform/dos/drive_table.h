@@ -10,6 +10,8 @@ namespace pc {
 
 bool start_drives(const machine_config &config, std::string &message);
 void set_current_drive(int drive);
+// The host directory of every disk in every drive, empty slots left out.
+std::vector<std::string> disk_roots();
 
 constexpr int max_drives = 26;
 int drive_count(); // A:, B: and the fixed disks, up to the last letter given

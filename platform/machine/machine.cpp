@@ -8,7 +8,9 @@
 #include "platform/dos/dos_names.h"
 #include "platform/dos/drive_table.h"
 #include "platform/dos/memory.h"
+#include "platform/host/journal.h"
 
+#include <csignal>
 #include <cstdlib>
 
 namespace pc {
@@ -71,6 +73,7 @@ bool start_machine(const machine_config &config, std::string &message) {
     if (machine.out != nullptr) machine.out->end();
     machine.out = nullptr;
     if (!start_drives(config, message)) return false;
+    if (!start_journal(disk_roots(), message)) return false;
     if (!start_cd(config, message)) return false;
     start_memory(config.memory_bytes);
     if (!start_critical(config, message)) return false;
@@ -83,9 +86,17 @@ bool start_machine(const machine_config &config, std::string &message) {
 }
 
 void end_machine(int status) {
+    // A second signal (a closed terminal's shell passes its SIGHUP on) must not cut the way
+    // out short once the back end has given its handlers back.
+    sigset_t ending;
+    sigemptyset(&ending);
+    for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&ending, s);
+    sigprocmask(SIG_BLOCK, &ending, nullptr);
     discard_open_files();
     if (machine.out != nullptr) machine.out->end();
     machine.out = nullptr;
+    // Only DOS's exit commits: any other end puts the disks back as they were.
+    rollback_journal();
     end_dumps();
     end_critical();
     std::exit(status);
@@ -104,8 +115,13 @@ std::uint16_t bios_read_key() {
     return wait.key;
 }
 
+void dos_disk_reset() {
+    commit_journal();
+}
+
 void dos_exit(std::uint8_t code) {
     dump_screen(true);
+    commit_journal();
     end_machine(code);
 }
 

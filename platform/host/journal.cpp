@@ -1,0 +1,340 @@
+// The journal of the running run: the disk locks, the notes made before each change, and the
+// run's two ends, commit and rollback. The start settles journals left by an earlier run.
+//
+// Order is what makes a journal survive a power cut of the host: the old file is linked into
+// the journal and its note appended before the change is made, and a journalling file system
+// (ext4 and the like) commits those no later than the rename or unlink that follows them.
+#include "platform/host/journal.h"
+#include "platform/host/journal_files.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <ctime>
+#include <fcntl.h>
+#include <map>
+#include <set>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace pc {
+
+namespace {
+
+struct open_journal {
+    std::string root;           // the disk
+    std::string dir;            // its journal
+    int log = -1;               // the log, open for appending
+    std::set<std::string> kept; // paths whose old state is kept already
+    unsigned saved = 0;         // old files kept so far
+};
+
+struct journal_state {
+    std::map<std::string, int> locks; // each disk's root and the descriptor holding its lock
+    std::vector<open_journal> open;   // the journals of this run, in the order opened
+    std::string pid;
+    std::string run; // this run's name in its journals
+    unsigned segment = 0;
+    std::string notice;
+};
+
+journal_state journal;
+
+void write_all(int fd, const std::string &text) {
+    std::size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;
+        done += static_cast<std::size_t>(n);
+    }
+}
+
+bool copy_file(const std::string &from, const std::string &to) {
+    const int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) return false;
+    const int out = open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    bool ok = out >= 0;
+    char buffer[65536];
+    while (ok) {
+        const ssize_t n = read(in, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        const ssize_t w = write(out, buffer, static_cast<std::size_t>(n));
+        ok = w == n;
+    }
+    struct stat st {};
+    if (ok && fstat(in, &st) == 0) {
+        const timespec times[2] = {st.st_atim, st.st_mtim};
+        futimens(out, times);
+        fchmod(out, st.st_mode & 07777);
+    }
+    if (out >= 0) ok = fsync(out) == 0 && ok; // a copy is no link: its bytes must be there
+    if (out >= 0) close(out);
+    close(in);
+    return ok;
+}
+
+std::string disk_list() {
+    std::string text = journal.run + "\n";
+    for (const open_journal &j : journal.open) text += j.root + "\n";
+    return text;
+}
+
+// Every journal of the run names every disk of the run.
+void write_disk_lists() {
+    const std::string text = disk_list();
+    for (auto it = journal.open.rbegin(); it != journal.open.rend(); ++it) {
+        const std::string temp = it->dir + "/disks.new";
+        const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        if (fd < 0) continue;
+        write_all(fd, text);
+        close(fd);
+        std::rename(temp.c_str(), (it->dir + "/disks").c_str());
+    }
+}
+
+open_journal *journal_for(const std::string &root) {
+    for (open_journal &j : journal.open)
+        if (j.root == root) return &j;
+    open_journal j;
+    j.root = root;
+    for (const std::string &place : journal_places(root)) {
+        if (mkdir(place.c_str(), 0700) == 0) {
+            j.dir = place;
+            break;
+        }
+    }
+    if (j.dir.empty()) {
+        std::fprintf(stderr, "%s: no room for a journal beside %s; its changes cannot be undone\n",
+                     program_invocation_short_name, root.c_str());
+        return nullptr;
+    }
+    journal.open.push_back(j);
+    write_disk_lists();
+    open_journal &made = journal.open.back();
+    made.log = open((made.dir + "/log").c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    return &made;
+}
+
+std::string relative(const std::string &root, const std::string &host_path) {
+    if (host_path.size() <= root.size() + 1 || host_path.compare(0, root.size(), root) != 0)
+        return std::string();
+    return host_path.substr(root.size() + 1);
+}
+
+// Keeps the old state of host_path (the first time the run changes it), then notes the state
+// it will have.
+void note(const std::string &root, const std::string &host_path, const std::string &will_be,
+          bool in_place) {
+    const std::string path = relative(root, host_path);
+    if (path.empty()) return;
+    open_journal *j = journal_for(root);
+    if (j == nullptr || j->log < 0) return;
+    std::string lines;
+    if (j->kept.insert(path).second) {
+        struct stat st {};
+        std::string saved = "-";
+        if (lstat(host_path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) {
+            const std::string name = std::to_string(++j->saved);
+            if (!in_place && link(host_path.c_str(), (j->dir + "/" + name).c_str()) == 0) {
+                saved = name;
+            } else if (copy_file(host_path, j->dir + "/c" + name)) {
+                saved = "c" + name;
+            }
+        }
+        lines += "K\t" + saved + "\t" + host_state(host_path) + "\t" + path + "\n";
+        // A copy put back is a file of its own: the state it brings is one of the run's too.
+        if (saved[0] == 'c') lines += "N\t" + host_state(j->dir + "/" + saved) + "\t" + path + "\n";
+    }
+    lines += "N\t" + will_be + "\t" + path + "\n";
+    write_all(j->log, lines);
+}
+
+void close_logs() {
+    for (open_journal &j : journal.open) {
+        if (j.log >= 0) close(j.log);
+        j.log = -1;
+    }
+}
+
+// One sync per host file system the run wrote on.
+void make_durable(const std::vector<std::string> &roots) {
+    std::set<dev_t> synced;
+    for (const std::string &root : roots) {
+        struct stat st {};
+        const auto lock = journal.locks.find(root);
+        if (lock == journal.locks.end() || fstat(lock->second, &st) != 0) continue;
+        if (synced.insert(st.st_dev).second) syncfs(lock->second);
+    }
+}
+
+std::string disk_names(const std::vector<std::string> &roots) {
+    std::string names;
+    for (const std::string &root : roots) names += (names.empty() ? "" : ", ") + last_name(root);
+    return names;
+}
+
+// Rolls back one run's journals and drops them; false (nothing touched) when a file has
+// changed since.
+bool settle(const std::vector<std::string> &dirs, const std::vector<std::string> &roots,
+            const std::string &pid, std::string &message) {
+    int count = 0;
+    if (!roll_back(dirs, roots, pid, count, message)) return false;
+    make_durable(roots);
+    for (const std::string &dir : dirs) remove_journal(dir);
+    const std::string what =
+        std::to_string(count) + (count == 1 ? " file" : " files") + " on " + disk_names(roots);
+    std::fprintf(stderr, "%s: rolled back a run that did not finish: %s\n",
+                 program_invocation_short_name, what.c_str());
+    journal.notice = "Rolled back " + what;
+    return true;
+}
+
+void next_segment() {
+    journal.run = journal.pid + "." + std::to_string(std::time(nullptr)) + "." +
+                  std::to_string(++journal.segment);
+}
+
+void release_locks() {
+    for (const auto &[root, fd] : journal.locks) close(fd);
+    journal.locks.clear();
+}
+
+struct found_journal {
+    std::string dir;
+    std::string root;
+    std::vector<std::string> disks; // the run's name first
+};
+
+// Settles what earlier runs left on these disks: false, with the message, when one cannot be.
+bool settle_leftovers(const std::vector<std::string> &roots, std::string &message) {
+    std::vector<found_journal> found;
+    for (const std::string &root : roots) {
+        for (const std::string &place : journal_places(root)) {
+            remove_journal(place + ".done"); // a commit cut short
+            found_journal f{place, root, {}};
+            if (!read_lines(place + "/disks", f.disks) || f.disks.empty()) {
+                remove_journal(place); // made, but nothing changed under it yet
+                continue;
+            }
+            found.push_back(f);
+        }
+    }
+    std::set<std::string> settled;
+    for (const found_journal &first : found) {
+        const std::string &run = first.disks[0];
+        if (!settled.insert(run).second) continue;
+        std::vector<std::string> dirs;
+        std::vector<std::string> disks;
+        std::set<std::string> needed;
+        for (const found_journal &f : found) {
+            if (f.disks[0] != run) continue;
+            dirs.push_back(f.dir);
+            disks.push_back(f.root);
+            needed.insert(f.disks.begin() + 1, f.disks.end());
+        }
+        bool finished = false;
+        for (const std::string &disk : needed) {
+            if (std::find(roots.begin(), roots.end(), disk) == roots.end()) {
+                message = "the journal " + first.dir + " of a run that did not finish needs disk " +
+                          disk + " too; give it to the PC, or see the README";
+                return false;
+            }
+            // A commit removes the journals one by one: one gone means the run had finished.
+            finished = finished || std::find(disks.begin(), disks.end(), disk) == disks.end();
+        }
+        if (finished) {
+            for (const std::string &dir : dirs) remove_journal(dir);
+            continue;
+        }
+        const std::string pid = run.substr(0, run.find('.'));
+        if (!settle(dirs, disks, pid, message)) return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool start_journal(const std::vector<std::string> &roots, std::string &message) {
+    commit_journal(); // a machine started again in the same process: the last one is done
+    release_locks();
+    journal.notice.clear();
+    journal.pid = std::to_string(getpid());
+    next_segment();
+    std::vector<std::string> disks;
+    for (const std::string &root : roots) {
+        if (root.empty() || journal.locks.count(root) != 0) continue;
+        const int fd = open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0) continue;
+        if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            close(fd);
+            release_locks();
+            message = "disk " + root + " is in use by another run";
+            return false;
+        }
+        journal.locks[root] = fd;
+        disks.push_back(root);
+    }
+    if (settle_leftovers(disks, message)) return true;
+    release_locks();
+    return false;
+}
+
+const std::string &journal_notice() {
+    return journal.notice;
+}
+
+void journal_replace(const std::string &root, const std::string &host_path,
+                     const std::string &from) {
+    note(root, host_path, host_state(from), false);
+}
+
+void journal_remove(const std::string &root, const std::string &host_path) {
+    note(root, host_path, "none", false);
+}
+
+void journal_mkdir(const std::string &root, const std::string &host_path) {
+    note(root, host_path, "d", false);
+}
+
+void journal_temporary(const std::string &root, const std::string &host_path) {
+    note(root, host_path, "*", false);
+}
+
+void journal_write_in_place(const std::string &root, const std::string &host_path) {
+    note(root, host_path, "*", true);
+}
+
+void commit_journal() {
+    if (journal.open.empty()) return;
+    close_logs();
+    std::vector<std::string> roots;
+    for (const open_journal &j : journal.open) roots.push_back(j.root);
+    make_durable(roots);
+    for (const open_journal &j : journal.open) remove_journal(j.dir);
+    journal.open.clear();
+    next_segment();
+}
+
+void rollback_journal() {
+    if (journal.open.empty()) return;
+    close_logs();
+    std::vector<std::string> dirs;
+    std::vector<std::string> roots;
+    for (const open_journal &j : journal.open) {
+        dirs.push_back(j.dir);
+        roots.push_back(j.root);
+    }
+    journal.open.clear();
+    std::string message;
+    if (!settle(dirs, roots, journal.pid, message))
+        std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, message.c_str());
+    next_segment();
+}
+
+} // namespace pc

@@ -1,0 +1,35 @@
+// The rollback journal: what lies under the disks. While a run changes a disk, the machine
+// keeps beside it the old state of everything it changes, so that a run that does not end
+// well can be undone, at once or by the next run. DOS never sees any of it.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace pc {
+
+// Locks each disk (a host directory) for this run, then settles what an earlier run left:
+// a finished run's journal is dropped, an unfinished one rolled back. False, with a one-line
+// message, when the run must not start.
+bool start_journal(const std::vector<std::string> &roots, std::string &message);
+// What the start rolled back, in a few words for the status line; empty when nothing.
+const std::string &journal_notice();
+
+// Each is called before the change it names, on a host path of the disk at root: the old
+// state is kept (once per run) and what will stand there afterwards is noted.
+// host_path takes the place of the file now at from (a rename onto it).
+void journal_replace(const std::string &root, const std::string &host_path,
+                     const std::string &from);
+void journal_remove(const std::string &root, const std::string &host_path);
+void journal_mkdir(const std::string &root, const std::string &host_path);
+// A hidden file the machine writes on the way to a replacement: gone after a rollback.
+void journal_temporary(const std::string &root, const std::string &host_path);
+// The file is about to be written where it lies: its bytes are copied.
+void journal_write_in_place(const std::string &root, const std::string &host_path);
+
+// The run has come to its end well: what it wrote is made durable, then the journals go.
+void commit_journal();
+// The run ends any other way: every disk it touched is put back as it was.
+void rollback_journal();
+
+} // namespace pc

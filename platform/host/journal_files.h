@@ -1,0 +1,32 @@
+// The journal's files on the host, shared by the recording and the rollback.
+//
+// A disk's journal is a directory beside the disk's own (".NAME.kzp~journal" in its parent,
+// or ".kzp~journal" inside it where the parent takes no new names). It holds:
+//   disks   the run's name on the first line, then every disk the run has changed, one a line
+//   log     one line per note, in the order made:
+//           K <saved> <state> <path>   the old state of path; <saved> the kept file or "-"
+//           N <state> <path>           a state the run gives path
+//   1, 2    the old files, hard links of them (or copies, c1, c2, where there are no links)
+// <state> is "none", "d" (a directory), "*" (any: written in place) or "f:INODE:SIZE:MTIME".
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace pc {
+
+std::vector<std::string> journal_places(const std::string &root);
+// The state of a host path as the log writes it.
+std::string host_state(const std::string &path);
+// Removes a journal directory: renamed aside first, so that a journal is either whole or gone.
+void remove_journal(const std::string &dir);
+bool read_lines(const std::string &path, std::vector<std::string> &lines);
+std::string last_name(const std::string &path);
+
+// Puts back the disks of one run from its journals (dirs[i] the journal of roots[i]); the
+// run's own hidden files (named for pid) go too. False, with a message, when a file has
+// changed since the run; then nothing is touched. count: the files put back or removed.
+bool roll_back(const std::vector<std::string> &dirs, const std::vector<std::string> &roots,
+               const std::string &pid, int &count, std::string &message);
+
+} // namespace pc

@@ -1,0 +1,188 @@
+// Reading a journal back and undoing what its run did. Every check comes before the first
+// change, so a refusal leaves the disks and the journal as they were; the undo itself can be
+// cut and done again, since each step it takes is one a second pass finds done.
+#include "platform/host/journal_files.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <dirent.h>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace pc {
+
+namespace {
+
+// What the log says of one path.
+struct path_notes {
+    std::string saved = "-";    // the kept old file in the journal, or "-"
+    std::string before;         // its state before the run
+    std::set<std::string> seen; // every state the run may have left it in
+};
+
+struct disk_notes {
+    std::vector<std::string> order; // paths in the order first noted
+    std::map<std::string, path_notes> paths;
+};
+
+disk_notes read_notes(const std::string &dir) {
+    disk_notes notes;
+    std::vector<std::string> lines;
+    read_lines(dir + "/log", lines);
+    for (const std::string &line : lines) {
+        const auto t1 = line.find('\t');
+        const auto t2 = t1 == std::string::npos ? t1 : line.find('\t', t1 + 1);
+        if (t2 == std::string::npos) continue; // a line cut short by the end of the run
+        if (line[0] == 'K') {
+            const auto t3 = line.find('\t', t2 + 1);
+            if (t3 == std::string::npos) continue;
+            const std::string path = line.substr(t3 + 1);
+            if (notes.paths.count(path) != 0) continue;
+            path_notes &p = notes.paths[path];
+            notes.order.push_back(path);
+            p.saved = line.substr(t1 + 1, t2 - t1 - 1);
+            p.before = line.substr(t2 + 1, t3 - t2 - 1);
+            p.seen.insert(p.before);
+        } else if (line[0] == 'N') {
+            const auto found = notes.paths.find(line.substr(t2 + 1));
+            if (found != notes.paths.end())
+                found->second.seen.insert(line.substr(t1 + 1, t2 - t1 - 1));
+        }
+    }
+    return notes;
+}
+
+std::vector<std::string> names_in(const std::string &dir) {
+    std::vector<std::string> names;
+    DIR *d = opendir(dir.c_str());
+    if (d == nullptr) return names;
+    while (const dirent *e = readdir(d)) {
+        const std::string name = e->d_name;
+        if (name != "." && name != "..") names.push_back(name);
+    }
+    closedir(d);
+    return names;
+}
+
+bool hidden_of_ours(const std::string &name) {
+    return name.rfind(".kzp~", 0) == 0;
+}
+
+// A path the run left as it left it, or one it made whose contents are all its own.
+bool unchanged(const std::string &root, const std::string &path, const path_notes &p,
+               const disk_notes &notes, std::string &changed) {
+    const std::string host = root + "/" + path;
+    const std::string now = host_state(host);
+    if (p.seen.count("*") == 0 && p.seen.count(now) == 0) {
+        changed = host;
+        return false;
+    }
+    if (now == "d" && p.before == "none") {
+        for (const std::string &name : names_in(host)) {
+            if (hidden_of_ours(name) || notes.paths.count(path + "/" + name) != 0) continue;
+            changed = host + "/" + name;
+            return false;
+        }
+    }
+    return true;
+}
+
+// Puts one path back; true when that changed anything.
+bool put_back(const std::string &dir, const std::string &root, const std::string &path,
+              const path_notes &p) {
+    const std::string host = root + "/" + path;
+    if (p.saved != "-") {
+        const std::string kept = dir + "/" + p.saved;
+        return access(kept.c_str(), F_OK) == 0 && std::rename(kept.c_str(), host.c_str()) == 0;
+    }
+    if (p.before != "none") return false;
+    const std::string now = host_state(host);
+    if (now == "none") return false;
+    if (now == "d") {
+        for (const std::string &name : names_in(host))
+            if (hidden_of_ours(name)) unlink((host + "/" + name).c_str());
+        return rmdir(host.c_str()) == 0;
+    }
+    return unlink(host.c_str()) == 0;
+}
+
+std::string parent_of(const std::string &path) {
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
+} // namespace
+
+std::vector<std::string> journal_places(const std::string &root) {
+    const std::string parent = parent_of(root);
+    std::vector<std::string> places;
+    if (!parent.empty() || root.size() > 1)
+        places.push_back((parent.empty() ? std::string() : parent) + "/." + last_name(root) +
+                         ".kzp~journal");
+    places.push_back(root + "/.kzp~journal");
+    return places;
+}
+
+std::string host_state(const std::string &path) {
+    struct stat st {};
+    if (lstat(path.c_str(), &st) != 0) return "none";
+    if (S_ISDIR(st.st_mode)) return "d";
+    return "f:" + std::to_string(st.st_ino) + ":" + std::to_string(st.st_size) + ":" +
+           std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec);
+}
+
+void remove_journal(const std::string &dir) {
+    const std::string aside = dir + ".done";
+    if (access(dir.c_str(), F_OK) == 0 && std::rename(dir.c_str(), aside.c_str()) != 0) return;
+    for (const std::string &name : names_in(aside)) unlink((aside + "/" + name).c_str());
+    rmdir(aside.c_str());
+}
+
+bool read_lines(const std::string &path, std::vector<std::string> &lines) {
+    std::ifstream in(path);
+    if (!in) return false;
+    std::string line;
+    while (std::getline(in, line))
+        if (!in.eof()) lines.push_back(line); // a last line without its newline is unfinished
+    return true;
+}
+
+std::string last_name(const std::string &path) {
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool roll_back(const std::vector<std::string> &dirs, const std::vector<std::string> &roots,
+               const std::string &pid, int &count, std::string &message) {
+    std::vector<disk_notes> notes;
+    for (const std::string &dir : dirs) notes.push_back(read_notes(dir));
+    for (std::size_t i = 0; i < dirs.size(); ++i) {
+        for (const std::string &path : notes[i].order) {
+            std::string changed;
+            if (unchanged(roots[i], path, notes[i].paths[path], notes[i], changed)) continue;
+            message = changed + " has changed since a run that did not finish; its journal " +
+                      dirs[i] + " is kept and nothing was rolled back (see the README)";
+            return false;
+        }
+    }
+    count = 0;
+    for (std::size_t i = 0; i < dirs.size(); ++i) {
+        std::set<std::string> folders = {roots[i]};
+        const std::vector<std::string> &order = notes[i].order;
+        for (auto it = order.rbegin(); it != order.rend(); ++it) {
+            folders.insert(parent_of(roots[i] + "/" + *it));
+            if (put_back(dirs[i], roots[i], *it, notes[i].paths[*it])) ++count;
+        }
+        // The run's half-written files under hidden names.
+        const std::string temp_prefix = ".kzp~" + pid + ".";
+        for (const std::string &folder : folders)
+            for (const std::string &name : names_in(folder))
+                if (name.rfind(temp_prefix, 0) == 0) unlink((folder + "/" + name).c_str());
+    }
+    return true;
+}
+
+} // namespace pc
