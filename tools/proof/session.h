@@ -33,6 +33,7 @@ class session {
     // timeout_ms).
     bool next(screen &s, int timeout_ms = 20000);
     void send(const std::vector<std::string> &events);
+    pid_t pid() const { return pid_; }
     // Waits for the end (closing the keys pipe first, so a waiting program ends with 3).
     outcome finish();
 

@@ -1,0 +1,271 @@
+// Every run whole or not at all: each operation in both builds ended at its waits (events
+// running out, signals), killed at its disk accesses, and refused where a rollback cannot be
+// made safely. The whole PC's folders are compared byte for byte, hidden names included.
+#include "tests/support/files.h"
+#include "tests/support/run.h"
+#include "tests/support/tree.h"
+#include "tools/proof/user.h"
+#include "tools/proof/world.h"
+
+#include <algorithm>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace proof;
+using tree = std::map<std::string, std::string>;
+
+struct journal_case {
+    operation op;
+    bool kzp35;
+};
+
+std::vector<journal_case> all_cases() {
+    std::vector<journal_case> cases;
+    for (const bool kzp35 : {false, true})
+        for (const operation op : all_operations) cases.push_back({op, kzp35});
+    return cases;
+}
+
+const std::string &binary(bool kzp35) {
+    return kzp35 ? test::kzp35_binary() : test::kzp_binary();
+}
+
+// How a run is made to end at a wait: its events run out, or a signal comes.
+struct ending {
+    const char *name;
+    int signal; // 0: the events run out
+    int status;
+};
+constexpr ending endings[] = {
+    {"events ran out", 0, 3},
+    {"SIGINT", SIGINT, 128 + SIGINT},
+    {"SIGTERM", SIGTERM, 128 + SIGTERM},
+    {"SIGHUP", SIGHUP, 128 + SIGHUP},
+};
+
+struct stopped {
+    outcome end;
+    bool at_finish = false; // the wait it ended at was the operation's final report
+    bool reached = false;   // the run got as far as that wait
+};
+
+// Runs the operation as a user would until wait number stop (from 1), and ends it there.
+stopped stop_at_wait(const world &w, int stop, const ending &how) {
+    session run(binary(w.kzp35), w.options());
+    user u;
+    u.w = &w;
+    stopped r;
+    screen s;
+    int waits = 0;
+    while (run.next(s)) {
+        if (s.leaving) continue;
+        if (++waits == stop) {
+            r.reached = true;
+            r.at_finish = s.contains("We are finished");
+            if (how.signal != 0) kill(run.pid(), how.signal);
+            break;
+        }
+        run.send(u.respond(s));
+    }
+    r.end = run.finish();
+    return r;
+}
+
+// The waits of a whole run of the operation, the final report last.
+int waits_of_good_run(operation op, bool kzp35) {
+    test::temp_dir dir;
+    const world w = make_world(op, kzp35, dir.path());
+    const run_report good = run_as_user(w, binary(kzp35), {}, dialog_plan::none);
+    EXPECT_TRUE(good.finished);
+    return good.waits;
+}
+
+class Journal : public ::testing::TestWithParam<journal_case> {
+  protected:
+    const journal_case &c() const { return GetParam(); }
+};
+
+INSTANTIATE_TEST_SUITE_P(Operations, Journal, ::testing::ValuesIn(all_cases()),
+                         [](const ::testing::TestParamInfo<journal_case> &p) {
+                             return std::string(operation_name(p.param.op)) +
+                                    (p.param.kzp35 ? "_Kzp35" : "_Kzp");
+                         });
+
+// Ended at any wait before its final report, in any of the ways a process can still act on,
+// the run leaves every disk as it was; the next run then goes through.
+TEST_P(Journal, AnEndAtAWaitBeforeTheFinalReportPutsEveryDiskBack) {
+    const int waits = waits_of_good_run(c().op, c().kzp35);
+    test::temp_dir dir;
+    const world w = make_world(c().op, c().kzp35, dir.path());
+    const tree before = test::snapshot(w.root);
+    for (int stop = 1; stop < waits; ++stop) {
+        for (const ending &how : endings) {
+            SCOPED_TRACE(std::string(how.name) + " at wait " + std::to_string(stop));
+            const stopped r = stop_at_wait(w, stop, how);
+            ASSERT_TRUE(r.reached);
+            ASSERT_FALSE(r.at_finish);
+            EXPECT_EQ(r.end.status, how.status) << r.end.err;
+            ASSERT_EQ(test::tree_changes(before, test::snapshot(w.root)), "");
+        }
+    }
+    EXPECT_TRUE(run_as_user(w, binary(c().kzp35), {}, dialog_plan::none).finished);
+}
+
+// At the final report the operation is done: a signal there keeps what it did.
+TEST_P(Journal, ASignalAtTheFinalReportKeepsTheFinishedRun) {
+    test::temp_dir good_dir;
+    const world good = make_world(c().op, c().kzp35, good_dir.path());
+    const run_report whole = run_as_user(good, binary(c().kzp35), {}, dialog_plan::none);
+    ASSERT_TRUE(whole.finished);
+    for (const ending &how : endings) {
+        SCOPED_TRACE(how.name);
+        test::temp_dir dir;
+        const world w = make_world(c().op, c().kzp35, dir.path());
+        const stopped r = stop_at_wait(w, whole.waits, how);
+        ASSERT_TRUE(r.at_finish);
+        EXPECT_EQ(r.end.status, how.status);
+        EXPECT_EQ(test::tree_changes(test::snapshot(good.root), test::snapshot(w.root)), "");
+    }
+}
+
+std::vector<int> accesses_of_good_run(const world &w, const std::string &trace) {
+    run_as_user(w, binary(w.kzp35), {"--trace", trace}, dialog_plan::none);
+    std::vector<int> numbers;
+    std::ifstream in(trace);
+    int n = 0;
+    std::string rest;
+    while (in >> n && std::getline(in, rest)) numbers.push_back(n);
+    return numbers;
+}
+
+// A kill at a disk access (as a power cut) is rolled back by the next run before the installer
+// starts; then the operation goes through. KZP_EVERY_KILL=1 tries every access (make kills).
+TEST_P(Journal, AKillAtADiskAccessIsRolledBackByTheNextRun) {
+    test::temp_dir dir;
+    std::vector<int> points;
+    {
+        const world traced = make_world(c().op, c().kzp35, dir / "traced");
+        points = accesses_of_good_run(traced, dir / "trace.txt");
+    }
+    ASSERT_FALSE(points.empty());
+    const bool every = std::getenv("KZP_EVERY_KILL") != nullptr;
+    const std::size_t step = every ? 1 : std::max<std::size_t>(1, points.size() / 6);
+    const world w = make_world(c().op, c().kzp35, dir / "pc");
+    const tree before = test::snapshot(w.root);
+    for (std::size_t i = step / 2; i < points.size(); i += step) {
+        SCOPED_TRACE("killed at access " + std::to_string(points[i]));
+        const run_report cut = run_as_user(
+            w, binary(c().kzp35), {"--stop-at", std::to_string(points[i])}, dialog_plan::none);
+        ASSERT_EQ(cut.end.status, 128 + SIGKILL);
+        std::vector<std::string> first = w.options();
+        first.insert(first.end(), {"--keys", ""});
+        const outcome next = run_batch(binary(c().kzp35), first);
+        EXPECT_EQ(next.status, 3) << next.err;
+        ASSERT_EQ(test::tree_changes(before, test::snapshot(w.root)), "");
+    }
+    EXPECT_TRUE(run_as_user(w, binary(c().kzp35), {}, dialog_plan::none).finished);
+}
+
+// The floppy install cut where it has changed every disk it goes to.
+class JournalRefusal : public ::testing::TestWithParam<bool> {
+  protected:
+    void SetUp() override {
+        const world traced = make_world(operation::floppy_install, GetParam(), dir_ / "traced");
+        const std::vector<int> points = accesses_of_good_run(traced, dir_ / "trace.txt");
+        ASSERT_GT(points.size(), 2u);
+        w_ = make_world(operation::floppy_install, GetParam(), dir_ / "pc");
+        before_ = test::snapshot(w_.root);
+        const run_report cut =
+            run_as_user(w_, binary(GetParam()), {"--stop-at", std::to_string(points.size() - 1)},
+                        dialog_plan::none);
+        ASSERT_EQ(cut.end.status, 128 + SIGKILL);
+        cut_ = test::snapshot(w_.root);
+    }
+
+    outcome next_run(const std::vector<std::string> &options) const {
+        std::vector<std::string> all = options;
+        all.insert(all.end(), {"--keys", ""});
+        return run_batch(binary(GetParam()), all);
+    }
+
+    // The journals the cut left, beside each disk.
+    std::vector<std::string> journals() const {
+        std::vector<std::string> found;
+        const auto beside = std::filesystem::path(w_.floppies.install).parent_path();
+        for (const auto &e : std::filesystem::directory_iterator(beside))
+            if (e.path().filename().string().find(".kzp~journal") != std::string::npos)
+                found.push_back(e.path().string());
+        return found;
+    }
+    test::temp_dir dir_;
+    world w_;
+    tree before_;
+    tree cut_;
+};
+
+INSTANTIATE_TEST_SUITE_P(Builds, JournalRefusal, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool> &p) {
+                             return p.param ? "Kzp35" : "Kzp";
+                         });
+
+std::size_t lines_in(const std::string &text) {
+    return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+}
+
+// A file the player changed after the cut is never overwritten: the run refuses and names it;
+// once the journal is removed by hand the next run starts.
+TEST_P(JournalRefusal, AFileChangedSinceTheCutStopsTheRollback) {
+    const std::string played = w_.floppies.games[0] + "/TOP.DAT";
+    ASSERT_NE(cut_.find(played.substr(w_.root.size() + 1)), cut_.end());
+    test::write_file(played, "Scores played after the cut");
+    const tree changed = test::snapshot(w_.root);
+    const outcome refused = next_run(w_.options());
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_EQ(lines_in(refused.err), 1u) << refused.err;
+    EXPECT_NE(refused.err.find(played + " has changed"), std::string::npos) << refused.err;
+    EXPECT_EQ(test::tree_changes(changed, test::snapshot(w_.root)), "");
+    for (const std::string &j : journals()) std::filesystem::remove_all(j);
+    EXPECT_EQ(next_run(w_.options()).status, 3);
+    EXPECT_EQ(test::read_file(played), "Scores played after the cut");
+}
+
+// A journal of several disks is rolled back only with all of them given.
+TEST_P(JournalRefusal, ADiskMissingFromTheJournalStopsTheRun) {
+    ASSERT_GE(journals().size(), 2u);
+    const std::string last_game = w_.floppies.games.back();
+    std::string disks = "A:" + w_.floppies.install;
+    for (std::size_t i = 0; i + 1 < w_.floppies.games.size(); ++i)
+        disks += "," + w_.floppies.games[i];
+    const outcome refused = next_run({"--floppy", disks});
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_EQ(lines_in(refused.err), 1u) << refused.err;
+    EXPECT_NE(refused.err.find("needs disk " + last_game), std::string::npos) << refused.err;
+    EXPECT_NE(refused.err.find(".kzp~journal"), std::string::npos) << refused.err;
+    EXPECT_EQ(test::tree_changes(cut_, test::snapshot(w_.root)), "");
+    const outcome whole = next_run(w_.options());
+    EXPECT_EQ(whole.status, 3);
+    EXPECT_NE(whole.err.find("rolled back"), std::string::npos) << whole.err;
+    EXPECT_EQ(test::tree_changes(before_, test::snapshot(w_.root)), "");
+}
+
+// One run at a time on a disk: a second is refused while the first waits.
+TEST_P(JournalRefusal, ASecondRunOnADiskInUseIsRefused) {
+    const outcome settled = next_run(w_.options());
+    ASSERT_EQ(settled.status, 3);
+    session first(binary(GetParam()), w_.options());
+    screen s;
+    ASSERT_TRUE(first.next(s));
+    const outcome second = next_run({"--fixed", "C:" + w_.floppies.games[0]});
+    EXPECT_EQ(second.status, 2);
+    EXPECT_EQ(lines_in(second.err), 1u) << second.err;
+    EXPECT_NE(second.err.find("in use by another run"), std::string::npos) << second.err;
+    EXPECT_EQ(first.finish().status, 3);
+    EXPECT_EQ(next_run({"--fixed", "C:" + w_.floppies.games[0]}).status, 3);
+}
+
+} // namespace
