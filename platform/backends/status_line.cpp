@@ -94,15 +94,16 @@ std::string status_line_text(int width) {
     // Where room is short, long labels give way first, then the labels, then the keys' long
     // names, so that the drives and the keys stay in view.
     std::string text;
-    // What the start rolled back stands first until the first key, where there is room.
-    if (!status.key_seen && !journal_notice().empty()) {
-        text = journal_notice() + " | " + line_text(32, false);
-        if (text.size() <= fits) return text;
-    }
-    for (bool compact : {false, true}) {
-        for (std::size_t max = 32; max >= 3; --max) {
-            text = line_text(max == 3 ? 0 : max, compact);
-            if (text.size() <= fits) return text;
+    // What the start rolled back stands first until the first key, and goes first where
+    // room is short.
+    const std::string notice =
+        status.key_seen || journal_notice().empty() ? std::string() : journal_notice() + " | ";
+    for (const std::string &first : {notice, std::string()}) {
+        for (bool compact : {false, true}) {
+            for (std::size_t max = 32; max >= 3; --max) {
+                text = first + line_text(max == 3 ? 0 : max, compact);
+                if (text.size() <= fits) return text;
+            }
         }
     }
     text.resize(fits);

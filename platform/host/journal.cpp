@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <fcntl.h>
 #include <map>
@@ -262,6 +263,10 @@ bool settle_leftovers(const std::vector<std::string> &roots, std::string &messag
 
 bool start_journal(const std::vector<std::string> &roots, std::string &message) {
     commit_journal(); // a machine started again in the same process: the last one is done
+    // A process that ends without the machine's own end (a program that embeds the machine,
+    // such as a test) has not ended well either.
+    static const bool at_exit = std::atexit(rollback_journal) == 0;
+    (void)at_exit;
     release_locks();
     journal.notice.clear();
     journal.pid = std::to_string(getpid());
