@@ -3,6 +3,7 @@
 #include "tests/support/files.h"
 #include "tests/support/run.h"
 #include "tests/support/spawn.h"
+#include "tests/support/tree.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -83,6 +84,9 @@ class tmux_pane {
         tmux({"send-keys", "-t", session_, "-l", line});
         keys({"Enter"});
     }
+
+    // Closes the terminal, as its window is closed: what runs in it gets SIGHUP.
+    void close() const { tmux({"kill-session", "-t", session_}); }
 
     void resize(int columns, int rows) const {
         tmux({"resize-window", "-t", session_, "-x", std::to_string(columns), "-y",
@@ -353,6 +357,59 @@ TEST_F(TerminalRun, DriveNotReadyIsAnsweredByChangingTheDisk) {
               std::string::npos);
     pane.keys({"C-c"});
     expect_ended(pane, 130);
+}
+
+// Ctrl-C, or the terminal closed, at the prompt for Game Disk #3, once the install has written
+// onto Game Disk #2: the run is rolled back on its way out and every disk is as before.
+TEST_F(TerminalRun, AnInterruptOrAClosedTerminalMidwayPutsEveryDiskBack) {
+    const std::map<std::string, std::string> before = test::snapshot(pc());
+    for (const bool closed : {false, true}) {
+        SCOPED_TRACE(closed ? "terminal closed" : "Ctrl-C");
+        tmux_pane pane(100, 30);
+        ASSERT_TRUE(pane.started());
+        start(pane);
+        pane.keys({"Enter"});
+        ASSERT_NE(pane.wait_for("Game Disk #2").find("Game Disk #2"), std::string::npos);
+        pane.keys({"C-n"});
+        pane.wait_for("A: disk 2 of 4");
+        pane.keys({"Enter"});
+        ASSERT_NE(pane.wait_for("Game Disk #3").find("Game Disk #3"), std::string::npos);
+        ASSERT_NE(test::snapshot(pc()), before);
+        if (!closed) {
+            pane.keys({"C-c"});
+            expect_ended(pane, 130);
+        } else {
+            pane.close();
+            // Nothing is left to report the end: wait for the disks to come back.
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+            while (test::snapshot(pc()) != before && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        EXPECT_EQ(test::tree_changes(before, test::snapshot(pc())), "");
+    }
+}
+
+// A run cut by a power cut is rolled back by the next start, which says so in the status line
+// until the first key.
+TEST_F(TerminalRun, TheStatusLineTellsOfARollbackAtTheStart) {
+    const std::map<std::string, std::string> before = test::snapshot(pc());
+    const std::string disks =
+        "A:" + pc() + "/install," + pc() + "/game2," + pc() + "/game3," + pc() + "/game4";
+    const test::run_result cut = test::run(
+        test::kzp_binary(), {"--floppy", disks, "--keys", "Enter insert:A:2 Enter insert:A:3 Enter",
+                             "--stop-at", "150"});
+    ASSERT_EQ(cut.status, 128 + 9);
+    ASSERT_NE(test::snapshot(pc()), before);
+    tmux_pane pane(120, 30);
+    ASSERT_TRUE(pane.started());
+    const std::vector<std::string> rows = lines_of(start(pane));
+    ASSERT_GE(rows.size(), 26u);
+    EXPECT_EQ(rows[25], "Rolled back 2 files on game2 | A: disk 1 of 4, install" + status_keys);
+    EXPECT_EQ(test::tree_changes(before, test::snapshot(pc())), "");
+    pane.keys({"C-n"});
+    EXPECT_EQ(status_row(pane.wait_for("A: disk 2 of 4")), "A: disk 2 of 4, game2" + status_keys);
+    pane.keys({"Escape"});
+    expect_ended(pane, 0);
 }
 
 TEST_F(TerminalRun, TooSmallTerminalWaitsForALargerOne) {

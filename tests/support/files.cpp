@@ -25,6 +25,9 @@ temp_dir::~temp_dir() {
          it != fs::recursive_directory_iterator(); ++it)
         fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
     fs::remove_all(path_, ec);
+    // A folder given to the PC as a disk may have a journal beside it, left by a killed run.
+    const fs::path p(path_);
+    fs::remove_all(p.parent_path() / ("." + p.filename().string() + ".kzp~journal"), ec);
 }
 
 void write_file(const std::string &path, const std::string &content) {
