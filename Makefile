@@ -63,6 +63,7 @@ test: test-plain test-asan test-fuzz test-soak
 # fails on any point that loses a set or does not settle, beyond the known ones.
 faults: build
 	$(BUILD)/tools/proof/fault_matrix $(BUILD) --baseline tools/proof/baseline.txt
+	KZP_EVERY_KILL=1 ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -R 'AKillAtADiskAccess'
 
 # Random spoiled disks and random keys, under the sanitizers.
 soak: build-asan

@@ -3,8 +3,9 @@
 // up at a write and stays full, the power cut at that access), and the operation is run on a
 // disk whose free space lies just below what each of its writes needs; the installer is then
 // run again as a user would until the disks are settled, and both scenario sets must still be
-// whole somewhere. Points that lose a set or do not settle fail the matrix unless the baseline
-// knows them.
+// whole somewhere. After a power cut, the next start must first put every disk back as it
+// was, byte for byte. Points that lose a set or do not settle fail the matrix unless the
+// baseline knows them.
 //
 // usage: fault_matrix BUILD_DIR [--baseline FILE] [--only OPERATION] [--jobs N]
 #include "tools/proof/baseline.h"
@@ -12,6 +13,7 @@
 #include "tools/proof/world.h"
 
 #include "tests/support/files.h"
+#include "tests/support/tree.h"
 
 #include <algorithm>
 #include <atomic>
@@ -182,6 +184,7 @@ verdict try_point(operation op, bool kzp35, const std::string &binary, const poi
     test::temp_dir dir;
     const world w = make_world(op, kzp35, dir.path());
     const top_versions before = tops_before(w);
+    const std::map<std::string, std::string> tree_before = test::snapshot(w.root);
     const dialog_plan plan = p.kind == fault_kind::retry     ? dialog_plan::retry
                              : p.kind == fault_kind::give_up ? dialog_plan::give_up
                                                              : dialog_plan::none;
@@ -197,6 +200,14 @@ verdict try_point(operation op, bool kzp35, const std::string &binary, const poi
     const bool killed = p.kind == fault_kind::power_cut;
     if (!killed && r.end.status != 0)
         v.lost += "faulted run ended with " + std::to_string(r.end.status) + "; ";
+    if (killed) {
+        // The next start rolls the cut run back before the installer starts.
+        std::vector<std::string> options = w.options();
+        options.insert(options.end(), {"--keys", ""});
+        run_batch(binary, options);
+        const std::string changes = test::tree_changes(tree_before, test::snapshot(w.root));
+        if (!changes.empty()) v.lost += "not rolled back: " + changes;
+    }
     for (int i = 0; i < settle_runs && !r.finished; ++i) {
         r = run_as_user(w, binary, {}, dialog_plan::none);
         look(r, "next");
