@@ -128,12 +128,16 @@ run=$work/run # every run works on this folder, as C:
 game=$run/BELKORA/Q37
 source=$run/KZP
 kzp_run=("$kzp" --fixed "C:$run" --cd 'C:\KZP' --keys 'Enter Enter')
+# kzp makes what it wrote durable before it ends, so cp is followed by the same: one sync of
+# the game's file system.
 cp_install=(cp "${set_names[@]/#/$game/}" "$game/SS1/"
     + cp "${set_names[@]/#/$source/}" "$game/"
     + cp "${set_names[@]/#/$source/}" "$game/SS2/"
-    + cp "${update_names[@]/#/$source/}" "$game/")
+    + cp "${update_names[@]/#/$source/}" "$game/"
+    + sync -f "$game")
 cp_switch=(cp "$game/TOP.DAT" "$game/SS2/"
-    + cp "${set_names[@]/#/$game/SS1/}" "$game/")
+    + cp "${set_names[@]/#/$game/SS1/}" "$game/"
+    + sync -f "$game")
 
 # timed START WANT OUT COMMAND...: one measured run from a fresh copy of START, checked against
 # WANT; appends "nanoseconds peak-KB" to OUT.
@@ -169,13 +173,15 @@ median() { # FILE COLUMN
 }
 
 # calls NAME COMMAND...: "all file" system calls of COMMAND as strace -c -f counts them; "file"
-# takes in the calls that open, read, write, close, rename, delete, look at and list files.
+# takes in the calls that open, read, write, close, rename, link, delete, look at, list, lock
+# and sync files.
 calls() {
     local out=$work/strace.$1
     shift
     strace -c -f -o "$out" "$@" >/dev/null || die "$1 under strace failed"
     awk -v names="openat open creat read pread64 write pwrite64 close rename renameat renameat2
-                   unlink unlinkat newfstatat lstat stat fstat statx getdents64 mkdir mkdirat" '
+                   unlink unlinkat newfstatat lstat stat fstat statx getdents64 mkdir mkdirat
+                   link linkat rmdir flock syncfs fsync fdatasync" '
         BEGIN { n = split(names, a); for (i = 1; i <= n; i++) file[a[i]] = 1 }
         $NF == "total" { all = $4 }
         $4 ~ /^[0-9]+$/ && ($NF in file) { sum += $4 }
@@ -220,7 +226,12 @@ table1=$(
 )
 
 # The least the work needs: a file read is open, a read with data, a read that returns 0 and
-# close; a file written is create, write and close; a directory made is one call.
+# close; a file written is create, write and close; a directory made is one call. The journal
+# adds to each file written the notes of its hidden name and of its replacement, the link of
+# the old file and its removal at the commit (4), and to the disk 15 calls: its lock (open,
+# flock, close), the journal made (mkdir, the disks file: open, write, close, rename; the log:
+# open, close) and the commit (syncfs, the journal renamed aside, its two files and the
+# folder removed).
 table2="(strace is missing: Debian package strace)"
 loading=0
 if [ "$have_strace" = 1 ]; then
@@ -235,7 +246,7 @@ if [ "$have_strace" = 1 ]; then
             counts=$(syscalls "$op")
             read -r all file <<<"$counts"
             file=$((file - loading))
-            least=$((4 * r + 3 * w + m))
+            least=$((4 * r + 3 * w + m + 4 * w + 15))
             tab "$op" "$all" "$file" "$r" "$w" "$(ratio "$file" $((r + w)))" \
                 "$(ratio "$least" $((r + w)))" "$(ratio "$file" "$least")"
         done
