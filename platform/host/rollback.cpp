@@ -174,7 +174,8 @@ bool roll_back(const std::vector<std::string> &dirs, const std::vector<std::stri
         const std::vector<std::string> &order = notes[i].order;
         for (auto it = order.rbegin(); it != order.rend(); ++it) {
             folders.insert(parent_of(roots[i] + "/" + *it));
-            if (put_back(dirs[i], roots[i], *it, notes[i].paths[*it])) ++count;
+            const bool changed = put_back(dirs[i], roots[i], *it, notes[i].paths[*it]);
+            if (changed && !hidden_of_ours(last_name(*it))) ++count;
         }
         // The run's half-written files under hidden names.
         const std::string temp_prefix = ".kzp~" + pid + ".";
