@@ -78,8 +78,8 @@ bool commit(file_handle &h) {
     if ((h.attributes & attribute_read_only) != 0) fchmod(h.fd, 0444);
     close(h.fd);
     h.fd = -1;
-    journal_replace(disk_root(h.disk), h.host_path, h.temp_path);
-    if (rename(h.temp_path.c_str(), h.host_path.c_str()) != 0) {
+    if (!journal_replace(disk_root(h.disk), h.host_path, h.temp_path) ||
+        rename(h.temp_path.c_str(), h.host_path.c_str()) != 0) {
         unlink(h.temp_path.c_str());
         return false;
     }
@@ -170,7 +170,11 @@ bool dos_create(const char *path, std::uint16_t attributes, std::uint16_t *ax) {
             std::string temp;
             const int fd = make_hidden_file(parent, temp);
             if (fd < 0) return host_error(errno, true);
-            journal_temporary(disk_root(disk), temp);
+            if (!journal_temporary(disk_root(disk), temp)) {
+                close(fd);
+                unlink(temp.c_str());
+                return critical_error(critical_write_fault);
+            }
             // DOS cuts the old file to length 0 at once, so its clusters are free from now on.
             if (entry.exists) disk_resize(disk, entry.st.st_size, 0);
             file_handle &h = handles[static_cast<std::size_t>(slot)];
@@ -255,7 +259,8 @@ bool dos_write(std::uint16_t handle, far_ptr buffer, std::uint16_t count, std::u
         [&]() -> attempt {
             if (disk_protected(h->disk)) return critical_error(critical_write_protect);
             if (!h->created && h->write_fd < 0) {
-                journal_write_in_place(disk_root(h->disk), h->host_path);
+                if (!journal_write_in_place(disk_root(h->disk), h->host_path))
+                    return critical_error(critical_write_fault);
                 h->write_fd = ::open(h->host_path.c_str(), O_WRONLY | O_CLOEXEC);
                 if (h->write_fd < 0) return host_error(errno, true);
             }
@@ -340,7 +345,8 @@ bool dos_delete(const char *path, std::uint16_t *ax) {
             if (S_ISDIR(entry.st.st_mode) || !owner_writable(entry.st))
                 return failure(error_access_denied);
             if (!directory_writable(parent)) return failure(error_access_denied);
-            journal_remove(disk_root(disk), entry.path);
+            if (!journal_remove(disk_root(disk), entry.path))
+                return critical_error(critical_write_fault);
             if (unlink(entry.path.c_str()) != 0) return host_error(errno, true);
             disk_resize(disk, entry.st.st_size, 0);
             return success(0);
@@ -360,7 +366,8 @@ bool dos_mkdir(const char *path, std::uint16_t *ax) {
             if (attempt stop; !find_target(l.path, drive, t, stop)) return stop;
             if (!directory_writable(t.parent)) return failure(error_access_denied);
             if (t.entry.exists) return failure(error_access_denied);
-            journal_mkdir(disk_root(t.disk), t.entry.path);
+            if (!journal_mkdir(disk_root(t.disk), t.entry.path))
+                return critical_error(critical_write_fault);
             if (::mkdir(t.entry.path.c_str(), 0777) != 0) return host_error(errno, true);
             return success(0);
         },

@@ -38,18 +38,20 @@ struct journal_state {
     std::string run; // this run's name in its journals
     unsigned segment = 0;
     std::string notice;
+    std::set<std::string> unjournalled; // disks told of already: no journal could be made
 };
 
 journal_state journal;
 
-void write_all(int fd, const std::string &text) {
+bool write_all(int fd, const std::string &text) {
     std::size_t done = 0;
     while (done < text.size()) {
         const ssize_t n = write(fd, text.data() + done, text.size() - done);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return;
+        if (n <= 0) return false;
         done += static_cast<std::size_t>(n);
     }
+    return true;
 }
 
 bool copy_file(const std::string &from, const std::string &to) {
@@ -111,8 +113,9 @@ open_journal *journal_for(const std::string &root) {
         }
     }
     if (j.dir.empty()) {
-        std::fprintf(stderr, "%s: no room for a journal beside %s; its changes cannot be undone\n",
-                     program_invocation_short_name, root.c_str());
+        if (journal.unjournalled.insert(root).second)
+            std::fprintf(stderr, "%s: no journal can be made beside %s, so it is not changed\n",
+                         program_invocation_short_name, root.c_str());
         return nullptr;
     }
     journal.open.push_back(j);
@@ -129,31 +132,34 @@ std::string relative(const std::string &root, const std::string &host_path) {
 }
 
 // Keeps the old state of host_path (the first time the run changes it), then notes the state
-// it will have.
-void note(const std::string &root, const std::string &host_path, const std::string &will_be,
+// it will have. False when that cannot be done: the change must not be made then.
+bool note(const std::string &root, const std::string &host_path, const std::string &will_be,
           bool in_place) {
     const std::string path = relative(root, host_path);
-    if (path.empty()) return;
+    if (path.empty()) return true;
     open_journal *j = journal_for(root);
-    if (j == nullptr || j->log < 0) return;
+    if (j == nullptr || j->log < 0) return false;
     std::string lines;
-    if (j->kept.insert(path).second) {
+    if (j->kept.count(path) == 0) {
         struct stat st {};
         std::string saved = "-";
         if (lstat(host_path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) {
             const std::string name = std::to_string(++j->saved);
-            if (!in_place && link(host_path.c_str(), (j->dir + "/" + name).c_str()) == 0) {
+            if (!in_place && link(host_path.c_str(), (j->dir + "/" + name).c_str()) == 0)
                 saved = name;
-            } else if (copy_file(host_path, j->dir + "/c" + name)) {
+            else if (copy_file(host_path, j->dir + "/c" + name))
                 saved = "c" + name;
-            }
+            else
+                return false;
         }
         lines += "K\t" + saved + "\t" + host_state(host_path) + "\t" + path + "\n";
         // A copy put back is a file of its own: the state it brings is one of the run's too.
         if (saved[0] == 'c') lines += "N\t" + host_state(j->dir + "/" + saved) + "\t" + path + "\n";
     }
     lines += "N\t" + will_be + "\t" + path + "\n";
-    write_all(j->log, lines);
+    if (!write_all(j->log, lines)) return false;
+    j->kept.insert(path);
+    return true;
 }
 
 void close_logs() {
@@ -294,25 +300,25 @@ const std::string &journal_notice() {
     return journal.notice;
 }
 
-void journal_replace(const std::string &root, const std::string &host_path,
+bool journal_replace(const std::string &root, const std::string &host_path,
                      const std::string &from) {
-    note(root, host_path, host_state(from), false);
+    return note(root, host_path, host_state(from), false);
 }
 
-void journal_remove(const std::string &root, const std::string &host_path) {
-    note(root, host_path, "none", false);
+bool journal_remove(const std::string &root, const std::string &host_path) {
+    return note(root, host_path, "none", false);
 }
 
-void journal_mkdir(const std::string &root, const std::string &host_path) {
-    note(root, host_path, "d", false);
+bool journal_mkdir(const std::string &root, const std::string &host_path) {
+    return note(root, host_path, "d", false);
 }
 
-void journal_temporary(const std::string &root, const std::string &host_path) {
-    note(root, host_path, "*", false);
+bool journal_temporary(const std::string &root, const std::string &host_path) {
+    return note(root, host_path, "*", false);
 }
 
-void journal_write_in_place(const std::string &root, const std::string &host_path) {
-    note(root, host_path, "*", true);
+bool journal_write_in_place(const std::string &root, const std::string &host_path) {
+    return note(root, host_path, "*", true);
 }
 
 void commit_journal() {

@@ -16,16 +16,17 @@ bool start_journal(const std::vector<std::string> &roots, std::string &message);
 const std::string &journal_notice();
 
 // Each is called before the change it names, on a host path of the disk at root: the old
-// state is kept (once per run) and what will stand there afterwards is noted.
+// state is kept (once per run) and what will stand there afterwards is noted. False when
+// that cannot be done (no room for the journal, say): the change must not be made then.
 // host_path takes the place of the file now at from (a rename onto it).
-void journal_replace(const std::string &root, const std::string &host_path,
+bool journal_replace(const std::string &root, const std::string &host_path,
                      const std::string &from);
-void journal_remove(const std::string &root, const std::string &host_path);
-void journal_mkdir(const std::string &root, const std::string &host_path);
+bool journal_remove(const std::string &root, const std::string &host_path);
+bool journal_mkdir(const std::string &root, const std::string &host_path);
 // A hidden file the machine writes on the way to a replacement: gone after a rollback.
-void journal_temporary(const std::string &root, const std::string &host_path);
+bool journal_temporary(const std::string &root, const std::string &host_path);
 // The file is about to be written where it lies: its bytes are copied.
-void journal_write_in_place(const std::string &root, const std::string &host_path);
+bool journal_write_in_place(const std::string &root, const std::string &host_path);
 
 // The run has come to its end well: what it wrote is made durable, then the journals go.
 void commit_journal();
