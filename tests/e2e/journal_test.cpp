@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <sstream>
 
 namespace {
 
@@ -171,8 +172,9 @@ TEST_P(Journal, AKillAtADiskAccessIsRolledBackByTheNextRun) {
     EXPECT_TRUE(run_as_user(w, binary(c().kzp35), {}, dialog_plan::none).finished);
 }
 
-// The floppy install cut where it has changed every disk it goes to.
-class JournalRefusal : public ::testing::TestWithParam<bool> {
+// The floppy install cut where it has changed every disk it goes to, and what the next runs
+// make of its journals.
+class JournalAfterACut : public ::testing::TestWithParam<bool> {
   protected:
     void SetUp() override {
         const world traced = make_world(operation::floppy_install, GetParam(), dir_ / "traced");
@@ -208,7 +210,7 @@ class JournalRefusal : public ::testing::TestWithParam<bool> {
     tree cut_;
 };
 
-INSTANTIATE_TEST_SUITE_P(Builds, JournalRefusal, ::testing::Bool(),
+INSTANTIATE_TEST_SUITE_P(Builds, JournalAfterACut, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool> &p) {
                              return p.param ? "Kzp35" : "Kzp";
                          });
@@ -219,7 +221,7 @@ std::size_t lines_in(const std::string &text) {
 
 // A file the player changed after the cut is never overwritten: the run refuses and names it;
 // once the journal is removed by hand the next run starts.
-TEST_P(JournalRefusal, AFileChangedSinceTheCutStopsTheRollback) {
+TEST_P(JournalAfterACut, AFileChangedSinceTheCutStopsTheRollback) {
     const std::string played = w_.floppies.games[0] + "/TOP.DAT";
     ASSERT_NE(cut_.find(played.substr(w_.root.size() + 1)), cut_.end());
     test::write_file(played, "Scores played after the cut");
@@ -235,7 +237,7 @@ TEST_P(JournalRefusal, AFileChangedSinceTheCutStopsTheRollback) {
 }
 
 // A journal of several disks is rolled back only with all of them given.
-TEST_P(JournalRefusal, ADiskMissingFromTheJournalStopsTheRun) {
+TEST_P(JournalAfterACut, ADiskMissingFromTheJournalStopsTheRun) {
     ASSERT_GE(journals().size(), 2u);
     const std::string last_game = w_.floppies.games.back();
     std::string disks = "A:" + w_.floppies.install;
@@ -253,8 +255,35 @@ TEST_P(JournalRefusal, ADiskMissingFromTheJournalStopsTheRun) {
     EXPECT_EQ(test::tree_changes(before_, test::snapshot(w_.root)), "");
 }
 
+// A rollback cut part-way (the host's power going again) is finished by the next start: here
+// the first old file is back in its place already, as the rollback puts it first.
+TEST_P(JournalAfterACut, ARollbackCutPartWayIsFinishedByTheNextStart) {
+    bool moved = false;
+    for (const std::string &j : journals()) {
+        std::ifstream log(j + "/log");
+        std::string line;
+        while (!moved && std::getline(log, line)) {
+            // K <kept> <state> <path>: the old file of path, kept in the journal.
+            std::vector<std::string> fields;
+            std::istringstream split(line);
+            for (std::string f; std::getline(split, f, '\t');) fields.push_back(f);
+            if (fields.size() != 4 || fields[0] != "K" || fields[1] == "-") continue;
+            const std::string beside = j.substr(0, j.rfind('/'));
+            const std::string name =
+                j.substr(beside.size() + 2, j.find(".kzp~") - beside.size() - 2);
+            std::filesystem::rename(j + "/" + fields[1], beside + "/" + name + "/" + fields[3]);
+            moved = true;
+        }
+    }
+    ASSERT_TRUE(moved);
+    ASSERT_NE(test::tree_changes(before_, test::snapshot(w_.root)), "");
+    const outcome next = next_run(w_.options());
+    EXPECT_EQ(next.status, 3) << next.err;
+    EXPECT_EQ(test::tree_changes(before_, test::snapshot(w_.root)), "");
+}
+
 // One run at a time on a disk: a second is refused while the first waits.
-TEST_P(JournalRefusal, ASecondRunOnADiskInUseIsRefused) {
+TEST_P(JournalAfterACut, ASecondRunOnADiskInUseIsRefused) {
     const outcome settled = next_run(w_.options());
     ASSERT_EQ(settled.status, 3);
     session first(binary(GetParam()), w_.options());
