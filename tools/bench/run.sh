@@ -216,7 +216,7 @@ tab() { local IFS=$'\t'; echo "$*"; }
 
 d=$work/$full
 table1=$(
-    tab operation "kzp ms" "cp ms" "kzp/cp" "kzp peak KB" "cp peak KB" "kzp/cp"
+    tab operation "kzp ms" "cp+sync ms" "kzp/cp" "kzp peak KB" "cp peak KB" "kzp/cp"
     for op in install switch; do
         kt=$(median "$d/$op.kzp.times" 1) ct=$(median "$d/$op.cp.times" 1)
         km=$(median "$d/$op.kzp.times" 2) cm=$(median "$d/$op.cp.times" 2)
