@@ -95,8 +95,12 @@ void end_machine(int status) {
     discard_open_files();
     if (machine.out != nullptr) machine.out->end();
     machine.out = nullptr;
-    // Only DOS's exit commits: any other end puts the disks back as they were.
-    rollback_journal();
+    // A run that ends well (through DOS's exit, status 0) keeps what it wrote; any other end
+    // puts the disks back as they were.
+    if (status == 0)
+        commit_journal();
+    else
+        rollback_journal();
     end_dumps();
     end_critical();
     std::exit(status);

@@ -14,8 +14,8 @@ namespace pc {
 bool start_machine(const machine_config &config, std::string &message);
 
 // The one way the machine ends: files left open are discarded, the back end gives the
-// terminal back, a run that DOS's exit has not committed is rolled back, the dumps and the
-// trace are closed, and the process exits with status.
+// terminal back, the run's changes are committed (status 0) or else rolled back, the dumps
+// and the trace are closed, and the process exits with status.
 [[noreturn]] void end_machine(int status);
 
 // Called as the program comes into the machine for a disk service, before the service does

@@ -62,14 +62,15 @@ TEST(Baseline, TheFileTakesFiveFieldsALineAndComments) {
     EXPECT_FALSE(proof::read_baseline(dir / "none.txt", windows, message));
 }
 
-// The baseline that make faults uses can be read.
+// The baseline that make faults uses can be read, and knows of no loss: the power cuts it
+// once listed are rolled back from the journal.
 TEST(Baseline, TheProjectsBaselineReads) {
     std::vector<proof::known_window> windows;
     std::string message;
     EXPECT_TRUE(proof::read_baseline(std::string(KZP_SOURCE_DIR) + "/tools/proof/baseline.txt",
                                      windows, message))
         << message;
-    EXPECT_FALSE(windows.empty());
+    EXPECT_TRUE(windows.empty());
 }
 
 } // namespace
