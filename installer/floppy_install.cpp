@@ -87,8 +87,7 @@ bool keep_set1(const char *enter_label) {
     room_plan plan = plan_for(ss1_directory);
     plan_entries(&plan, ss1_directory, file_list1, 1, set_files);
     if (!room_for(plan, install_disk_name, enter_label)) return false;
-    if (set_kept_in(ss1_directory) && !write(file_list1, 1, 1, ss1_directory, copy_scenario1))
-        return false;
+    if (!begin_save(ss1_directory, copy_scenario1)) return false;
     if (!write(file_list1, 2, set_files, ss1_directory, copy_scenario1)) {
         remove_written(ss1_directory, 2, replaced_by_pass(false, 0));
         return false;

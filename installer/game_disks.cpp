@@ -3,6 +3,7 @@
 #include "dos/stdio.h"
 #include "installer/files.h"
 #include "installer/state.h"
+#include "installer/undo.h"
 #include "installer/variant.h"
 #include "transfer/path_join.h"
 #include "ui/alert.h"
@@ -57,6 +58,7 @@ bool game_disk_in_drive(int disk) {
 void wait_for_game_disk(int disk, const char *enter_label) {
     while (!game_disk_in_drive(disk))
         alert(group_prompt(disk), nullptr, nullptr, enter_label, nullptr);
+    complete_marks(game_root);
 }
 
 } // namespace kzp

@@ -47,7 +47,7 @@ void hard_install(bool from_floppy) {
     make_directory(ss2_path);                                                     // 5
     if (!read(file_list1, 1, 17, belkora_path, &buffer1, copy_scenario1)) return; // 6
     if (!game_holds_set1()) return;
-    if (set_kept_in(ss1_path) && !write(file_list1, 1, 1, ss1_path, copy_scenario1)) return;
+    if (!begin_save(ss1_path, copy_scenario1)) return;
     if (!write(file_list1, 2, 17, ss1_path, copy_scenario1)) // 7
         return remove_written(ss1_path, 2, replaced_by_pass(false, 0));
     if (!read(file_list2, 1, 17, set2_from, &buffer2, copy_scenario2)) return take_back(); // 8

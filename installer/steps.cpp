@@ -4,6 +4,7 @@
 #include "dos/stdio.h"
 #include "installer/files.h"
 #include "installer/messages.h"
+#include "installer/undo.h"
 #include "transfer/passes.h"
 #include "transfer/progress.h"
 #include "ui/alert.h"
@@ -27,9 +28,12 @@ bool confirm(line_list message, const char *esc_label, const char *enter_label) 
 }
 
 bool prompt(const char *marker, line_list message, const char *esc_label, const char *enter_label) {
-    while (file_exists(marker) == 0)
+    for (;;) {
+        // A disk whose mark a cut-off run left under its temporary name is that disk still.
+        complete_marks_beside(marker);
+        if (file_exists(marker) != 0) return true;
         if (alert(message, esc_label, nullptr, enter_label, nullptr) == alert_refused) return false;
-    return true;
+    }
 }
 
 bool read(pc::far_ptr list, int a, int b, const char *directory, transfer_buffer *buffer,

@@ -4,6 +4,7 @@
 #include "dos/stdio.h"
 #include "installer/files.h"
 #include "installer/steps.h"
+#include "transfer/buffers.h"
 #include "transfer/passes.h"
 #include "transfer/path_join.h"
 #include "transfer/progress.h"
@@ -19,6 +20,12 @@ bool set_kept_in(const char *directory) {
     return dos_error != dos_file_not_found && dos_error != dos_path_not_found;
 }
 
+bool begin_save(const char *directory, std::int16_t copy_type) {
+    const bool kept = set_kept_in(directory);
+    if (critical_error != 0) return false;
+    return !kept || write(file_list1, 1, 1, directory, copy_type);
+}
+
 void remove_written(const char *directory, int first, int files) {
     // Only what the pass wrote: files that were there before are the user's and stay.
     char path[full_path_size];
@@ -29,6 +36,31 @@ void remove_written(const char *directory, int first, int files) {
 int replaced_by_pass(bool ok, int count) {
     if (ok) return count;
     return files_written + (failed_replaced ? 1 : 0);
+}
+
+void complete_marks(const char *directory) {
+    for (const char *mark : mark_names) {
+        char temp_name[13];
+        mark_temp_name(mark, temp_name);
+        char path[full_path_size];
+        char temp[full_path_size];
+        if (join_path(path, directory, mark) == nullptr ||
+            join_path(temp, directory, temp_name) == nullptr)
+            continue;
+        if (file_length(temp) >= 0 && file_length(path) < 0) rename_file(temp, path);
+    }
+}
+
+void complete_marks_beside(const char *path) {
+    char directory[full_path_size];
+    int last = -1;
+    for (int i = 0; path[i] != '\0' && i < full_path_size - 1; ++i) {
+        directory[i] = path[i];
+        if (path[i] == '\\') last = i;
+    }
+    if (last < 0) return;
+    directory[last + 1] = '\0';
+    complete_marks(directory);
 }
 
 void fresh_dialogs(const char *abort_label) {

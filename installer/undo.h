@@ -14,6 +14,14 @@ namespace kzp {
 // bytes. Known from the pass, never from what the disk holds afterwards.
 int replaced_by_pass(bool ok, int count);
 
+// A run cut off between taking away a mark and giving the new one its name leaves the new one
+// whole under its temporary name (see mark_temp_name): it is given its name now, so that the
+// mark tells the truth again. A temporary copy beside a mark that is there is left alone.
+void complete_marks(const char *directory);
+// The same in the directory of a file's path ("A:\TOP.DAT", "\SS2\TOP.DAT"); nothing for a
+// name with no directory.
+void complete_marks_beside(const char *path);
+
 // Before putting back what a failed pass replaced: that pass's progress box comes down, so
 // that the put-back shows its own heading, and the disk-error dialogs ask again under the
 // operation's abort label. A give-up that ended the failed pass is not this work's: it must not
@@ -35,5 +43,9 @@ void remove_written(const char *directory, int first, int files);
 // run was chosen because that TOP.DAT cannot be written (read-only, a directory, say). A save then
 // writes TOP.DAT first, as it would fail at once, before anything of the kept set is replaced.
 bool set_kept_in(const char *directory);
+// The save of a set into directory begins: TOP.DAT first when set_kept_in says so. False when
+// that write failed, or when a disk error met while looking was given up on: then nothing is
+// known of what is kept there, and nothing is written.
+bool begin_save(const char *directory, std::int16_t copy_type);
 
 } // namespace kzp

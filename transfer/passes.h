@@ -26,5 +26,9 @@ extern bool &failed_replaced;
 // that a failed write leaves the old file as it was. Set once by the driver.
 extern std::span<const char *const> &marks;
 bool is_mark(const char *name);
+// The name a mark is written under before it takes its own, in the same directory: its base
+// name with the extension $$$ ("TOP.$$$" for TOP.DAT), one of its own for each mark, so that
+// a run that finds one where its mark is missing knows which it is.
+void mark_temp_name(const char *name, char (&temp)[13]);
 
 } // namespace kzp

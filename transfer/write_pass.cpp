@@ -12,10 +12,6 @@ namespace {
 
 constexpr std::uint16_t archive = 0x20;
 
-// Where a mark is written before it takes its name: in the same directory, so that DOS can
-// rename it there.
-constexpr const char *mark_temp_name = "KZPNEW.$$$";
-
 enum class written { whole, cannot_create, short_write };
 
 // Creates path and writes the entry's bytes into it; a half-written file is never left behind
@@ -42,7 +38,9 @@ written write_mark(const char *path, const char *name, const file_entry *entry, 
     const std::size_t dir_length = static_cast<std::size_t>(name - path);
     std::memcpy(temp, path, dir_length);
     temp[dir_length] = '\0';
-    if (join_path(temp, temp, mark_temp_name) == nullptr) return write_one(path, entry, gave_up);
+    char temp_name[13];
+    mark_temp_name(name, temp_name);
+    if (join_path(temp, temp, temp_name) == nullptr) return write_one(path, entry, gave_up);
     const written w = write_one(temp, entry, gave_up);
     if (w != written::whole) return w;
     if (delfile(path) != 0 && dos_error != dos_file_not_found) {
@@ -69,6 +67,12 @@ written write_mark(const char *path, const char *name, const file_entry *entry, 
 }
 
 } // namespace
+
+void mark_temp_name(const char *name, char (&temp)[13]) {
+    int n = 0;
+    for (; name[n] != '\0' && name[n] != '.' && n < 8; ++n) temp[n] = name[n];
+    std::memcpy(temp + n, ".$$$", 5);
+}
 
 bool is_mark(const char *name) {
     for (const char *mark : marks)

@@ -224,7 +224,7 @@ TEST_P(FloppyInstall, FailureAfterTheFirstWritePutsSet1Back) {
         // TOP.DAT, the disk's marker, is written under a name of its own first: the failed
         // write leaves the old one whole, and there is nothing to put back.
         {"write fault on the first file written",
-         {"--fault", "write-fault:write:A:\\KZPNEW.$$$"},
+         {"--fault", "write-fault:write:A:\\TOP.$$$"},
          "Enter " + give_game(0) + " Esc Enter",
          {"start install", p0, "disk error: Write error", "undone"}},
         {"read fault in group 2 given up",

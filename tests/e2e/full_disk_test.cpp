@@ -8,6 +8,7 @@
 #include "tests/support/run.h"
 #include "tests/support/tree.h"
 
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <map>
 #include <string>
@@ -96,7 +97,7 @@ const full_case full_cases[] = {
     // A write error that stays on the game disk's TOP.DAT: the old one stays whole.
     {"FloppySwitchWriteErrorOnTheMarks",
      machine::floppy_installed,
-     {"--fault", "12:write:A:\\KZPNEW.$$$:always"},
+     {"--fault", "12:write:A:\\TOP.$$$:always"},
      "Enter insert:A:2 Enter insert:A:1 Enter Enter insert:A:2 Enter Esc",
      {start_switch, "Please insert", "Please insert", to_set1, "Please insert",
       "General failure 12"},
@@ -113,21 +114,21 @@ const full_case full_cases[] = {
     // A write error that stays on the game's TOP.DAT: it stays whole, and so does the set.
     {"HardSwitchWriteErrorOnTheMarks",
      machine::hard_set2,
-     {"--fault", "12:write:C:\\BELKORA\\Q37\\KZPNEW.$$$:always"},
+     {"--fault", "12:write:C:\\BELKORA\\Q37\\TOP.$$$:always"},
      "Enter Esc",
      {to_set1, "General failure 12"},
      outcome::scores_kept,
      to_set1},
     {"HardInstallWriteErrorOnTheMarks",
      machine::hard,
-     {"--fault", "12:write:C:\\BELKORA\\Q37\\KZPNEW.$$$:always"},
+     {"--fault", "12:write:C:\\BELKORA\\Q37\\TOP.$$$:always"},
      "Enter Esc",
      {start_install, "General failure 12"},
      outcome::hard_installed,
      to_set2},
     {"HardInstallFromTheHardDiskWriteErrorOnTheMarks",
      machine::hard_from_source,
-     {"--fault", "12:write:C:\\BELKORA\\Q37\\KZPNEW.$$$:always"},
+     {"--fault", "12:write:C:\\BELKORA\\Q37\\TOP.$$$:always"},
      "Enter Esc",
      {start_install, "General failure 12"},
      outcome::hard_installed,
@@ -245,6 +246,53 @@ TEST_P(FullDisk, BothSetsStayWholeAndTheNextRunKnowsWhatToDo) {
 
 INSTANTIATE_TEST_SUITE_P(BothBuilds, FullDisk,
                          testing::Combine(testing::Bool(), testing::ValuesIn(full_cases)),
+                         [](const auto &info) {
+                             return std::string(std::get<0>(info.param) ? "Kzp35_" : "Kzp_") +
+                                    std::get<1>(info.param).name;
+                         });
+
+// A run cut off after a mark's old copy went and before the new one took its name leaves the
+// new one whole under its temporary name: the next run gives it its name before it decides.
+struct cut_case {
+    const char *name;
+    machine pc;
+    const char *mark;      // the mark, relative to the PC's folder
+    const char *temporary; // where the cut-off run left it
+    const char *first;     // what the next run asks first
+};
+
+void PrintTo(const cut_case &c, std::ostream *os) {
+    *os << c.name;
+}
+
+const cut_case cut_cases[] = {
+    {"KeptSetOnTheInstallationDisk", machine::floppy_installed, "install/SS1/TOP.DAT",
+     "install/SS1/TOP.$$$", start_switch},
+    {"KeptSetOnTheHardDisk", machine::hard_set2, "c/BELKORA/Q37/SS1/TOP.DAT",
+     "c/BELKORA/Q37/SS1/TOP.$$$", to_set1},
+    {"NameOfTheSetInTheGameDirectory", machine::hard_set2, "c/BELKORA/Q37/MNAME.DAT",
+     "c/BELKORA/Q37/MNAME.$$$", to_set1},
+};
+
+class CutOffMark : public testing::TestWithParam<std::tuple<bool, cut_case>> {};
+
+TEST_P(CutOffMark, TheNextRunGivesItItsName) {
+    const auto &[kzp35, c] = GetParam();
+    test::temp_dir dir;
+    const test_pc pc = make_pc(dir.path(), c.pc, kzp35);
+    const std::string mark = dir / c.mark;
+    const std::string bytes = test::read_file(mark);
+    test::write_file(dir / c.temporary, bytes);
+    std::remove(mark.c_str());
+    const test::run_result next = run_pc(pc, {}, "Esc");
+    ASSERT_FALSE(next.waits().empty()) << next.last().text();
+    EXPECT_TRUE(next.waits()[0]->contains(c.first)) << next.waits()[0]->text();
+    EXPECT_EQ(test::read_file(mark), bytes);
+    EXPECT_FALSE(test::exists(dir / c.temporary));
+}
+
+INSTANTIATE_TEST_SUITE_P(BothBuilds, CutOffMark,
+                         testing::Combine(testing::Bool(), testing::ValuesIn(cut_cases)),
                          [](const auto &info) {
                              return std::string(std::get<0>(info.param) ? "Kzp35_" : "Kzp_") +
                                     std::get<1>(info.param).name;

@@ -397,19 +397,17 @@ TEST(HardInstallMark, APowerCutBeforeBothSetsAreSavedLeavesNoMark) {
     ASSERT_EQ(
         test::run_on(traced, {false, start_from::hard}, "Enter Enter", {"--trace", trace}).status,
         0);
-    // The accesses from the first write into SS1 up to the one that gives its TOP.DAT its
-    // name: the mark is written under a name of its own, and renamed once the old one is gone.
+    // The accesses from the first write into SS1 up to the close of its TOP.DAT, written under
+    // a name of its own (TOP.$$$): once that is closed the mark is whole, and a run cut off
+    // before it takes its name has it given the name by the next.
     std::vector<int> points;
     bool in_range = false;
-    bool mark_deleted = false;
     std::istringstream lines(test::read_file(trace));
     for (std::string line; std::getline(lines, line);) {
         const int n = std::stoi(line);
         if (line.find("create C:\\BELKORA\\Q37\\SS1\\") != std::string::npos) in_range = true;
         if (in_range) points.push_back(n);
-        if (line.find("delete C:\\BELKORA\\Q37\\SS1\\TOP.DAT") != std::string::npos)
-            mark_deleted = true;
-        if (mark_deleted && line.find("rename C:\\BELKORA\\Q37\\SS1\\") != std::string::npos) break;
+        if (line.find("close C:\\BELKORA\\Q37\\SS1\\TOP.$$$") != std::string::npos) break;
     }
     ASSERT_GT(points.size(), 100u);
     // Every fifth one, and the close that writes the mark itself.

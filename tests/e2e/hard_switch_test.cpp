@@ -339,7 +339,7 @@ INSTANTIATE_TEST_SUITE_P(BothBuilds, HardSwitchError,
 // A fault given up on the first file of a pass ends the switch there, with that pass's
 // progress box left on the screen. In the game directory the set in use is put back, and
 // the fault that stays ends that too: its heading is the one left. The marks (TOP.DAT,
-// MNAME.DAT, S0.SSS) are written under a name of their own first, KZPNEW.$$$, so the faults
+// MNAME.DAT, S0.SSS) are written under a name of their own first, TOP.$$$ for TOP.DAT, so the faults
 // fall on that name, or on S1.SSS.
 struct switch_pass_case {
     const char *name;
@@ -357,7 +357,7 @@ void PrintTo(const switch_pass_case &c, std::ostream *os) {
 const switch_pass_case switch_pass_cases[] = {
     {"Set2InUseStep2", 2, "read-fault:read:C:\\BELKORA\\Q37\\TOP.DAT", "Esc",
      "Copying Top Scores to memory", "Reading TOP.DAT"},
-    {"Set2InUseStep5_2", 2, "write-fault:write:C:\\BELKORA\\Q37\\SS2\\KZPNEW.$$$", "Enter Esc",
+    {"Set2InUseStep5_2", 2, "write-fault:write:C:\\BELKORA\\Q37\\SS2\\TOP.$$$", "Enter Esc",
      "Copying Scenario 2 to disk", "Writing TOP.DAT"},
     {"Set2InUseStep5_3", 2, "read-fault:read:C:\\BELKORA\\Q37\\SS1\\TOP.DAT", "Enter Esc",
      "Copying Scenario 1 to memory", "Reading TOP.DAT"},
@@ -365,7 +365,7 @@ const switch_pass_case switch_pass_cases[] = {
      "Copying Scenario 2 to disk", "Writing S1.SSS"},
     {"Set1InUseStep2", 1, "read-fault:read:C:\\BELKORA\\Q37\\MNAME.DAT", "Esc",
      "Copying Top Scores to memory", "Reading MNAME.DAT"},
-    {"Set1InUseStep4_2", 1, "write-fault:write:C:\\BELKORA\\Q37\\SS1\\KZPNEW.$$$", "Enter Esc",
+    {"Set1InUseStep4_2", 1, "write-fault:write:C:\\BELKORA\\Q37\\SS1\\TOP.$$$", "Enter Esc",
      "Copying Scenario 1 to disk", "Writing TOP.DAT"},
     {"Set1InUseStep4_3", 1, "read-fault:read:C:\\BELKORA\\Q37\\SS2\\TOP.DAT", "Enter Esc",
      "Copying Scenario 2 to memory", "Reading TOP.DAT"},
