@@ -366,9 +366,13 @@ bool dos_mkdir(const char *path, std::uint16_t *ax) {
             if (attempt stop; !find_target(l.path, drive, t, stop)) return stop;
             if (!directory_writable(t.parent)) return failure(error_access_denied);
             if (t.entry.exists) return failure(error_access_denied);
+            // A directory takes a cluster of a floppy image, as of any DOS disk.
+            const bool image = disk_clusters(t.disk) >= 0;
+            if (image && disk_free_clusters(t.disk) == 0) return failure(error_access_denied);
             if (!journal_mkdir(disk_root(t.disk), t.entry.path))
                 return critical_error(critical_write_fault);
             if (::mkdir(t.entry.path.c_str(), 0777) != 0) return host_error(errno, true);
+            if (image) disk_resize(t.disk, 0, 1);
             return success(0);
         },
         path_ignored);

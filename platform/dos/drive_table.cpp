@@ -3,6 +3,7 @@
 // fixed disks follow from C:, with gaps where a letter was left out (an invalid drive, as on
 // DOS).
 #include "platform/dos/drive_table.h"
+#include "platform/host/image_disk.h"
 #include "platform/pc.h"
 
 #include <algorithm>
@@ -18,6 +19,8 @@ struct disk_state {
     bool write_protected = false;
     std::uint32_t cluster_bytes = 0; // the unit DOS hands out space in
     std::int64_t free_clusters = -1; // left where --free or --full-at limits the disk, else -1
+    int image = -1;                  // the floppy image that root unpacks, or -1 for a directory
+    std::int64_t clusters = -1;      // an image's clusters, or -1 where the host has the room
 };
 
 namespace {
@@ -47,6 +50,32 @@ std::string last_name(const std::string &path) {
     return slash == std::string::npos ? p : p.substr(slash + 1);
 }
 
+// A floppy image: its work directory is the disk, its own clusters the room on it.
+bool make_image_disk(const disk_config &config, const std::string &path, const std::string &drive,
+                     disk_state &disk, std::string &message) {
+    if (config.cluster_bytes != 0) {
+        message =
+            "--cluster: " + config.host_dir + " is an image; its clusters are its own" + drive;
+        return false;
+    }
+    image_info info;
+    std::string reason;
+    disk.image = open_image(path, config.write_protected, info, reason);
+    if (disk.image < 0) {
+        message = "--floppy: " + config.host_dir + ": " + reason + drive;
+        return false;
+    }
+    disk.root = info.work_dir;
+    disk.label = last_name(config.host_dir);
+    disk.write_protected = config.write_protected || info.read_only;
+    disk.cluster_bytes = info.cluster_bytes;
+    disk.clusters = info.clusters;
+    const std::int64_t limit =
+        config.free_bytes < 0 ? info.free_clusters : config.free_bytes / info.cluster_bytes;
+    disk.free_clusters = std::min<std::int64_t>(limit, info.free_clusters);
+    return true;
+}
+
 // option and letter name the disk in a message: "--fixed: no such directory: x (drive C:)".
 bool make_disk(const disk_config &config, const std::string &option, char letter, disk_state &disk,
                std::string &message) {
@@ -63,8 +92,12 @@ bool make_disk(const disk_config &config, const std::string &option, char letter
         message = option + ": no such directory: " + config.host_dir + drive;
         return false;
     }
+    if (S_ISREG(st.st_mode) && option == "--floppy")
+        return make_image_disk(config, resolved, drive, disk, message);
     if (!S_ISDIR(st.st_mode)) {
-        message = option + ": not a directory: " + config.host_dir + drive;
+        message = option + ": not a directory" +
+                  (S_ISREG(st.st_mode) ? " (hard-disk images are not supported): " : ": ") +
+                  config.host_dir + drive;
         return false;
     }
     disk.root = resolved;
@@ -144,6 +177,8 @@ const std::string &disk_label(int drive, int disk) {
 bool change_disk(int drive, int disk) {
     drive_state &d = table.drives[static_cast<std::size_t>(physical_drive(drive))];
     if (!d.floppy || disk >= static_cast<int>(d.disks.size())) return false;
+    if (d.inserted >= 0 && d.inserted != disk)
+        image_left(d.disks[static_cast<std::size_t>(d.inserted)].image);
     d.inserted = disk >= 0 && !d.disks[static_cast<std::size_t>(disk)].root.empty() ? disk : -1;
     return true;
 }
@@ -166,6 +201,9 @@ std::uint32_t disk_cluster_bytes(const disk_state *disk) {
 }
 std::int64_t disk_free_clusters(const disk_state *disk) {
     return disk->free_clusters;
+}
+std::int64_t disk_clusters(const disk_state *disk) {
+    return disk->clusters;
 }
 
 std::int64_t clusters_of(const disk_state *disk, std::int64_t bytes) {

@@ -21,7 +21,8 @@ bool drive_is_floppy(int drive);
 // The disk in drive (its own slot index, from 0), or -1 when the drive is empty.
 int inserted_disk(int drive);
 int disk_count(int drive);
-const std::string &disk_label(int drive, int disk); // the host directory's last name
+// The last name of the host directory or image file: what the status line shows.
+const std::string &disk_label(int drive, int disk);
 // Puts disk (from 0) into a floppy drive, or -1 to eject. False when there is no such disk.
 bool change_disk(int drive, int disk);
 // The drive that really serves a letter: B: is A: when only A: was given.
@@ -37,6 +38,7 @@ bool disk_protected(const disk_state *disk);
 // free space is the limit and these keep no count.
 std::uint32_t disk_cluster_bytes(const disk_state *disk);
 std::int64_t disk_free_clusters(const disk_state *disk); // or -1 where the host limits it
+std::int64_t disk_clusters(const disk_state *disk);      // a floppy image's, else -1
 // The size a file of size bytes may grow to on the disk: the clusters it holds and every free
 // one; -1 where the host limits the disk.
 std::int64_t disk_room_for(const disk_state *disk, std::int64_t size);

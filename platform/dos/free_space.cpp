@@ -40,6 +40,7 @@ bool dos_get_free_space(std::uint8_t drive_code, std::uint16_t *ax, std::uint16_
                 total = static_cast<std::int64_t>(fs.f_blocks) * unit / cluster;
             }
             if (disk_free_clusters(disk) >= 0) free = disk_free_clusters(disk);
+            if (disk_clusters(disk) >= 0) total = disk_clusters(disk);
             if (total < free) total = free;
             return success(0);
         },

@@ -8,7 +8,7 @@
 namespace pc {
 
 struct disk_config {
-    std::string host_dir; // empty: an empty slot ("-")
+    std::string host_dir; // a directory or a floppy image file; empty: an empty slot ("-")
     bool write_protected = false;
     std::int64_t free_bytes = -1;    // -1: the host's own free space is the limit
     std::uint32_t cluster_bytes = 0; // 0: the default of the drive's kind

@@ -8,9 +8,11 @@
 #include "platform/dos/dos_names.h"
 #include "platform/dos/drive_table.h"
 #include "platform/dos/memory.h"
+#include "platform/host/image_disk.h"
 #include "platform/host/journal.h"
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 
 namespace pc {
@@ -95,6 +97,12 @@ void end_machine(int status) {
     discard_open_files();
     if (machine.out != nullptr) machine.out->end();
     machine.out = nullptr;
+    // The images take the run's changes once nothing can change them any more.
+    const std::string unsaved = end_images();
+    if (!unsaved.empty()) {
+        std::fputs(unsaved.c_str(), stderr);
+        if (status == 0) status = status_image_not_written;
+    }
     // A run that ends well (through DOS's exit, status 0) keeps what it wrote; any other end
     // puts the disks back as they were.
     if (status == 0)

@@ -1,0 +1,368 @@
+// Image disks: the lock, the work directory, and the write-back. What the image held when it
+// was last written is remembered file by file (size and a hash of the bytes), so that the
+// write-back applies only what the run changed: deleted files and directories go, new
+// directories come, new and changed files are copied in, each with an mtools command whose
+// exit status is checked. A copy that any step fails on, or that fsck.fat does not find
+// clean, is dropped and the image stays as it was.
+#include "platform/host/image_disk.h"
+#include "platform/dos/dos_names.h"
+#include "platform/host/image_format.h"
+#include "platform/host/tools.h"
+
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <filesystem>
+#include <map>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace pc {
+
+namespace {
+
+struct file_state {
+    bool directory = false;
+    std::int64_t size = 0;
+    std::uint64_t hash = 0;
+    bool read_only = false;
+    bool operator==(const file_state &) const = default;
+};
+
+using disk_files = std::map<std::string, file_state>; // by path from the root, "SS2/TOP.DAT"
+
+struct image_state {
+    std::string path;   // the image file, resolved
+    std::string folder; // the directory that holds it
+    std::string name;   // its file name
+    std::string work;   // the work directory beside it
+    int lock_fd = -1;   // holds the lock file's exclusive lock for the run
+    bool write_protected = false;
+    disk_files written;  // what the image holds: as unpacked, then as last written
+    std::string failure; // why the last write-back failed; empty when it did not
+};
+
+std::vector<image_state> images; // every image of the run, by number
+
+constexpr off_t max_image_bytes = 4 * 1024 * 1024; // more than the largest floppy
+
+// Reads or writes all of bytes through fd, as far as the host lets it.
+template <class Io, class Byte> bool whole(int fd, Byte *bytes, std::size_t size, Io io) {
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t n = io(fd, bytes + done, size - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+bool read_whole(const std::string &path, std::vector<std::uint8_t> &bytes) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st {};
+    bool ok = fstat(fd, &st) == 0 && st.st_size <= max_image_bytes;
+    if (ok) bytes.resize(static_cast<std::size_t>(st.st_size));
+    ok = ok && whole(fd, bytes.data(), bytes.size(), ::read);
+    close(fd);
+    return ok;
+}
+
+// A new file with the bytes and the permission bits of mode.
+bool write_new(const std::string &path, const std::vector<std::uint8_t> &bytes, mode_t mode) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    bool ok = whole(fd, bytes.data(), bytes.size(), ::write);
+    ok = fchmod(fd, mode & 07777) == 0 && ok;
+    ok = close(fd) == 0 && ok;
+    return ok;
+}
+
+void sync_path(const std::string &path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return;
+    fsync(fd);
+    close(fd);
+}
+
+std::uint64_t hash_of(const std::string &path) {
+    std::vector<std::uint8_t> bytes;
+    read_whole(path, bytes);
+    std::uint64_t h = 1469598103934665603ull; // FNV-1a
+    for (std::uint8_t b : bytes) h = (h ^ b) * 1099511628211ull;
+    return h;
+}
+
+// What the work directory holds as DOS sees it: hidden names (a file being written) and
+// anything else that is no DOS name are left out.
+void list_work(const std::string &dir, const std::string &prefix, disk_files &files) {
+    DIR *d = opendir(dir.c_str());
+    if (d == nullptr) return;
+    std::vector<std::string> names;
+    while (const dirent *e = readdir(d)) names.emplace_back(e->d_name);
+    closedir(d);
+    for (const std::string &name : names) {
+        if (!valid_dos_name(name)) continue;
+        const std::string host = dir + "/" + name;
+        struct stat st {};
+        if (lstat(host.c_str(), &st) != 0) continue;
+        const std::string path = prefix + upper_name(name);
+        file_state f;
+        f.read_only = (st.st_mode & S_IWUSR) == 0;
+        if (S_ISDIR(st.st_mode)) {
+            f.directory = true;
+            f.read_only = false;
+            files[path] = f;
+            list_work(host, path + "/", files);
+        } else if (S_ISREG(st.st_mode)) {
+            f.size = st.st_size;
+            f.hash = hash_of(host);
+            files[path] = f;
+        }
+    }
+}
+
+disk_files work_files(const image_state &image) {
+    disk_files files;
+    list_work(image.work, "", files);
+    return files;
+}
+
+// Runs one mtools command on an image, false with the reason when it fails.
+bool mtool(std::vector<std::string> argv, std::string &reason) {
+    const tool_result r = run_tool(argv);
+    if (r.status == 0) return true;
+    reason = tool_failure(argv[0], r);
+    return false;
+}
+
+bool unpack(image_state &image, const image_layout &layout, const std::vector<std::uint8_t> &bytes,
+            std::string &reason) {
+    std::vector<image_entry> entries;
+    if (!list_entries(bytes, layout, entries, reason)) return false;
+    if (::mkdir(image.work.c_str(), 0700) != 0) {
+        reason = "cannot make its work directory beside it: " + std::string(std::strerror(errno));
+        return false;
+    }
+    for (const image_entry &e : entries) {
+        const std::string host = image.work + "/" + e.path;
+        if (e.directory) {
+            if (::mkdir(host.c_str(), 0777) != 0) {
+                reason = "cannot unpack " + e.path + ": " + std::strerror(errno);
+                return false;
+            }
+            continue;
+        }
+        if (!mtool({"mcopy", "-n", "-m", "-i", image.path, "::/" + e.path, host}, reason))
+            return false;
+        if (e.read_only) chmod(host.c_str(), 0444);
+    }
+    image.written = work_files(image);
+    return true;
+}
+
+void remove_tree(const std::string &path) {
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+}
+
+// Removes what killed runs left beside the image: work directories and copies, all named
+// ".NAME.kzp~...". Only done under the lock, so no other run is using them.
+void remove_leftovers(const image_state &image) {
+    DIR *d = opendir(image.folder.c_str());
+    if (d == nullptr) return;
+    const std::string prefix = "." + image.name + ".kzp~";
+    std::vector<std::string> found;
+    while (const dirent *e = readdir(d))
+        if (std::strncmp(e->d_name, prefix.c_str(), prefix.size()) == 0)
+            found.push_back(image.folder + "/" + e->d_name);
+    closedir(d);
+    for (const std::string &f : found) remove_tree(f);
+}
+
+bool take_lock(image_state &image, std::string &reason) {
+    const std::string lock = image.folder + "/." + image.name + ".kzp-lock";
+    image.lock_fd = ::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (image.lock_fd < 0) {
+        reason = "cannot make its lock file beside it: " + std::string(std::strerror(errno));
+        return false;
+    }
+    if (flock(image.lock_fd, LOCK_EX | LOCK_NB) != 0) {
+        reason = "in use by another run (its lock file " + lock + " is held)";
+        return false;
+    }
+    return true;
+}
+
+// The one place an image is replaced: the checked copy takes its name.
+bool replace_image(const std::string &copy, const std::string &image) {
+    return std::rename(copy.c_str(), image.c_str()) == 0;
+}
+
+// Applies the changes since the image was last written to a copy of it, checks the copy,
+// and puts it in the image's place.
+bool write_back(image_state &image, const disk_files &now, std::string &reason) {
+    std::vector<std::uint8_t> bytes;
+    struct stat st {};
+    if (stat(image.path.c_str(), &st) != 0 || !read_whole(image.path, bytes)) {
+        reason = "cannot read it again: " + std::string(std::strerror(errno));
+        return false;
+    }
+    const std::string copy = image.work + ".new";
+    if (!write_new(copy, bytes, st.st_mode)) {
+        reason = "cannot write a copy beside it: " + std::string(std::strerror(errno));
+        unlink(copy.c_str());
+        return false;
+    }
+    const auto ok = [&]() {
+        // Gone first, deepest paths first, so that what is made next finds its room.
+        for (auto it = image.written.rbegin(); it != image.written.rend(); ++it) {
+            const auto n = now.find(it->first);
+            if (n != now.end() && n->second.directory == it->second.directory) continue;
+            if (!mtool({it->second.directory ? "mdeltree" : "mdel", "-i", copy, "::/" + it->first},
+                       reason))
+                return false;
+        }
+        for (const auto &[path, f] : now) {
+            const auto was = image.written.find(path);
+            const bool existed = was != image.written.end() && was->second.directory == f.directory;
+            if (existed && was->second == f) continue;
+            if (f.directory) {
+                if (!mtool({"mmd", "-i", copy, "::/" + path}, reason)) return false;
+                continue;
+            }
+            if (!existed || was->second.size != f.size || was->second.hash != f.hash) {
+                if (existed && was->second.read_only &&
+                    !mtool({"mattrib", "-i", copy, "-r", "::/" + path}, reason))
+                    return false;
+                if (!mtool({"mcopy", "-o", "-D", "oO", "-m", "-i", copy, image.work + "/" + path,
+                            "::/" + path},
+                           reason))
+                    return false;
+            }
+            if (!mtool({"mattrib", "-i", copy, f.read_only ? "+r" : "-r", "::/" + path}, reason))
+                return false;
+        }
+        const tool_result check = run_tool({"fsck.fat", "-n", copy});
+        if (check.status != 0) {
+            reason = "the changed copy is not clean: " + tool_failure("fsck.fat -n", check);
+            return false;
+        }
+        std::vector<std::uint8_t> changed;
+        image_layout layout;
+        if (!read_whole(copy, changed) || !read_layout(changed, layout, reason)) return false;
+        sync_path(copy);
+        if (!replace_image(copy, image.path)) {
+            reason = "cannot replace it: " + std::string(std::strerror(errno));
+            return false;
+        }
+        sync_path(image.folder);
+        return true;
+    }();
+    if (!ok) unlink(copy.c_str());
+    return ok;
+}
+
+void take_changes(image_state &image) {
+    if (image.write_protected) return;
+    const disk_files now = work_files(image);
+    if (now == image.written) return;
+    std::string reason;
+    if (write_back(image, now, reason)) {
+        image.written = now;
+        image.failure.clear();
+    } else {
+        image.failure = reason;
+    }
+}
+
+} // namespace
+
+int open_image(const std::string &path, bool write_protected, image_info &info,
+               std::string &reason) {
+    for (const char *tool : {"mcopy", "fsck.fat"}) {
+        if (!tool_found(tool)) {
+            reason = std::string(tool) + " is not installed (Debian packages mtools, dosfstools)";
+            return -1;
+        }
+    }
+    image_state image;
+    image.path = path;
+    const auto slash = path.rfind('/');
+    image.folder = slash == 0 ? "/" : path.substr(0, slash);
+    image.name = path.substr(slash + 1);
+    image.work = image.folder + "/." + image.name + ".kzp~" + std::to_string(getpid());
+    for (const image_state &other : images) {
+        if (other.path == path) {
+            reason = "the same image is given twice";
+            return -1;
+        }
+    }
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0 || (st.st_mode & S_IRUSR) == 0) {
+        reason = "cannot be read";
+        return -1;
+    }
+    if (!floppy_size(static_cast<std::uint64_t>(st.st_size), reason)) return -1;
+    info.read_only = (st.st_mode & S_IWUSR) == 0;
+    image.write_protected = write_protected || info.read_only;
+    std::vector<std::uint8_t> bytes;
+    image_layout layout;
+    if (!read_whole(path, bytes)) {
+        reason = "cannot be read: " + std::string(std::strerror(errno));
+        return -1;
+    }
+    if (!read_layout(bytes, layout, reason)) return -1;
+    const tool_result check = run_tool({"fsck.fat", "-n", path});
+    if (check.status != 0) {
+        reason = "damaged file system (" + tool_failure("fsck.fat -n", check) + ")";
+        return -1;
+    }
+    if (!take_lock(image, reason)) {
+        if (image.lock_fd >= 0) close(image.lock_fd);
+        return -1;
+    }
+    remove_leftovers(image);
+    if (!unpack(image, layout, bytes, reason)) {
+        remove_tree(image.work);
+        close(image.lock_fd);
+        return -1;
+    }
+    info.work_dir = image.work;
+    info.cluster_bytes = layout.cluster_bytes;
+    info.clusters = layout.clusters;
+    info.free_clusters = layout.free_clusters;
+    images.push_back(std::move(image));
+    return static_cast<int>(images.size()) - 1;
+}
+
+void image_left(int id) {
+    if (id < 0 || id >= static_cast<int>(images.size())) return;
+    take_changes(images[static_cast<std::size_t>(id)]);
+}
+
+std::string end_images() {
+    std::string lines;
+    for (image_state &image : images) {
+        take_changes(image);
+        if (image.failure.empty()) {
+            remove_tree(image.work);
+        } else {
+            // The changes the image could not take are the player's: they stay, in plain view.
+            const std::string kept = image.path + ".unsaved-" + std::to_string(getpid());
+            const bool moved = std::rename(image.work.c_str(), kept.c_str()) == 0;
+            lines += image.path + ": this run's changes could not be written into the image (" +
+                     image.failure + "); the image is as it was, the changed disk is in " +
+                     (moved ? kept : image.work) + "\n";
+        }
+        if (image.lock_fd >= 0) close(image.lock_fd);
+    }
+    images.clear();
+    return lines;
+}
+
+} // namespace pc
