@@ -142,6 +142,30 @@ void remove_drive(dosbox_drives &drives, char letter) {
             }
 }
 
+// imgmount L IMG [IMG...] -t floppy: a floppy drive with the images as its disks, the first
+// in the drive.
+verdict floppy_images(const mount_line &m, char letter, std::string_view home,
+                      dosbox_drives &drives) {
+    if (letter == 0) return refuse("not a drive letter: " + m.positional[0]);
+    if (letter != 'A' && letter != 'B')
+        return skip(std::string("floppy drives are A: and B: here, not ") + letter + ":");
+    if (m.positional.size() < 2) return refuse("no path");
+    drive_config drive;
+    drive.letter = letter;
+    drive.floppy = true;
+    for (std::size_t i = 1; i < m.positional.size(); ++i) {
+        const std::string path = expand_home(m.positional[i], home);
+        struct stat st {};
+        if (stat(path.c_str(), &st) != 0) return refuse("no such image: " + path);
+        if (!S_ISREG(st.st_mode)) return refuse("not an image file: " + path);
+        drive.disks.push_back(disk_config{path, m.read_only});
+    }
+    if (find(drives, letter) != nullptr)
+        return skip(std::string("drive ") + letter + ": is mounted already");
+    drives.floppies.push_back(drive);
+    return {};
+}
+
 verdict mount(const mount_line &m, std::string_view home, dosbox_drives &drives) {
     if (m.positional.empty()) return refuse("no drive");
     const char letter = letter_of(m.positional[0]);
@@ -154,7 +178,7 @@ verdict mount(const mount_line &m, std::string_view home, dosbox_drives &drives)
         // An image in A: or B: with no type given is a floppy image, whatever its size.
         const bool floppy_image =
             m.type == "floppy" || (m.type.empty() && (letter == 'A' || letter == 'B'));
-        if (floppy_image) return refuse("floppy images are not supported yet");
+        if (floppy_image) return floppy_images(m, letter, home, drives);
         if (letter == 0) return skip("a hard-disk image"); // one numbered for booting
         if (m.type == "iso" || m.type == "cdrom") return skip("a CD-ROM image");
         if (m.type.empty() || m.type == "hdd") return skip("a hard-disk image");

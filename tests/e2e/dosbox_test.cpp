@@ -151,8 +151,7 @@ TEST_F(Dosbox, ALineItCannotUseStopsTheRunWithTheFileAndLine) {
     };
     const stop_case cases[] = {
         {"mount c $H\nmount d $H/none\n", "4: no such directory: $H/none"},
-        {"mount c $H\nimgmount a disk1.img disk2.img -t floppy\n",
-         "4: floppy images are not supported yet"},
+        {"mount c $H\nimgmount a disk1.img disk2.img -t floppy\n", "4: no such image: disk1.img"},
         {"MOUNT\n", "3: no drive"},
         {"mount c $H\nc:\ncd \\none\nkzp\n", "5: no such directory: C:\\none"},
     };

@@ -23,13 +23,15 @@ std::string without_dir(std::string text, const std::string &dir) {
     return text;
 }
 
-// The drives as one line: "A=$T/d1 ro free=368640, C=$T/hard", then " cd=C:\KZP".
+// The drives as one line: "A=$T/d1 ro free=368640, B=$T/i1.img,$T/i2.img, C=$T/hard", then
+// " cd=C:\KZP".
 std::string describe(const pc::dosbox_drives &drives) {
     std::string out;
     for (const auto *list : {&drives.floppies, &drives.fixed})
         for (const pc::drive_config &d : *list) {
             const pc::disk_config &disk = d.disks.at(0);
             out += (out.empty() ? "" : ", ") + std::string(1, d.letter) + "=" + disk.host_dir;
+            for (std::size_t i = 1; i < d.disks.size(); ++i) out += "," + d.disks[i].host_dir;
             if (d.floppy) out += " floppy";
             if (disk.write_protected) out += " ro";
             if (disk.free_bytes >= 0) out += " free=" + std::to_string(disk.free_bytes);
@@ -48,6 +50,8 @@ class DosboxConf : public ::testing::Test {
         test::write_file(dir / "hard/FILE.TXT", "hard");
         test::write_file(dir / "games/FILE.TXT", "games");
         test::write_file(dir / "file", "not a directory");
+        for (const char *image : {"i1.img", "i2.img", "my disk.ima"})
+            test::write_file(dir / image, "an image file");
     }
     // Reads an [autoexec] section of these lines; false with the message when refused.
     bool read(const std::string &lines, pc::dosbox_drives &drives, std::string &message) {
@@ -98,6 +102,10 @@ TEST_F(DosboxConf, EachKindOfLineMakesItsDrives) {
         {"mount c $T/hard\ncd c:\\kzp\nc:\nkzp", "C=$T/hard cd=C:\\kzp", {}},
         {"mount c $T/hard\ncd kzp", "C=$T/hard", {}}, // still on DOSBox's own Z:
         {"mount c $T/hard\nd:", "C=$T/hard", {}},
+        {"imgmount a $T/i1.img $T/i2.img -t floppy", "A=$T/i1.img,$T/i2.img floppy", {}},
+        {"IMGMOUNT B \"$T/my disk.ima\"", "B=$T/my disk.ima floppy", {}},
+        {"imgmount a $T/i1.img -t floppy -ro", "A=$T/i1.img floppy ro", {}},
+        {"imgmount d $T/i1.img -t floppy", "", {"floppy drives are A: and B:", none}},
     };
     for (const line_case &c : cases) {
         pc::dosbox_drives drives;
@@ -128,9 +136,9 @@ TEST_F(DosboxConf, AMountLineItCannotReadIsRefusedWithItsLineNumber) {
         {"mount c ~/none", "dosbox.conf:2: no such directory: $T/home/none"},
         {"mount c $T/hard -freesize lots", "dosbox.conf:2: -freesize: expected a number, got lots"},
         {"mount c $T/hard -t", "dosbox.conf:2: -t needs a value"},
-        {"imgmount a $T/d1.img $T/d2.img -t floppy",
-         "dosbox.conf:2: floppy images are not supported yet"},
-        {"IMGMOUNT B $T/d1.img", "dosbox.conf:2: floppy images are not supported yet"},
+        {"imgmount a $T/i1.img $T/none.img -t floppy", "dosbox.conf:2: no such image: $T/none.img"},
+        {"IMGMOUNT B $T/d1", "dosbox.conf:2: not an image file: $T/d1"},
+        {"imgmount a -t floppy", "dosbox.conf:2: no path"},
     };
     for (const bad_case &c : cases) {
         pc::dosbox_drives drives;
