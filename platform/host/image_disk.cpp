@@ -366,3 +366,15 @@ std::string end_images() {
 }
 
 } // namespace pc
+
+namespace pc {
+
+void drop_images() {
+    for (image_state &image : images) {
+        remove_tree(image.work);
+        if (image.lock_fd >= 0) close(image.lock_fd);
+    }
+    images.clear();
+}
+
+} // namespace pc

@@ -28,5 +28,7 @@ void image_left(int id);
 // The end of the run: every image takes its changes, the work directories go. A line for each
 // image that could not take them; empty when all did.
 std::string end_images();
+// A run that does not start: the work directories go, the images are left as they are.
+void drop_images();
 
 } // namespace pc

@@ -1,5 +1,5 @@
-// Child processes for the disk tools. Their error output comes back through a pipe, read to
-// its end before the child is waited for, so that a talkative tool never blocks.
+// Child processes for the disk tools. What they write comes back through a pipe, read to its
+// end before the child is waited for, so that a talkative tool never blocks.
 #include "platform/host/tools.h"
 
 #include <array>
@@ -72,7 +72,7 @@ tool_result run_tool(const std::vector<std::string> &argv) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], 1);
     posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], 2);
     std::vector<std::string> args = argv;
     std::vector<char *> arg_ptrs;
@@ -102,10 +102,19 @@ tool_result run_tool(const std::vector<std::string> &argv) {
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
     r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::size_t first = err.find_first_not_of(" \n");
-    if (first != std::string::npos) {
-        const std::size_t end = err.find('\n', first);
-        r.error = err.substr(first, end == std::string::npos ? std::string::npos : end - first);
+    // The first line that says something: fsck.fat starts with its name and version.
+    const std::string banner = argv[0] + " ";
+    std::size_t at = 0;
+    while (at < err.size()) {
+        std::size_t end = err.find('\n', at);
+        if (end == std::string::npos) end = err.size();
+        const std::string line = err.substr(at, end - at);
+        at = end + 1;
+        const bool is_banner = line.rfind(banner, 0) == 0 && line.size() > banner.size() &&
+                               line[banner.size()] >= '0' && line[banner.size()] <= '9';
+        if (line.find_first_not_of(' ') == std::string::npos || is_banner) continue;
+        r.error = line;
+        break;
     }
     return r;
 }

@@ -8,11 +8,11 @@ namespace pc {
 
 struct tool_result {
     int status = -1;   // the exit status, or -1 when the tool could not be run or was signalled
-    std::string error; // the first line it wrote to its error output
+    std::string error; // the first line of what it wrote, its name and version left out
 };
 
 // Runs argv[0] (found in PATH, then in /usr/sbin and /sbin) with the other arguments, its
-// input empty and its output dropped. mtools is told to write no long names and to read no
+// input empty and its output and error output read into the result. mtools is told to write no long names and to read no
 // configuration of the user's.
 tool_result run_tool(const std::vector<std::string> &argv);
 // Whether the tool can be found.

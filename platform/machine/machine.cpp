@@ -74,17 +74,23 @@ bool start_machine(const machine_config &config, std::string &message) {
     discard_open_files();
     if (machine.out != nullptr) machine.out->end();
     machine.out = nullptr;
-    if (!start_drives(config, message)) return false;
-    if (!start_journal(disk_roots(), message)) return false;
-    if (!start_cd(config, message)) return false;
-    start_memory(config.memory_bytes);
-    if (!start_critical(config, message)) return false;
-    backend *chosen = nullptr;
-    if (config.headless && (chosen = start_headless(config, message)) == nullptr) return false;
-    if (!start_dumps(config, message)) return false;
-    if (!config.headless && (chosen = start_terminal(message)) == nullptr) return false;
-    machine.out = chosen;
-    return true;
+    drop_images();
+    const bool started = [&]() {
+        if (!start_drives(config, message)) return false;
+        if (!start_journal(disk_roots(), message)) return false;
+        if (!start_cd(config, message)) return false;
+        start_memory(config.memory_bytes);
+        if (!start_critical(config, message)) return false;
+        backend *chosen = nullptr;
+        if (config.headless && (chosen = start_headless(config, message)) == nullptr) return false;
+        if (!start_dumps(config, message)) return false;
+        if (!config.headless && (chosen = start_terminal(message)) == nullptr) return false;
+        machine.out = chosen;
+        return true;
+    }();
+    // A start that fails leaves no work of the images behind.
+    if (!started) drop_images();
+    return started;
 }
 
 void end_machine(int status) {

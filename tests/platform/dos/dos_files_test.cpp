@@ -7,6 +7,7 @@
 #include "tests/support/files.h"
 #include "tests/support/test_pc.h"
 
+#include <algorithm>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -272,6 +273,7 @@ TEST(DosFiles, HiddenFilesLeftByAKilledRunNeverStopACreate) {
                   "left by " + std::to_string(n));
     std::vector<std::string> expected = {"FIRST.DAT", "SECOND.DAT"};
     expected.insert(expected.begin(), leftovers.begin(), leftovers.end());
+    std::sort(expected.begin(), expected.end()); // as list_dir gives them: .99 after .100
     EXPECT_EQ(test::list_dir(dir.path()), expected);
     pc::find_data dta{};
     std::uint16_t ax = 0;

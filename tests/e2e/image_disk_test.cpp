@@ -1,0 +1,210 @@
+// Floppy disk images as the disks of a floppy PC, in both builds: the install and the switch
+// on images with the files inside read back with mcopy, write protection, a full image, the
+// images a run refuses, and a DOSBox configuration that mounts images.
+#include "tests/support/files.h"
+#include "tests/support/floppy_runs.h"
+#include "tests/support/images.h"
+#include "tests/support/tree.h"
+
+#include <fcntl.h>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace {
+
+using test::updates;
+
+class ImageDisks : public ::testing::TestWithParam<bool> {
+  protected:
+    bool kzp35() const { return GetParam(); }
+    // The images' contents as folders, in a folder of their own each time.
+    test::floppy_pc contents(const test::floppy_pc &images) {
+        return test::unpacked(images, read_back.path() + "/" + std::to_string(++reads));
+    }
+    void expect_clean(const test::floppy_pc &images) {
+        EXPECT_EQ(test::image_check(images.install), "");
+        for (const std::string &g : images.games) EXPECT_EQ(test::image_check(g), "");
+        EXPECT_EQ(test::leftovers(images), "");
+    }
+    test::temp_dir read_back;
+    int reads = 0;
+};
+
+INSTANTIATE_TEST_SUITE_P(Builds, ImageDisks, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool> &p) {
+                             return p.param ? "Kzp35" : "Kzp";
+                         });
+
+TEST_P(ImageDisks, InstallThenSwitchesCarryTheTopScores) {
+    test::temp_dir dir;
+    const test::floppy_pc pc = test::as_images(test::make_floppy_pc(dir.path(), kzp35()));
+    EXPECT_EQ(test::run_floppy(pc, test::install_keys(pc)).names, test::install_names(pc));
+    expect_clean(pc);
+    test::floppy_pc seen = contents(pc);
+    EXPECT_EQ(test::check_disks(seen, 2, "", updates::added), "");
+    EXPECT_EQ(test::check_install_disk(seen, true), "");
+
+    test::put_in_image(pc.games[0], "TOP.DAT", test::set_file(2, "TOP.DAT", " won"));
+    EXPECT_EQ(test::run_floppy(pc, test::switch_keys(pc)).names, test::switch_names(pc, 1));
+    expect_clean(pc);
+    seen = contents(pc);
+    EXPECT_EQ(test::check_disks(seen, 1, "", updates::added), "");
+    EXPECT_EQ(test::check_install_disk(seen, true, "", " won"), "");
+
+    EXPECT_EQ(test::run_floppy(pc, test::switch_keys(pc)).names, test::switch_names(pc, 2));
+    expect_clean(pc);
+    seen = contents(pc);
+    EXPECT_EQ(test::check_disks(seen, 2, " won", updates::added), "");
+}
+
+// The same run on folders and on images of them leaves the same files, byte for byte.
+TEST_P(ImageDisks, LeaveWhatFoldersWouldHold) {
+    test::temp_dir dir;
+    const test::floppy_pc folders = test::make_floppy_pc(dir / "folders", kzp35());
+    const test::floppy_pc images = test::as_images(test::make_floppy_pc(dir / "images", kzp35()));
+    for (const test::floppy_pc *pc : {&folders, &images})
+        EXPECT_EQ(test::run_floppy(*pc, test::install_keys(*pc)).names, test::install_names(*pc));
+    const test::floppy_pc seen = contents(images);
+    EXPECT_EQ(test::tree_changes(test::snapshot(folders.install), test::snapshot(seen.install)),
+              "");
+    for (std::size_t i = 0; i < seen.games.size(); ++i)
+        EXPECT_EQ(
+            test::tree_changes(test::snapshot(folders.games[i]), test::snapshot(seen.games[i])),
+            "");
+}
+
+// A read-only image file is a write-protected disk, as --protect makes one; a full image is a
+// full floppy. Each run that meets them shows what the same run on folders shows, and leaves
+// the images clean with set 1 on the game disks.
+TEST_P(ImageDisks, ProtectedAndFullImagesFailAsFloppiesDo) {
+    const int games = kzp35() ? 2 : 3;
+    std::string all_games;
+    for (int i = 0; i < games; ++i) all_games += " " + test::give_game(i);
+    std::string later_games;
+    for (int i = 1; i < games; ++i) later_games += " " + test::give_game(i);
+    const std::string protected_keys = "Enter " + test::give_game(0) + " " + test::give_game(1) +
+                                       " Esc Esc " + test::give_game(0) + " Enter";
+    struct row {
+        const char *name;
+        std::vector<std::string> image_options;
+        bool read_only_file;                     // the game disk of group 2 as a read-only file
+        bool full;                               // the installation disk's image filled up
+        std::vector<std::string> folder_options; // what makes the same disk on folders
+        std::string keys;
+    };
+    const row rows[] = {
+        {"--protect", {"--protect", "A:3"}, false, false, {"--protect", "A:3"}, protected_keys},
+        {"read-only file", {}, true, false, {"--protect", "A:3"}, protected_keys},
+        {"full installation disk",
+         {},
+         false,
+         true,
+         {"--free", "A:1=0"},
+         "Enter" + all_games + " " + test::give_install() + " Enter eject:A Enter " +
+             test::give_game(0) + later_games + " Enter"},
+    };
+    for (const row &c : rows) {
+        SCOPED_TRACE(c.name);
+        test::temp_dir dir;
+        const test::floppy_pc folders = test::make_floppy_pc(dir / "folders", kzp35());
+        const std::vector<std::string> names =
+            test::run_floppy(folders, c.keys, c.folder_options).names;
+        const test::floppy_pc pc = test::as_images(test::make_floppy_pc(dir / "images", kzp35()));
+        const std::string protected_image = pc.games[1];
+        if (c.read_only_file) test::set_mode(protected_image, 0444);
+        if (c.full) {
+            const std::int64_t free = test::image_free_bytes(pc.install);
+            ASSERT_GT(free, 0);
+            test::put_in_image(pc.install, "FILLER.BIN",
+                               std::string(static_cast<std::size_t>(free), 'x'));
+            ASSERT_EQ(test::image_free_bytes(pc.install), 0);
+        }
+        const std::string before = test::read_file(protected_image);
+        EXPECT_EQ(test::run_floppy(pc, c.keys, c.image_options).names, names);
+        if (!c.full) {
+            EXPECT_EQ(test::read_file(protected_image), before);
+        }
+        expect_clean(pc);
+        const test::floppy_pc seen = contents(pc);
+        EXPECT_EQ(test::check_disks(seen, 1, "", updates::any), "");
+        EXPECT_FALSE(test::exists(seen.install + "/SS1/TOP.DAT"));
+        test::set_mode(protected_image, 0644);
+    }
+}
+
+// Each image a run cannot use stops it before it starts, with one line naming the file and
+// what is wrong with it.
+TEST(ImageRefusals, OneLineNamesTheFileAndTheReason) {
+    test::temp_dir dir;
+    const std::string good = dir / "good.img";
+    test::pack_image(good, "", 720);
+    struct edit {
+        std::size_t at;
+        std::string bytes;
+    };
+    // good.img with bytes written over.
+    const auto spoiled = [&](const std::string &name, const std::vector<edit> &edits) {
+        std::string image = test::read_file(good);
+        for (const edit &e : edits) image.replace(e.at, e.bytes.size(), e.bytes);
+        test::write_file(dir / name, image);
+        return dir / name;
+    };
+    constexpr std::size_t fat1 = 512;
+    constexpr std::size_t fat2 = 512 + 3 * 512;          // a 720K floppy's FATs take 3 sectors each
+    const std::string off_disk = "\xF9\xFF\xFF\xFF\x07"; // cluster 2 leads to 7FFh
+    const std::string unused = "\xF9\xFF\xFF\xFF\x0F";   // cluster 2 taken, by no file
+    test::write_file(dir / "short.img", std::string(1000, '\0'));
+    test::write_file(dir / "unreadable.img", test::read_file(good));
+    test::set_mode(dir / "unreadable.img", 0200);
+    const std::string locked = spoiled("locked.img", {});
+    const int lock = ::open((dir / ".locked.img.kzp-lock").c_str(), O_RDWR | O_CREAT, 0644);
+    ASSERT_EQ(flock(lock, LOCK_EX), 0);
+    struct refusal {
+        std::vector<std::string> options;
+        std::string message; // what the one line holds after "kzp: "
+    };
+    const refusal cases[] = {
+        {{"--floppy", "A:" + dir / "short.img"},
+         "--floppy: " + dir / "short.img: size 1000 is no floppy's"},
+        {{"--floppy", "A:" + spoiled("old.img", {{0, std::string(3, '\0')}})},
+         "old.img: no BIOS parameter block (an image from before DOS 2?) (drive A:)"},
+        {{"--floppy", "A:" + spoiled("track.img", {{24, "\x12"}})},
+         "track.img: its BIOS parameter block does not describe a 720K floppy"},
+        {{"--floppy", "A:" + spoiled("fats.img", {{fat2 + 1, std::string(1, '\0')}})},
+         "fats.img: damaged FAT: its two copies differ"},
+        {{"--floppy", "A:" + spoiled("media.img", {{fat1, "\xF0"}, {fat2, "\xF0"}})},
+         "media.img: damaged FAT: it does not start with the media byte"},
+        {{"--floppy", "A:" + spoiled("off.img", {{fat1, off_disk}, {fat2, off_disk}})},
+         "off.img: damaged FAT: cluster 2 leads off the disk"},
+        {{"--floppy", "A:" + spoiled("lost.img", {{fat1, unused}, {fat2, unused}})},
+         "lost.img: damaged file system (fsck.fat -n: Reclaimed 1 unused cluster"},
+        {{"--floppy", "A:" + dir / "unreadable.img"}, "unreadable.img: cannot be read"},
+        {{"--floppy", "A:" + locked}, "locked.img: in use by another run"},
+        {{"--floppy", "A:" + good + "," + good},
+         "good.img: the same image is given twice (drive A:)"},
+        {{"--fixed", "C:" + good},
+         "--fixed: not a directory (hard-disk images are not supported): " + good + " (drive C:)"},
+        {{"--floppy", "A:" + good, "--cluster", "A:1=512"},
+         "--cluster: " + good + " is an image; its clusters are its own (drive A:)"},
+    };
+    for (const refusal &c : cases) {
+        SCOPED_TRACE(c.options.back());
+        std::vector<std::string> options = c.options;
+        options.insert(options.end(), {"--keys", ""});
+        const test::run_result r = test::run(test::kzp_binary(), options);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.err.find("kzp: --"), 0u) << r.err;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+        EXPECT_TRUE(r.screens.empty());
+    }
+    close(lock);
+    // None of them was touched, nor anything made beside them but lock files.
+    EXPECT_EQ(test::read_file(locked), test::read_file(good));
+    for (const std::string &name : test::list_dir(dir.path()))
+        EXPECT_EQ(name.find(".kzp~"), std::string::npos) << name;
+}
+
+} // namespace

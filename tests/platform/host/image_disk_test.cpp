@@ -1,0 +1,107 @@
+// Image disks inside the test process: the files of an image as DOS sees them (long names by
+// their short ones), the image's own free space, and what a disk change writes into it.
+#include "platform/dos/drive_table.h"
+#include "platform/host/image_disk.h"
+#include "tests/support/dos_calls.h"
+#include "tests/support/files.h"
+#include "tests/support/images.h"
+#include "tests/support/test_pc.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class ImageDisk : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        test::write_file(dir / "disk/Long File Name.txt", "long");
+        test::write_file(dir / "disk/SS2/TOP.DAT", "top");
+        test::pack_image(first, dir / "disk", 720);
+        test::pack_image(second, "", 360);
+    }
+    void TearDown() override { pc::end_images(); }
+    test::temp_dir dir;
+    const std::string first = dir / "first.img";
+    const std::string second = dir / "second.img";
+};
+
+std::vector<std::string> names_in(const std::string &pattern) {
+    std::vector<std::string> names;
+    pc::find_data dta{};
+    std::uint16_t ax = 0;
+    if (pc::dos_find_first(pattern.c_str(), 0x10, &dta, &ax)) names.push_back(dta.name);
+    return names;
+}
+
+TEST_F(ImageDisk, ALongNameIsSeenByItsShortName) {
+    test::start_pc({"--floppy", "A:" + first + "," + second, "--keys", ""});
+    EXPECT_EQ(test::dos_read_all("A:\\LONGFI~1.TXT"), "long");
+    EXPECT_EQ(test::dos_read_all("A:\\SS2\\TOP.DAT"), "top");
+    EXPECT_EQ(names_in("A:\\LONG*.*"), std::vector<std::string>{"LONGFI~1.TXT"});
+    EXPECT_EQ(pc::disk_label(0, 0), "first.img");
+    EXPECT_EQ(pc::disk_label(0, 1), "second.img");
+}
+
+TEST_F(ImageDisk, FreeSpaceIsTheImagesOwn) {
+    test::start_pc({"--floppy", "A:" + first + "," + second, "--keys", ""});
+    struct row {
+        int disk;
+        std::uint16_t sectors_per_cluster, clusters, used;
+    };
+    // 720K and 360K floppies: 713 and 354 clusters of 1K. The first holds two files and SS2.
+    for (const row &r : {row{0, 2, 713, 3}, row{1, 2, 354, 0}}) {
+        ASSERT_TRUE(pc::change_disk(0, r.disk));
+        std::uint16_t ax = 0, bx = 0, cx = 0, dx = 0;
+        ASSERT_TRUE(pc::dos_get_free_space(1, &ax, &bx, &cx, &dx));
+        EXPECT_EQ(ax, r.sectors_per_cluster);
+        EXPECT_EQ(cx, 512);
+        EXPECT_EQ(dx, r.clusters);
+        EXPECT_EQ(bx, r.clusters - r.used);
+    }
+}
+
+// What the run changes reaches the image when the disk leaves the drive, not before; the
+// image is replaced, never written in place.
+TEST_F(ImageDisk, ADiskChangeWritesTheChangesIn) {
+    test::start_pc({"--floppy", "A:" + first + "," + second, "--keys", ""});
+    const std::string before = test::read_file(first);
+    EXPECT_EQ(test::dos_write_new("A:\\NEW.TXT", "new"), 0);
+    EXPECT_EQ(test::dos_write_new("A:\\LONGFI~1.TXT", "changed"), 0);
+    std::uint16_t ax = 0;
+    EXPECT_TRUE(pc::dos_mkdir("A:\\SS1", &ax));
+    EXPECT_TRUE(pc::dos_delete("A:\\SS2\\TOP.DAT", &ax));
+    EXPECT_EQ(test::read_file(first), before);
+    ASSERT_TRUE(pc::change_disk(0, 1));
+    const std::map<std::string, std::string> expected = {
+        {"LONGFI~1.TXT", "changed"}, {"NEW.TXT", "new"}, {"SS1/", ""}, {"SS2/", ""}};
+    EXPECT_EQ(test::image_snapshot(first), expected);
+    EXPECT_EQ(test::image_check(first), "");
+    // Nothing changed on the second disk: it is left as it was.
+    const std::string second_before = test::read_file(second);
+    ASSERT_TRUE(pc::change_disk(0, 0));
+    EXPECT_EQ(test::read_file(second), second_before);
+}
+
+TEST_F(ImageDisk, AFullImageTakesNoMoreFilesNorDirectories) {
+    test::put_in_image(second, "FILLER.BIN",
+                       std::string(static_cast<std::size_t>(test::image_free_bytes(second)), 'x'));
+    test::start_pc({"--floppy", "A:" + second, "--keys", ""});
+    const std::string before = test::read_file(second);
+    std::uint16_t ax = 0;
+    EXPECT_FALSE(pc::dos_mkdir("A:\\SS1", &ax));
+    EXPECT_EQ(ax, 5);
+    ASSERT_TRUE(pc::dos_create("A:\\NEW.TXT", 0x20, &ax));
+    const std::uint16_t handle = ax;
+    std::uint16_t written = 0;
+    EXPECT_TRUE(pc::dos_write(handle, test::scratch_memory, 100, &written));
+    EXPECT_EQ(written, 0);
+    EXPECT_TRUE(pc::dos_close(handle, &ax));
+    EXPECT_EQ(pc::end_images(), "");
+    EXPECT_EQ(test::image_check(second), "");
+    const auto files = test::image_snapshot(second);
+    EXPECT_EQ(files.count("NEW.TXT"), 1u);
+    EXPECT_EQ(files.at("NEW.TXT"), "");
+    EXPECT_NE(test::read_file(second), before);
+}
+
+} // namespace
