@@ -208,3 +208,26 @@ TEST(ImageRefusals, OneLineNamesTheFileAndTheReason) {
 }
 
 } // namespace
+
+namespace {
+
+// imgmount's images are the disks of the floppy drive, the first in it, as --floppy makes them.
+TEST_P(ImageDisks, ADosboxConfigurationMountsTheImages) {
+    test::temp_dir dir;
+    const test::floppy_pc pc = test::as_images(test::make_floppy_pc(dir.path(), kzp35()));
+    std::string line = "imgmount a";
+    for (const std::string &disk : {pc.install, pc.games[0]}) line += " \"" + disk + "\"";
+    for (std::size_t i = 1; i < pc.games.size(); ++i) line += " " + pc.games[i];
+    test::temp_dir conf;
+    test::write_file(conf / "dosbox.conf",
+                     "[autoexec]\n# the game disks\n" + line + " -t floppy\na:\n");
+    const test::floppy_run run =
+        test::run_floppy(kzp35(), {"--dosbox", conf / "dosbox.conf"}, test::install_keys(pc));
+    EXPECT_EQ(run.names, test::install_names(pc));
+    expect_clean(pc);
+    const test::floppy_pc seen = contents(pc);
+    EXPECT_EQ(test::check_disks(seen, 2, "", updates::added), "");
+    EXPECT_EQ(test::check_install_disk(seen, true), "");
+}
+
+} // namespace
