@@ -1,13 +1,15 @@
 # make demo: set up, build, and run the installer on a demo PC in the terminal.
 # make test: set up, build, and run every test, plain and under the sanitizers, with short
 #            runs of the fuzzers and of the soak.
-# make faults, make soak, make fuzz, make bench: the longer proofs and the benchmark.
+# make faults, make soak, make fuzz, make bench, make image-kills: the longer proofs and the
+#            benchmark.
 # make install (PREFIX, DESTDIR), make uninstall, make deb: kzp as a program of the system.
 # make pictures: the README's pictures of the screens, in docs/.
 SHELL := /bin/bash
 JOBS ?= $(shell nproc)
 PACKAGES := g++ cmake make pkg-config libncurses-dev libgtest-dev tmux strace clang libclang-rt-dev \
-	libpng-dev console-data scdoc man-db dpkg-dev
+	libpng-dev console-data scdoc man-db dpkg-dev \
+	mtools dosfstools
 BUILD := build
 ASAN := build-asan
 FUZZ := build-fuzz
@@ -17,7 +19,7 @@ PREFIX ?= /usr/local
 DESTDIR ?=
 
 .PHONY: all deps programs build build-asan build-fuzz test test-plain test-asan test-fuzz test-soak \
-	faults soak fuzz bench demo demo-hard install uninstall deb pictures clean
+	faults soak fuzz bench image-kills demo demo-hard demo-images install uninstall deb pictures clean
 
 all: build
 
@@ -75,6 +77,10 @@ fuzz: build-fuzz
 bench: build
 	tools/bench/run.sh $(BUILD)
 
+# A floppy install on disk images killed at every disk access in turn, both builds.
+image-kills: build
+	KZP_IMAGE_KILLS=all ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -R ImageKills
+
 # Only the two programs and their manual page, for the demo and the install.
 programs: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DKZP_TESTS=ON >/dev/null
@@ -115,6 +121,11 @@ demo: programs
 demo-hard: programs
 	tools/make_demo_pc.sh demo-pc
 	$(BUILD)/kzp --floppy A:demo-pc/install --fixed C:demo-pc/hard
+
+# The floppy install of make demo with the floppies as disk images made with mformat.
+demo-images: programs
+	tools/make_demo_images.sh demo-pc
+	$(BUILD)/kzp --floppy A:demo-pc/install.img,demo-pc/game2.img,demo-pc/game3.img,demo-pc/game4.img
 
 clean:
 	rm -rf $(BUILD) $(ASAN) $(FUZZ) demo-pc

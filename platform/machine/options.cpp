@@ -17,12 +17,15 @@ namespace {
 
 constexpr std::string_view usage_text =
     "usage: %s [options]\n"
-    "Runs the installer on a virtual PC whose drives are host directories.\n"
+    "Runs the installer on a virtual PC whose drives are host directories and floppy images.\n"
     "\n"
     "Drives:\n"
     "  --floppy L:DISK[,DISK...]  floppy drive A: or B:; each DISK is a directory holding one\n"
-    "                             disk, '-' an empty slot; the first is in the drive at start\n"
-    "  --fixed L:DIR              fixed disk C:, D:, ... (letters following each other)\n"
+    "                             disk, a floppy image file (360K to 2.88M, read and written\n"
+    "                             with mtools), or '-' an empty slot; the first is in the\n"
+    "                             drive at start\n"
+    "  --fixed L:DIR              fixed disk C:, D:, ... (letters following each other); a\n"
+    "                             directory, never a hard-disk image\n"
     "  --dosbox [FILE]            the drives that the [autoexec] mounts of a DOSBox\n"
     "                             configuration make (default: ./dosbox.conf, then the\n"
     "                             DOSBox Staging and DOSBox 0.74 files in your home); the\n"

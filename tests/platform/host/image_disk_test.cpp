@@ -105,3 +105,30 @@ TEST_F(ImageDisk, AFullImageTakesNoMoreFilesNorDirectories) {
 }
 
 } // namespace
+
+namespace {
+
+// A 360K floppy's root directory holds 112 names. When the run has made one more there, the
+// image cannot take it: the image stays as it was and the changed disk is kept beside it.
+TEST_F(ImageDisk, ChangesAnImageCannotTakeAreKeptBesideIt) {
+    for (int i = 0; i < 112; ++i) test::write_file(dir / ("full/F" + std::to_string(i)), "x");
+    const std::string full = dir / "full.img";
+    test::pack_image(full, dir / "full", 360);
+    test::start_pc({"--floppy", "A:" + full, "--keys", ""});
+    const std::string before = test::read_file(full);
+    EXPECT_EQ(test::dos_write_new("A:\\NEW.TXT", "new"), 0);
+    const std::string message = pc::end_images();
+    EXPECT_EQ(message.find(full + ": this run's changes could not be written into the image ("), 0u)
+        << message;
+    EXPECT_EQ(message.find('\n'), message.size() - 1) << message;
+    EXPECT_EQ(test::read_file(full), before);
+    std::string kept;
+    for (const std::string &name : test::list_dir(dir.path()))
+        if (name.rfind("full.img.unsaved-", 0) == 0) kept = dir / name;
+    ASSERT_NE(kept, "");
+    EXPECT_NE(message.find(kept), std::string::npos) << message;
+    EXPECT_EQ(test::read_file(kept + "/NEW.TXT"), "new");
+    EXPECT_EQ(test::read_file(kept + "/F111"), "x");
+}
+
+} // namespace
