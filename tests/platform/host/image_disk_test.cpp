@@ -1,5 +1,7 @@
 // Image disks inside the test process: the files of an image as DOS sees them (long names by
-// their short ones), the image's own free space, and what a disk change writes into it.
+// their short ones), the status line, the image's own free space, what a disk change writes
+// into it, and changes an image cannot take.
+#include "platform/backends/status_line.h"
 #include "platform/dos/drive_table.h"
 #include "platform/host/image_disk.h"
 #include "tests/support/dos_calls.h"
@@ -38,8 +40,15 @@ TEST_F(ImageDisk, ALongNameIsSeenByItsShortName) {
     EXPECT_EQ(test::dos_read_all("A:\\LONGFI~1.TXT"), "long");
     EXPECT_EQ(test::dos_read_all("A:\\SS2\\TOP.DAT"), "top");
     EXPECT_EQ(names_in("A:\\LONG*.*"), std::vector<std::string>{"LONGFI~1.TXT"});
-    EXPECT_EQ(pc::disk_label(0, 0), "first.img");
-    EXPECT_EQ(pc::disk_label(0, 1), "second.img");
+}
+
+TEST_F(ImageDisk, TheStatusLineNamesTheImageInTheDrive) {
+    test::start_pc({"--floppy", "A:" + first + "," + second, "--keys", ""});
+    EXPECT_NE(pc::status_line_text(132).find("A: disk 1 of 2, first.img"), std::string::npos)
+        << pc::status_line_text(132);
+    ASSERT_TRUE(pc::change_disk(0, 1));
+    EXPECT_NE(pc::status_line_text(132).find("A: disk 2 of 2, second.img"), std::string::npos)
+        << pc::status_line_text(132);
 }
 
 TEST_F(ImageDisk, FreeSpaceIsTheImagesOwn) {
