@@ -78,8 +78,9 @@ bench: build
 	tools/bench/run.sh $(BUILD)
 
 # A floppy install on disk images killed at every disk access in turn, both builds.
+# Some ten minutes: the test program runs it whole, without ctest's time limit.
 image-kills: build
-	KZP_IMAGE_KILLS=all ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -R ImageKills
+	KZP_IMAGE_KILLS=all $(BUILD)/tests/e2e_tests --gtest_filter='*ImageKills*'
 
 # Only the two programs and their manual page, for the demo and the install.
 programs: deps
