@@ -19,8 +19,14 @@ struct disk_state {
     bool write_protected = false;
     std::uint32_t cluster_bytes = 0; // the unit DOS hands out space in
     std::int64_t free_clusters = -1; // left where --free or --full-at limits the disk, else -1
-    int image = -1;                  // the floppy image that root unpacks, or -1 for a directory
     std::int64_t clusters = -1;      // an image's clusters, or -1 where the host has the room
+    // A floppy image: the file (resolved), as given, and the number it is opened under; root
+    // is then the work directory it is unpacked into.
+    std::string image_path; // empty for a directory
+    std::string image_given;
+    std::string image_drive;      // " (drive A:)", for a message
+    std::int64_t image_free = -1; // what --free gives, -1 for the image's own
+    int image = -1;
 };
 
 namespace {
@@ -50,7 +56,8 @@ std::string last_name(const std::string &path) {
     return slash == std::string::npos ? p : p.substr(slash + 1);
 }
 
-// A floppy image: its work directory is the disk, its own clusters the room on it.
+// A floppy image: its work directory is the disk. It is opened once the journal has settled
+// what an earlier run left (open_image_disks).
 bool make_image_disk(const disk_config &config, const std::string &path, const std::string &drive,
                      disk_state &disk, std::string &message) {
     if (config.cluster_bytes != 0) {
@@ -58,21 +65,12 @@ bool make_image_disk(const disk_config &config, const std::string &path, const s
             "--cluster: " + config.host_dir + " is an image; its clusters are its own" + drive;
         return false;
     }
-    image_info info;
-    std::string reason;
-    disk.image = open_image(path, config.write_protected, info, reason);
-    if (disk.image < 0) {
-        message = "--floppy: " + config.host_dir + ": " + reason + drive;
-        return false;
-    }
-    disk.root = info.work_dir;
+    disk.image_path = path;
+    disk.image_given = config.host_dir;
+    disk.image_drive = drive;
+    disk.image_free = config.free_bytes;
+    disk.root = image_work_dir(path);
     disk.label = last_name(config.host_dir);
-    disk.write_protected = config.write_protected || info.read_only;
-    disk.cluster_bytes = info.cluster_bytes;
-    disk.clusters = info.clusters;
-    const std::int64_t limit =
-        config.free_bytes < 0 ? info.free_clusters : config.free_bytes / info.cluster_bytes;
-    disk.free_clusters = std::min<std::int64_t>(limit, info.free_clusters);
     return true;
 }
 
@@ -234,8 +232,33 @@ std::vector<std::string> disk_roots() {
     std::vector<std::string> roots;
     for (const drive_state &d : table.drives)
         for (const disk_state &disk : d.disks)
-            if (!disk.root.empty()) roots.push_back(disk.root);
+            if (!disk.image_path.empty())
+                roots.push_back(image_folder(disk.image_path));
+            else if (!disk.root.empty())
+                roots.push_back(disk.root);
     return roots;
+}
+
+bool open_image_disks(std::string &message) {
+    for (drive_state &d : table.drives) {
+        for (disk_state &disk : d.disks) {
+            if (disk.image_path.empty()) continue;
+            image_info info;
+            std::string reason;
+            disk.image = open_image(disk.image_path, disk.write_protected, info, reason);
+            if (disk.image < 0) {
+                message = "--floppy: " + disk.image_given + ": " + reason + disk.image_drive;
+                return false;
+            }
+            disk.write_protected = disk.write_protected || info.read_only;
+            disk.cluster_bytes = info.cluster_bytes;
+            disk.clusters = info.clusters;
+            const std::int64_t limit =
+                disk.image_free < 0 ? info.free_clusters : disk.image_free / info.cluster_bytes;
+            disk.free_clusters = std::min<std::int64_t>(limit, info.free_clusters);
+        }
+    }
+    return true;
 }
 
 void set_current_drive(int drive) {

@@ -10,8 +10,12 @@ namespace pc {
 
 bool start_drives(const machine_config &config, std::string &message);
 void set_current_drive(int drive);
-// The host directory of every disk in every drive, empty slots left out.
+// The host directory of every disk in every drive, empty slots left out; for a floppy image
+// the folder that holds it, whose journal keeps the image as it was.
 std::vector<std::string> disk_roots();
+// Opens the floppy images among the disks (checked, locked, unpacked); false with a message
+// naming the image when one cannot be used.
+bool open_image_disks(std::string &message);
 
 constexpr int max_drives = 26;
 int drive_count(); // A:, B: and the fixed disks, up to the last letter given

@@ -7,6 +7,7 @@
 #include "platform/host/image_disk.h"
 #include "platform/dos/dos_names.h"
 #include "platform/host/image_format.h"
+#include "platform/host/journal.h"
 #include "platform/host/tools.h"
 
 #include <cerrno>
@@ -256,6 +257,10 @@ bool write_back(image_state &image, const disk_files &now, std::string &reason) 
         image_layout layout;
         if (!read_whole(copy, changed) || !read_layout(changed, layout, reason)) return false;
         sync_path(copy);
+        if (!journal_replace(image.folder, image.path, copy)) {
+            reason = "no journal can keep it as it was";
+            return false;
+        }
         if (!replace_image(copy, image.path)) {
             reason = "cannot replace it: " + std::string(std::strerror(errno));
             return false;
@@ -282,6 +287,16 @@ void take_changes(image_state &image) {
 
 } // namespace
 
+std::string image_folder(const std::string &path) {
+    const auto slash = path.rfind('/');
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string image_work_dir(const std::string &path) {
+    return image_folder(path) + "/." + path.substr(path.rfind('/') + 1) + ".kzp~" +
+           std::to_string(getpid());
+}
+
 int open_image(const std::string &path, bool write_protected, image_info &info,
                std::string &reason) {
     for (const char *tool : {"mcopy", "fsck.fat"}) {
@@ -292,10 +307,9 @@ int open_image(const std::string &path, bool write_protected, image_info &info,
     }
     image_state image;
     image.path = path;
-    const auto slash = path.rfind('/');
-    image.folder = slash == 0 ? "/" : path.substr(0, slash);
-    image.name = path.substr(slash + 1);
-    image.work = image.folder + "/." + image.name + ".kzp~" + std::to_string(getpid());
+    image.folder = image_folder(path);
+    image.name = path.substr(path.rfind('/') + 1);
+    image.work = image_work_dir(path);
     for (const image_state &other : images) {
         if (other.path == path) {
             reason = "the same image is given twice";
@@ -345,10 +359,18 @@ void image_left(int id) {
     take_changes(images[static_cast<std::size_t>(id)]);
 }
 
+void write_images() {
+    for (image_state &image : images) take_changes(image);
+}
+
 std::string end_images() {
+    write_images();
+    return drop_images();
+}
+
+std::string drop_images() {
     std::string lines;
     for (image_state &image : images) {
-        take_changes(image);
         if (image.failure.empty()) {
             remove_tree(image.work);
         } else {
@@ -363,18 +385,6 @@ std::string end_images() {
     }
     images.clear();
     return lines;
-}
-
-} // namespace pc
-
-namespace pc {
-
-void drop_images() {
-    for (image_state &image : images) {
-        remove_tree(image.work);
-        if (image.lock_fd >= 0) close(image.lock_fd);
-    }
-    images.clear();
 }
 
 } // namespace pc

@@ -2,8 +2,9 @@
 // the start of the run its files are unpacked with mtools into a hidden work directory beside
 // it, which the directory code serves as the disk; when the disk leaves the drive (a disk
 // change, the end of the run) and something changed, the changes go into a private copy of
-// the image, the copy is checked, and it takes the image's name in one rename. A lock file
-// beside the image keeps other runs off it for the whole run.
+// the image, the copy is checked, and it takes the image's name in one rename, noted first in
+// the journal of the image's folder so that a run that does not end well puts the image back.
+// A lock file beside the image keeps other runs off it for the whole run.
 #pragma once
 
 #include <cstdint>
@@ -19,16 +20,25 @@ struct image_info {
     bool read_only = false; // the image file has no owner write bit: a write-protected disk
 };
 
+// The folder that holds the image at path, and the hidden work directory beside it.
+std::string image_folder(const std::string &path);
+std::string image_work_dir(const std::string &path);
+
 // Locks, checks and unpacks the image at path. Returns its number, or -1 with the reason. A
 // write-protected image (protected, or a read-only file) is never replaced.
 int open_image(const std::string &path, bool write_protected, image_info &info,
                std::string &reason);
 // The disk of image id left the drive: what changed on it goes into the image.
 void image_left(int id);
-// The end of the run: every image takes its changes, the work directories go. A line for each
-// image that could not take them; empty when all did.
+// Every image takes the changes made on it so far (before the run's changes are committed).
+void write_images();
+// A run that ends well: every image takes its changes, the work directories go. A line for
+// each image that could not take them, whose changed disk is then kept beside it in plain
+// view; empty when all did.
 std::string end_images();
-// A run that does not start: the work directories go, the images are left as they are.
-void drop_images();
+// A run that does not end well, or does not start: the images are left as they are and the
+// work directories go, but for the changes an image could not take when they were to stay
+// (kept as end_images keeps them, with their lines).
+std::string drop_images();
 
 } // namespace pc

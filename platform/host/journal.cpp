@@ -137,6 +137,9 @@ bool note(const std::string &root, const std::string &host_path, const std::stri
           bool in_place) {
     const std::string path = relative(root, host_path);
     if (path.empty()) return true;
+    // A disk the start did not lock is a floppy image's work directory, thrown away at the
+    // end: the journal of the image's folder keeps the image itself.
+    if (journal.locks.count(root) == 0) return true;
     open_journal *j = journal_for(root);
     if (j == nullptr || j->log < 0) return false;
     std::string lines;

@@ -78,6 +78,7 @@ bool start_machine(const machine_config &config, std::string &message) {
     const bool started = [&]() {
         if (!start_drives(config, message)) return false;
         if (!start_journal(disk_roots(), message)) return false;
+        if (!open_image_disks(message)) return false;
         if (!start_cd(config, message)) return false;
         start_memory(config.memory_bytes);
         if (!start_critical(config, message)) return false;
@@ -103,18 +104,16 @@ void end_machine(int status) {
     discard_open_files();
     if (machine.out != nullptr) machine.out->end();
     machine.out = nullptr;
-    // The images take the run's changes once nothing can change them any more.
-    const std::string unsaved = end_images();
-    if (!unsaved.empty()) {
-        std::fputs(unsaved.c_str(), stderr);
-        if (status == 0) status = status_image_not_written;
-    }
-    // A run that ends well (through DOS's exit, status 0) keeps what it wrote; any other end
-    // puts the disks back as they were.
-    if (status == 0)
+    // A run that ends well (through DOS's exit, status 0) keeps what it wrote, the images
+    // taking their last changes first; any other end puts the disks back as they were.
+    const std::string unsaved = status == 0 ? end_images() : drop_images();
+    if (!unsaved.empty()) std::fputs(unsaved.c_str(), stderr);
+    if (status == 0) {
         commit_journal();
-    else
+        if (!unsaved.empty()) status = status_image_not_written;
+    } else {
         rollback_journal();
+    }
     end_dumps();
     end_critical();
     std::exit(status);
@@ -134,11 +133,13 @@ std::uint16_t bios_read_key() {
 }
 
 void dos_disk_reset() {
+    write_images();
     commit_journal();
 }
 
 void dos_exit(std::uint8_t code) {
     dump_screen(true);
+    write_images();
     commit_journal();
     end_machine(code);
 }

@@ -211,6 +211,27 @@ TEST(ImageRefusals, OneLineNamesTheFileAndTheReason) {
 
 namespace {
 
+// A run that does not end well (its keys run out at the installation disk's prompt) puts back
+// the game disks' images that it had already written, as it puts back folders.
+TEST_P(ImageDisks, ARunThatDoesNotEndWellPutsTheImagesBack) {
+    test::temp_dir dir;
+    const test::floppy_pc pc = test::as_images(test::make_floppy_pc(dir.path(), kzp35()));
+    std::vector<std::string> before;
+    for (const std::string &g : pc.games) before.push_back(test::read_file(g));
+    std::string keys = "Enter";
+    for (std::size_t i = 0; i < pc.games.size(); ++i)
+        keys += " " + test::give_game(static_cast<int>(i));
+    std::vector<std::string> options = pc.options();
+    options.insert(options.end(), {"--keys", keys});
+    const test::run_result r =
+        test::run(kzp35() ? test::kzp35_binary() : test::kzp_binary(), options);
+    EXPECT_EQ(r.status, 3) << r.err;
+    EXPECT_NE(r.err.find("rolled back"), std::string::npos) << r.err;
+    for (std::size_t i = 0; i < pc.games.size(); ++i)
+        EXPECT_EQ(test::read_file(pc.games[i]), before[i]) << pc.games[i];
+    expect_clean(pc);
+}
+
 // imgmount's images are the disks of the floppy drive, the first in it, as --floppy makes them.
 TEST_P(ImageDisks, ADosboxConfigurationMountsTheImages) {
     test::temp_dir dir;

@@ -1,6 +1,7 @@
 // A floppy install on images killed at a disk access, as a power cut would end it: every
 // image is left clean (fsck.fat -n) and holds what it held before the run or what the whole
-// run leaves in it, never a mix; the next run clears what the killed one left beside them.
+// run leaves in it, never a mix; the next run puts every image back as it was before the
+// killed run and clears what that one left beside them.
 // make test kills a few accesses spread over the run; KZP_IMAGE_KILLS=all (make image-kills)
 // kills every one.
 #include "tests/support/files.h"
@@ -81,11 +82,16 @@ TEST_P(ImageKills, EveryImageIsCleanAndAsBeforeOrAfter) {
                 << "before: " << test::tree_changes(before[i], now)
                 << "\nafter: " << test::tree_changes(after[i], now);
         }
-        // The next run starts on what the killed one left, and clears its work away.
+        // The next run rolls the killed one back, images too, and clears its work away.
         std::vector<std::string> next = pc.options();
         next.insert(next.end(), {"--keys", ""});
         EXPECT_EQ(test::run(binary(), next).status, 3);
         EXPECT_EQ(test::leftovers(pc), "");
+        for (std::size_t i = 0; i < disks.size(); ++i) {
+            EXPECT_EQ(test::image_check(disks[i]), "") << disks[i];
+            EXPECT_EQ(test::tree_changes(before[i], test::image_snapshot(disks[i])), "")
+                << disks[i];
+        }
     }
 }
 
