@@ -31,6 +31,13 @@ void remove_written(const char *directory, int first, int files) {
     char path[full_path_size];
     for (int i = first; i < first + files && i <= set_files; ++i)
         if (join_path(path, directory, file_names[i - 1]) != nullptr) delfile(path);
+    // A mark whose write stopped before it took its name: left there, the next run would give
+    // it its name and take the part for a kept set.
+    for (const char *mark : mark_names) {
+        char temp_name[13];
+        mark_temp_name(mark, temp_name);
+        if (join_path(path, directory, temp_name) != nullptr) delfile(path);
+    }
 }
 
 int replaced_by_pass(bool ok, int count) {

@@ -36,7 +36,7 @@ void fresh_dialogs(const char *abort_label);
 bool put_back(const char *directory, pc::far_ptr list, int count, std::int16_t copy_type);
 
 // Deletes entries first to first + files - 1 of the set's list in directory, as far as it
-// can: those a write pass wrote there, no others.
+// can: those a write pass wrote there, no others; and any mark left under its temporary name.
 void remove_written(const char *directory, int first, int files);
 
 // True when a TOP.DAT stands in directory already, in any form: a set is kept there, and this

@@ -39,6 +39,7 @@ enum class outcome {
     unchanged,      // every file as before the run
     scores_kept,    // as before, but the set in use's kept TOP.DAT is the game's
     hard_installed, // SS1 and SS2 whole with the mark, the game directory still set 1 whole
+    taken_back,     // the game directory still set 1 whole, SS1 empty
 };
 
 struct full_case {
@@ -133,6 +134,22 @@ const full_case full_cases[] = {
      {start_install, "General failure 12"},
      outcome::hard_installed,
      to_set2},
+    // A disk error given up on as the kept set's mark takes its name: what was kept is taken
+    // back, the mark's temporary copy too, so that no later run takes a part for a kept set.
+    {"FloppyInstallGivesUpAsTheMarkTakesItsName",
+     machine::floppy,
+     {"--fault", "12:rename:A:\\SS1\\TOP.$$$"},
+     "Enter GAMES insert:A:1 Enter Esc GAMES Enter",
+     {},
+     outcome::unchanged,
+     start_install},
+    {"HardInstallGivesUpAsTheMarkTakesItsName",
+     machine::hard,
+     {"--fault", "12:rename:C:\\BELKORA\\Q37\\SS1\\TOP.$$$"},
+     "Enter Esc",
+     {start_install, "General failure 12"},
+     outcome::taken_back,
+     start_install},
     // No room on C: for the install: nothing is written.
     {"HardInstallNoRoom",
      machine::hard,
@@ -234,6 +251,9 @@ TEST_P(FullDisk, BothSetsStayWholeAndTheNextRunKnowsWhatToDo) {
         EXPECT_EQ(test::check_set(pc.hard.game + "/SS1", 1, test::set_names()), "");
         EXPECT_EQ(test::check_set(pc.hard.game + "/SS2", 2, test::set_names()), "");
         EXPECT_EQ(test::check_names(pc.hard.game + "/SS1", test::set_names()), "");
+    } else if (c.left == outcome::taken_back) {
+        EXPECT_EQ(test::check_set(pc.hard.game, 1, test::set_names()), "");
+        EXPECT_EQ(test::check_names(pc.hard.game + "/SS1", {}), "");
     } else {
         EXPECT_EQ(test::tree_changes(want, after), "");
     }
