@@ -24,7 +24,9 @@ class ImageDisks : public ::testing::TestWithParam<bool> {
         return test::unpacked(images, read_back.path() + "/" + std::to_string(++reads));
     }
     void expect_clean(const test::floppy_pc &images) {
-        EXPECT_EQ(test::image_check(images.install), "");
+        if (!std::filesystem::is_directory(images.install)) {
+            EXPECT_EQ(test::image_check(images.install), "");
+        }
         for (const std::string &g : images.games) EXPECT_EQ(test::image_check(g), "");
         EXPECT_EQ(test::leftovers(images), "");
     }
@@ -57,6 +59,18 @@ TEST_P(ImageDisks, InstallThenSwitchesCarryTheTopScores) {
     expect_clean(pc);
     seen = contents(pc);
     EXPECT_EQ(test::check_disks(seen, 2, " won", updates::added), "");
+}
+
+// The installation disk a folder, the game disks images, as a player may keep them.
+TEST_P(ImageDisks, FoldersAndImagesMix) {
+    test::temp_dir dir;
+    const test::floppy_pc pc = test::as_images(test::make_floppy_pc(dir.path(), kzp35()), false);
+    EXPECT_EQ(test::run_floppy(pc, test::install_keys(pc)).names, test::install_names(pc));
+    expect_clean(pc);
+    const test::floppy_pc seen = contents(pc);
+    EXPECT_EQ(seen.install, pc.install);
+    EXPECT_EQ(test::check_disks(seen, 2, "", updates::added), "");
+    EXPECT_EQ(test::check_install_disk(seen, true), "");
 }
 
 // The same run on folders and on images of them leaves the same files, byte for byte.

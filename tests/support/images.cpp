@@ -74,9 +74,10 @@ void put_in_image(const std::string &image, const std::string &path, const std::
     mtool({"mcopy", "-o", "-i", image, dir / "file", "::/" + path});
 }
 
-floppy_pc as_images(const floppy_pc &pc) {
+floppy_pc as_images(const floppy_pc &pc, bool install_too) {
     floppy_pc images = pc;
-    std::vector<std::string *> disks = {&images.install};
+    std::vector<std::string *> disks;
+    if (install_too) disks.push_back(&images.install);
     for (std::string &g : images.games) disks.push_back(&g);
     for (std::string *disk : disks) {
         pack_image(*disk + ".img", *disk);
@@ -91,6 +92,7 @@ floppy_pc unpacked(const floppy_pc &pc, const std::string &root) {
     std::vector<std::string *> disks = {&dirs.install};
     for (std::string &g : dirs.games) disks.push_back(&g);
     for (std::string *disk : disks) {
+        if (std::filesystem::is_directory(*disk)) continue;
         const std::string dir = root + "/" + name_of(*disk);
         unpack_image(*disk, dir);
         *disk = dir;

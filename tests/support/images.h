@@ -25,9 +25,11 @@ std::int64_t image_free_bytes(const std::string &image);
 void put_in_image(const std::string &image, const std::string &path, const std::string &bytes);
 
 // The floppy PC with each disk packed into an image beside its folder ("install.img",
-// "game2.img", ...), the folders removed.
-floppy_pc as_images(const floppy_pc &pc);
-// The images of pc unpacked into folders under root: the same PC as folders, to check.
+// "game2.img", ...), the folders removed; the installation disk stays a folder when
+// install_too is false.
+floppy_pc as_images(const floppy_pc &pc, bool install_too = true);
+// The images of pc unpacked into folders under root: the same PC as folders, to check (a
+// disk that is a folder already stays as it is).
 floppy_pc unpacked(const floppy_pc &pc, const std::string &root);
 // The names beside an image that are not the image, its lock file or another disk's.
 std::string leftovers(const floppy_pc &pc);
