@@ -16,7 +16,10 @@ struct completion_case {
 
 TEST(Completion, OptionsDrivesDisksAndEvents) {
     test::temp_dir dir;
-    for (const char *disk : {"install", "game2", "game3", "shots"}) test::make_dir(dir / disk);
+    for (const char *disk : {"install", "game2", "game3", "shots", "images/sub"})
+        test::make_dir(dir / disk);
+    for (const char *file : {"images/disk2.img", "images/disk3.IMA", "images/notes.txt"})
+        test::write_file(dir / file, "");
     test::write_file(dir / "keys.txt", "Enter\n");
     const completion_case cases[] = {
         {"kzp --fl", {"--floppy"}},
@@ -26,7 +29,11 @@ TEST(Completion, OptionsDrivesDisksAndEvents) {
         {"kzp --floppy ", {"A:", "B:"}},
         {"kzp --floppy b", {"B:"}},
         {"kzp --fixed ", {"C:", "D:", "E:", "F:"}},
-        {"kzp --floppy A:", {"game2/", "game3/", "install/", "shots/"}},
+        {"kzp --floppy A:", {"game2/", "game3/", "images/", "install/", "shots/"}},
+        {"kzp --floppy A:images/", {"images/disk2.img", "images/disk3.IMA", "images/sub/"}},
+        {"kzp --floppy A:install,images/d",
+         {"install,images/disk2.img", "install,images/disk3.IMA"}},
+        {"kzp --fixed C:images/", {"images/sub/"}},
         {"kzp --floppy A:ga", {"game2/", "game3/"}},
         {"kzp --floppy A:install,game2,g", {"install,game2,game2/", "install,game2,game3/"}},
         {"kzp --floppy=A:in", {"install/"}},
