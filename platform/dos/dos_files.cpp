@@ -165,6 +165,7 @@ bool dos_create(const char *path, std::uint16_t attributes, std::uint16_t *ax) {
             if (!directory_writable(parent)) return failure(error_access_denied);
             if (entry.exists && (S_ISDIR(entry.st.st_mode) || !owner_writable(entry.st)))
                 return failure(error_access_denied);
+            if (!entry.exists && disk_root_full(disk, parent)) return failure(error_access_denied);
             const int slot = free_handle();
             if (slot < 0) return failure(error_too_many_open_files);
             std::string temp;
@@ -369,6 +370,7 @@ bool dos_mkdir(const char *path, std::uint16_t *ax) {
             // A directory takes a cluster of a floppy image, as of any DOS disk.
             const bool image = disk_clusters(t.disk) >= 0;
             if (image && disk_free_clusters(t.disk) == 0) return failure(error_access_denied);
+            if (disk_root_full(t.disk, t.parent)) return failure(error_access_denied);
             if (!journal_mkdir(disk_root(t.disk), t.entry.path))
                 return critical_error(critical_write_fault);
             if (::mkdir(t.entry.path.c_str(), 0777) != 0) return host_error(errno, true);

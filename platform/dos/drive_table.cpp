@@ -6,9 +6,12 @@
 #include "platform/host/image_disk.h"
 #include "platform/pc.h"
 
+#include "platform/dos/dos_names.h"
+
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <dirent.h>
 #include <sys/stat.h>
 
 namespace pc {
@@ -27,6 +30,7 @@ struct disk_state {
     std::string image_drive;      // " (drive A:)", for a message
     std::int64_t image_free = -1; // what --free gives, -1 for the image's own
     int image = -1;
+    std::int64_t root_names = -1; // what an image's root directory can hold, else -1
 };
 
 namespace {
@@ -204,6 +208,16 @@ std::int64_t disk_clusters(const disk_state *disk) {
     return disk->clusters;
 }
 
+bool disk_root_full(const disk_state *disk, const std::string &dir) {
+    if (disk->root_names < 0 || dir != disk->root) return false;
+    DIR *d = opendir(dir.c_str());
+    if (d == nullptr) return false;
+    std::int64_t names = 0;
+    while (const dirent *e = readdir(d)) names += valid_dos_name(e->d_name) ? 1 : 0;
+    closedir(d);
+    return names >= disk->root_names;
+}
+
 std::int64_t clusters_of(const disk_state *disk, std::int64_t bytes) {
     const std::int64_t c = disk->cluster_bytes;
     return bytes <= 0 ? 0 : (bytes + c - 1) / c;
@@ -253,6 +267,7 @@ bool open_image_disks(std::string &message) {
             disk.write_protected = disk.write_protected || info.read_only;
             disk.cluster_bytes = info.cluster_bytes;
             disk.clusters = info.clusters;
+            disk.root_names = info.root_names;
             const std::int64_t limit =
                 disk.image_free < 0 ? info.free_clusters : disk.image_free / info.cluster_bytes;
             disk.free_clusters = std::min<std::int64_t>(limit, info.free_clusters);

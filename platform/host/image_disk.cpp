@@ -350,6 +350,7 @@ int open_image(const std::string &path, bool write_protected, image_info &info,
     info.cluster_bytes = layout.cluster_bytes;
     info.clusters = layout.clusters;
     info.free_clusters = layout.free_clusters;
+    info.root_names = layout.root_entries - layout.root_hidden;
     images.push_back(std::move(image));
     return static_cast<int>(images.size()) - 1;
 }

@@ -17,7 +17,8 @@ struct image_info {
     std::uint32_t cluster_bytes = 0;
     std::uint32_t clusters = 0;
     std::uint32_t free_clusters = 0;
-    bool read_only = false; // the image file has no owner write bit: a write-protected disk
+    std::uint32_t root_names = 0; // the files and directories its root directory can hold
+    bool read_only = false;       // the image file has no owner write bit: a write-protected disk
 };
 
 // The folder that holds the image at path, and the hidden work directory beside it.

@@ -176,6 +176,12 @@ bool read_layout(std::span<const std::uint8_t> image, image_layout &layout, std:
         reason = "damaged FAT: it does not start with the media byte";
         return false;
     }
+    for (std::uint32_t i = 0; i < root_entries; ++i) {
+        const auto e = image.subspan(layout.root_offset + i * entry_bytes, entry_bytes);
+        if (e[0] == 0x00) break;
+        if (e[0] != 0xE5 && (e[11] == attribute_long_name || (e[11] & attribute_volume) != 0))
+            ++layout.root_hidden;
+    }
     layout.free_clusters = 0;
     for (std::uint32_t c = 2; c < layout.clusters + 2; ++c) {
         const std::uint32_t v = fat_entry(fat, c);

@@ -16,6 +16,8 @@ struct image_layout {
     std::uint32_t free_clusters = 0; // those the FAT marks free
     std::uint32_t root_offset = 0;   // where the root directory starts, in bytes
     std::uint32_t root_entries = 0;
+    std::uint32_t root_hidden = 0; // root entries that are no file DOS sees: long-name parts,
+                                   // the volume label
     std::uint32_t data_offset = 0; // where cluster 2 starts
     std::uint32_t fat_offset = 0;
 };

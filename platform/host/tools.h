@@ -12,8 +12,8 @@ struct tool_result {
 };
 
 // Runs argv[0] (found in PATH, then in /usr/sbin and /sbin) with the other arguments, its
-// input empty and its output and error output read into the result. mtools is told to write no long names and to read no
-// configuration of the user's.
+// input empty and its output and error output read into the result. mtools is told to write no long
+// names and to read no configuration of the user's.
 tool_result run_tool(const std::vector<std::string> &argv);
 // Whether the tool can be found.
 bool tool_found(const std::string &name);

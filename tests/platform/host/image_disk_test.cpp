@@ -117,27 +117,50 @@ TEST_F(ImageDisk, AFullImageTakesNoMoreFilesNorDirectories) {
 
 namespace {
 
-// A 360K floppy's root directory holds 112 names. When the run has made one more there, the
-// image cannot take it: the image stays as it was and the changed disk is kept beside it.
-TEST_F(ImageDisk, ChangesAnImageCannotTakeAreKeptBesideIt) {
+// A 360K floppy's root directory holds 112 names: with all of them taken, no new file or
+// directory can be made there, as on DOS, while a file there can still be replaced.
+TEST_F(ImageDisk, AFullRootDirectoryTakesNoNewName) {
     for (int i = 0; i < 112; ++i) test::write_file(dir / ("full/F" + std::to_string(i)), "x");
     const std::string full = dir / "full.img";
     test::pack_image(full, dir / "full", 360);
     test::start_pc({"--floppy", "A:" + full, "--keys", ""});
+    EXPECT_EQ(test::dos_write_new("A:\\NEW.TXT", "new"), 5);
+    std::uint16_t ax = 0;
+    EXPECT_FALSE(pc::dos_mkdir("A:\\NEW", &ax));
+    EXPECT_EQ(ax, 5);
+    EXPECT_EQ(test::dos_write_new("A:\\F7", "replaced"), 0);
+    EXPECT_EQ(pc::end_images(), "");
+    EXPECT_EQ(test::image_check(full), "");
+    const auto files = test::image_snapshot(full);
+    EXPECT_EQ(files.size(), 112u);
+    EXPECT_EQ(files.at("F7"), "replaced");
+}
+
+// A directory of a 360K floppy takes 32 names a cluster. On a full image, files of no bytes
+// still fit DOS's count of clusters, but the directory cannot grow: the image cannot take
+// them, stays as it was, and the changed disk is kept beside it.
+TEST_F(ImageDisk, ChangesAnImageCannotTakeAreKeptBesideIt) {
+    for (int i = 0; i < 30; ++i) test::write_file(dir / ("full/SUB/F" + std::to_string(i)), "x");
+    const std::string full = dir / "full.img";
+    test::pack_image(full, dir / "full", 360);
+    test::put_in_image(full, "FILLER.BIN",
+                       std::string(static_cast<std::size_t>(test::image_free_bytes(full)), 'x'));
+    test::start_pc({"--floppy", "A:" + full, "--keys", ""});
     const std::string before = test::read_file(full);
-    EXPECT_EQ(test::dos_write_new("A:\\NEW.TXT", "new"), 0);
+    EXPECT_EQ(test::dos_write_new("A:\\SUB\\NEW.TXT", ""), 0);
     const std::string message = pc::end_images();
     EXPECT_EQ(message.find(full + ": this run's changes could not be written into the image ("), 0u)
         << message;
     EXPECT_EQ(message.find('\n'), message.size() - 1) << message;
     EXPECT_EQ(test::read_file(full), before);
+    EXPECT_EQ(test::image_check(full), "");
     std::string kept;
     for (const std::string &name : test::list_dir(dir.path()))
         if (name.rfind("full.img.unsaved-", 0) == 0) kept = dir / name;
     ASSERT_NE(kept, "");
     EXPECT_NE(message.find(kept), std::string::npos) << message;
-    EXPECT_EQ(test::read_file(kept + "/NEW.TXT"), "new");
-    EXPECT_EQ(test::read_file(kept + "/F111"), "x");
+    EXPECT_TRUE(test::exists(kept + "/SUB/NEW.TXT"));
+    EXPECT_EQ(test::read_file(kept + "/SUB/F29"), "x");
 }
 
 } // namespace
