@@ -13,13 +13,15 @@ char upper(char c) {
 }
 
 // A glob whose '*' and '?' stay within one name of a DOS path, so that "A:\*" is the root of
-// A: and "A:\SS1\*" what lies in \SS1.
+// A: and "A:\SS1\*" what lies in \SS1; "**" crosses names too.
 bool glob(const char *p, const char *t) {
     for (; *p != '\0'; ++p, ++t) {
         if (*p == '*') {
+            const bool any = p[1] == '*';
+            const char *after = any ? p + 2 : p + 1;
             for (const char *rest = t;; ++rest) {
-                if (glob(p + 1, rest)) return true;
-                if (*rest == '\0' || *rest == '\\') return false;
+                if (glob(after, rest)) return true;
+                if (*rest == '\0' || (*rest == '\\' && !any)) return false;
             }
         }
         if (*t == '\0' || (*p == '?' ? *t == '\\' : upper(*p) != upper(*t))) return false;
@@ -30,7 +32,8 @@ bool glob(const char *p, const char *t) {
 bool matches(const std::string &pattern, const disk_access &a) {
     const auto colon = pattern.find(':');
     if (colon == std::string::npos) return false;
-    return pattern.compare(0, colon, a.op) == 0 &&
+    const bool any_op = pattern.compare(0, colon, "*") == 0;
+    return (any_op || pattern.compare(0, colon, a.op) == 0) &&
            glob(pattern.c_str() + colon + 1, a.path.c_str());
 }
 
@@ -55,9 +58,11 @@ bool read_baseline(const std::string &path, std::vector<known_window> &windows,
         known_window w;
         if (!(fields >> w.operation)) continue;
         std::string extra;
-        if (!(fields >> w.build >> w.kind >> w.from >> w.to) || (fields >> extra) ||
-            w.from.find(':') == std::string::npos || w.to.find(':') == std::string::npos) {
-            message = path + ":" + std::to_string(n) + ": expected OPERATION BUILD KIND FROM TO";
+        const bool read = static_cast<bool>(fields >> w.build >> w.kind >> w.from);
+        if (read && !(fields >> w.to)) w.to.clear();
+        if (!read || (fields >> extra) || w.from.find(':') == std::string::npos ||
+            (!w.to.empty() && w.to.find(':') == std::string::npos)) {
+            message = path + ":" + std::to_string(n) + ": expected OPERATION BUILD KIND FROM [TO]";
             return false;
         }
         windows.push_back(w);
@@ -75,6 +80,10 @@ bool known_loss(const std::vector<known_window> &windows, const std::string &ope
         int first = 0;
         int last = 0;
         for (const disk_access &a : good_run) {
+            if (w.to.empty()) {
+                if (a.number == number && matches(w.from, a)) return true;
+                continue;
+            }
             if (first == 0 && matches(w.from, a)) first = a.number;
             if (matches(w.to, a)) last = a.number;
         }

@@ -15,15 +15,16 @@ struct disk_access {
     std::string path;
 };
 
-// A line of the baseline file: "OPERATION BUILD KIND FROM TO", each of the first three a name
-// or "*"; FROM and TO are OP:PATH patterns (* and ? within one name, any case). The window runs
-// from the first access of the good run that FROM matches to the last that TO matches.
+// A line of the baseline file: "OPERATION BUILD KIND FROM [TO]", each of the first three a
+// name or "*"; FROM and TO are OP:PATH patterns (OP may be "*"; in PATH, * and ? stay within
+// one name, ** crosses names; any case). The window runs from the first access of the good run
+// that FROM matches to the last that TO matches; without TO it is each access FROM matches.
 struct known_window {
     std::string operation;
     std::string build;
     std::string kind;
     std::string from;
-    std::string to;
+    std::string to; // empty: each access FROM matches, on its own
 };
 
 // Reads a baseline file ('#' starts a comment); false with a message for a line it cannot

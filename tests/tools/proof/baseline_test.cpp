@@ -37,6 +37,23 @@ TEST(Baseline, AWindowRunsFromTheFirstMatchToTheLast) {
         EXPECT_EQ(proof::known_loss(windows, c.operation, c.build, c.kind, good_run, c.number),
                   c.known)
             << c.operation << " " << c.build << " " << c.kind << " " << c.number;
+    // Without TO, each access that FROM matches; "**" crosses names, "*" takes any operation.
+    const std::vector<proof::known_window> each = {{"*", "*", "power-cut", "close:**\\S0.SSS", ""},
+                                                   {"*", "kzp", "full", "*:A:\\SS?\\X", ""}};
+    struct each_case {
+        const char *kind;
+        int number;
+        bool known;
+    };
+    const each_case singles[] = {{"power-cut", 5, true},
+                                 {"power-cut", 7, true},
+                                 {"power-cut", 6, false},
+                                 {"full", 3, true},
+                                 {"full", 4, false}};
+    for (const each_case &c : singles)
+        EXPECT_EQ(proof::known_loss(each, "floppy_switch", "kzp", c.kind, good_run, c.number),
+                  c.known)
+            << c.kind << " " << c.number;
     // A window whose first access never comes knows nothing.
     const std::vector<proof::known_window> none = {{"*", "*", "*", "mkdir:A:\\*", "close:A:\\*"}};
     EXPECT_FALSE(proof::known_loss(none, "floppy_install", "kzp", "full", good_run, 5));
@@ -52,8 +69,8 @@ TEST(Baseline, TheFileTakesFiveFieldsALineAndComments) {
     ASSERT_EQ(windows.size(), 1u);
     EXPECT_EQ(windows[0].to, "close:A:\\SS1\\*");
     for (const char *bad :
-         {"floppy_install * power-cut write:A:\\*\n",
-          "floppy_install * power-cut write close:A:\\*\n", "a b c d:x e:y f\n"}) {
+         {"floppy_install * power-cut\n", "floppy_install * power-cut write close:A:\\*\n",
+          "floppy_install * power-cut write:A:\\* close\n", "a b c d:x e:y f\n"}) {
         test::write_file(dir / "bad.txt", std::string("# first\n") + bad);
         windows.clear();
         EXPECT_FALSE(proof::read_baseline(dir / "bad.txt", windows, message)) << bad;
