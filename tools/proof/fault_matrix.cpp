@@ -7,7 +7,8 @@
 // was, byte for byte. Points that lose a set or do not settle fail the matrix unless the
 // baseline knows them.
 //
-// usage: fault_matrix BUILD_DIR [--baseline FILE] [--only OPERATION] [--jobs N]
+// usage: fault_matrix BUILD_DIR [--baseline FILE] [--only OPERATION] [--jobs N] [--show N]
+// (--show: only the points at access N, with every screen and the answer to it printed)
 #include "tools/proof/baseline.h"
 #include "tools/proof/user.h"
 #include "tools/proof/world.h"
@@ -229,19 +230,23 @@ std::string options_text(const std::vector<std::string> &options) {
 int main(int argc, char **argv) {
     if (argc < 2) {
         std::fprintf(stderr,
-                     "usage: %s BUILD_DIR [--baseline FILE] [--only OPERATION] [--jobs N]\n",
+                     "usage: %s BUILD_DIR [--baseline FILE] [--only OPERATION] [--jobs N] "
+                     "[--show N]\n",
                      argv[0]);
         return 2;
     }
     const std::string build = argv[1];
     std::string only;
     std::string baseline_file;
+    int show = 0; // the one access whose points are shown, or 0
     unsigned jobs = std::thread::hardware_concurrency();
     for (int i = 2; i + 1 < argc; i += 2) {
         if (std::string(argv[i]) == "--only") only = argv[i + 1];
         if (std::string(argv[i]) == "--baseline") baseline_file = argv[i + 1];
         if (std::string(argv[i]) == "--jobs") jobs = static_cast<unsigned>(std::stoi(argv[i + 1]));
+        if (std::string(argv[i]) == "--show") show = std::stoi(argv[i + 1]);
     }
+    if (show != 0) jobs = 1, show_screens = true;
     if (jobs == 0) jobs = 1;
     std::vector<known_window> baseline;
     if (std::string message;
@@ -286,6 +291,8 @@ int main(int argc, char **argv) {
                 for (const fault_kind k : all_kinds)
                     if (k != fault_kind::nearly_full && (k != fault_kind::full || a.op == "write"))
                         points.push_back({a, k, {}});
+            if (show != 0)
+                std::erase_if(points, [show](const point &p) { return p.where.number != show; });
             std::map<fault_kind, row> rows;
             std::mutex lock;
             std::atomic<std::size_t> next{0};
