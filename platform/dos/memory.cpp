@@ -4,7 +4,7 @@
 #include "platform/dos/memory.h"
 #include "platform/pc.h"
 
-#include <memory>
+#include <sys/mman.h>
 #include <vector>
 
 namespace pc {
@@ -18,9 +18,9 @@ struct mcb {
 };
 
 struct memory_state {
-    std::unique_ptr<std::uint8_t[]> bytes; // all of conventional memory, paragraph 0 on
-    std::uint32_t size = 0;                // in bytes
-    std::vector<mcb> chain;                // in address order
+    std::uint8_t *bytes = nullptr; // all of conventional memory, paragraph 0 on
+    std::uint32_t size = 0;        // in bytes
+    std::vector<mcb> chain;        // in address order
 };
 
 memory_state memory;
@@ -54,15 +54,21 @@ void merge_free() {
 void start_memory(std::uint32_t free_bytes) {
     const std::uint32_t free_paras = free_bytes / 16;
     const std::uint32_t top = std::uint32_t{psp_segment} + loaded_program_paras + 1 + free_paras;
+    // An anonymous mapping reads as zeros and takes host memory only where the program writes,
+    // as a zero-filled array would not: most of the 600K is never touched by a short run.
+    if (memory.bytes != nullptr) munmap(memory.bytes, memory.size);
     memory.size = top * 16;
-    memory.bytes = std::make_unique<std::uint8_t[]>(memory.size);
+    void *bytes = mmap(nullptr, memory.size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS,
+                       -1, 0);
+    memory.bytes = bytes == MAP_FAILED ? nullptr : static_cast<std::uint8_t *>(bytes);
+    if (memory.bytes == nullptr) memory.size = 0;
     // As DOS loads a program: its block starts at the prefix and runs to the top of memory.
     memory.chain = {mcb{psp_segment, static_cast<std::uint16_t>(top - psp_segment), false}};
 }
 
 std::uint8_t *memory_at(far_ptr p) {
     if (is_null(p) || linear(p) >= memory.size) return nullptr;
-    return memory.bytes.get() + linear(p);
+    return memory.bytes + linear(p);
 }
 
 std::uint32_t memory_room(far_ptr p) {
