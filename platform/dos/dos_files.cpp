@@ -33,7 +33,8 @@ struct file_handle {
     int drive = 0;
     disk_state *disk = nullptr;
     int fd = -1;           // host descriptor: the temporary file of a created one (read and
-                           // write), else the file for reading, or -1 when opened write-only
+                           // write), else the file for reading, made at its first read when
+                           // the handle may also write (a test for a file reads nothing)
     bool created = false;  // made by 3Ch: fd is the temporary file
     bool readable = false; // opened with read access
     bool writable = false; // opened with write access
@@ -42,10 +43,14 @@ struct file_handle {
     std::string temp_path; // where a created file is written until it is closed
     std::uint32_t attributes = 0;
     off_t pos = 0;
+    off_t size = 0; // the file's length as DOS sees it: at open, then as this handle changes it
+    off_t end = -1; // where a read came up short, at the file's end; -1 when not met since the
+                    // last write
 };
 
 std::array<file_handle, handle_count> handles;
 unsigned temp_serial = 0; // the last hidden name made, counted through the run
+pid_t run_pid = 0;        // this process's id, asked once, for the hidden names
 
 file_handle *handle_of(std::uint16_t handle) {
     if (handle < first_handle || handle >= handle_count) return nullptr;
@@ -65,7 +70,8 @@ int free_handle() {
 // by a killed run that had the same process id, as containers hand out the same ids again) is
 // passed over for the next one.
 int make_hidden_file(const std::string &dir, std::string &path) {
-    const std::string stem = dir + "/.kzp~" + std::to_string(getpid()) + ".";
+    if (run_pid == 0) run_pid = getpid();
+    const std::string stem = dir + "/.kzp~" + std::to_string(run_pid) + ".";
     for (int tries = 0; tries < 1000; ++tries) {
         path = stem + std::to_string(++temp_serial);
         const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -83,16 +89,8 @@ bool commit(file_handle &h) {
         unlink(h.temp_path.c_str());
         return false;
     }
+    note_host_change(host_change::made, h.host_path);
     return true;
-}
-
-// The file's size as DOS sees it through the handle: what has been written so far for a
-// created file, the host file's otherwise.
-std::int64_t file_size(const file_handle &h) {
-    struct stat st {};
-    const int fd = h.fd >= 0 ? h.fd : h.write_fd;
-    if (fd >= 0 ? fstat(fd, &st) != 0 : stat(h.host_path.c_str(), &st) != 0) return 0;
-    return st.st_size;
 }
 
 void release(file_handle &h) {
@@ -117,9 +115,8 @@ bool dos_open(const char *path, std::uint8_t access, std::uint16_t *ax) {
             if (disk == nullptr) return critical_error(critical_not_ready);
             if (l.path.names.empty()) return failure(error_access_denied);
             std::string parent;
-            if (const auto e = resolve_parent(disk_root(disk), l.path, parent); e != 0)
-                return failure(e);
-            const host_entry entry = find_entry(disk_root(disk), parent, l.path.names.back());
+            if (const auto e = resolve_parent(disk, l.path, parent); e != 0) return failure(e);
+            const host_entry entry = find_entry(disk, parent, l.path.names.back());
             if (!entry.exists) return failure(error_file_not_found);
             if (S_ISDIR(entry.st.st_mode)) return failure(error_access_denied);
             // DOS's read-only attribute is the owner's write bit, whoever runs the program.
@@ -127,10 +124,11 @@ bool dos_open(const char *path, std::uint8_t access, std::uint16_t *ax) {
             if (mode != 1 && !owner_readable(entry.st)) return failure(error_access_denied);
             const int slot = free_handle();
             if (slot < 0) return failure(error_too_many_open_files);
-            // A write-only handle gets its host descriptor at its first write, as every writing
-            // one does, so that opening for writing on a write-protected disk works as on DOS.
+            // A writing handle gets its host descriptors at its first write and read, so that
+            // opening for writing on a write-protected disk works as on DOS, and a test for a
+            // file costs no host call beyond its lookup.
             int fd = -1;
-            if (mode != 1) {
+            if (mode == 0) {
                 fd = ::open(entry.path.c_str(), O_RDONLY | O_CLOEXEC);
                 if (fd < 0) return host_error(errno, false);
             }
@@ -144,6 +142,7 @@ bool dos_open(const char *path, std::uint8_t access, std::uint16_t *ax) {
             h.readable = mode != 1;
             h.writable = mode != 0;
             h.host_path = entry.path;
+            h.size = entry.st.st_size;
             return success(static_cast<std::uint16_t>(slot));
         },
         path_ignored);
@@ -162,7 +161,7 @@ bool dos_create(const char *path, std::uint16_t attributes, std::uint16_t *ax) {
             disk_state *disk = t.disk;
             const std::string &parent = t.parent;
             const host_entry &entry = t.entry;
-            if (!directory_writable(parent)) return failure(error_access_denied);
+            if (!directory_writable(disk, parent)) return failure(error_access_denied);
             if (entry.exists && (S_ISDIR(entry.st.st_mode) || !owner_writable(entry.st)))
                 return failure(error_access_denied);
             if (!entry.exists && disk_root_full(disk, parent)) return failure(error_access_denied);
@@ -225,9 +224,14 @@ bool dos_read(std::uint16_t handle, far_ptr buffer, std::uint16_t count, std::ui
     return serve(
         disk_op::read, h->dos_path, h->drive, false, ax,
         [&]() -> attempt {
+            if (h->fd < 0) {
+                h->fd = ::open(h->host_path.c_str(), O_RDONLY | O_CLOEXEC);
+                if (h->fd < 0) return host_error(errno, false);
+            }
             // DOS moves the bytes within the buffer's segment: past offset FFFFh it wraps to 0.
+            // A short read is the end of the file: the host is not asked again to say so.
             std::uint16_t done = 0;
-            while (done < count) {
+            while (done < count && (h->end < 0 || h->pos < h->end)) {
                 const far_ptr at{static_cast<std::uint16_t>(buffer.off + done), buffer.seg};
                 std::uint8_t *dest = memory_at(at);
                 if (dest == nullptr) break;
@@ -241,9 +245,12 @@ bool dos_read(std::uint16_t handle, far_ptr buffer, std::uint16_t count, std::ui
                     if (done > 0) break;
                     return host_error(errno, false);
                 }
-                if (n == 0) break;
                 done = static_cast<std::uint16_t>(done + n);
                 h->pos += n;
+                if (static_cast<std::size_t>(n) < want) {
+                    h->end = h->pos;
+                    break;
+                }
             }
             return success(done);
         },
@@ -266,13 +273,17 @@ bool dos_write(std::uint16_t handle, far_ptr buffer, std::uint16_t count, std::u
                 if (h->write_fd < 0) return host_error(errno, true);
             }
             const int fd = h->created ? h->fd : h->write_fd;
-            const std::int64_t size = file_size(*h);
+            const std::int64_t size = h->size;
+            // What lookups learnt of the file (its length) no longer holds.
+            if (!h->created) note_host_change(host_change::changed, h->host_path);
+            h->end = -1;
             // The disk that --full-at names fills up at this write and stays full.
             if (disk_full_now()) disk_fill(h->disk);
             if (count == 0) {
                 // DOS's write of 0 bytes sets the file's length to the position.
                 if (ftruncate(fd, h->pos) != 0) return host_error(errno, true);
                 disk_resize(h->disk, size, h->pos);
+                h->size = h->pos;
                 return success(0);
             }
             // A full disk gives a short write, as DOS does: no error, fewer bytes. The file may
@@ -302,7 +313,10 @@ bool dos_write(std::uint16_t handle, far_ptr buffer, std::uint16_t count, std::u
                 done = static_cast<std::uint16_t>(done + n);
                 h->pos += n;
             }
-            if (start + done > size) disk_resize(h->disk, size, start + done);
+            if (start + done > size) {
+                disk_resize(h->disk, size, start + done);
+                h->size = start + done;
+            }
             return success(done);
         },
         [](std::uint8_t) { return success(0); });
@@ -318,7 +332,7 @@ bool dos_seek(std::uint16_t handle, std::uint8_t method, std::int32_t offset,
     if (method == 1) {
         base = h->pos;
     } else if (method == 2) {
-        base = file_size(*h);
+        base = h->size;
     } else if (method != 0) {
         return (*dx_ax = 1), false; // invalid function
     }
@@ -345,10 +359,11 @@ bool dos_delete(const char *path, std::uint16_t *ax) {
             if (!entry.exists) return failure(error_file_not_found);
             if (S_ISDIR(entry.st.st_mode) || !owner_writable(entry.st))
                 return failure(error_access_denied);
-            if (!directory_writable(parent)) return failure(error_access_denied);
+            if (!directory_writable(disk, parent)) return failure(error_access_denied);
             if (!journal_remove(disk_root(disk), entry.path))
                 return critical_error(critical_write_fault);
             if (unlink(entry.path.c_str()) != 0) return host_error(errno, true);
+            note_host_change(host_change::gone, entry.path);
             disk_resize(disk, entry.st.st_size, 0);
             return success(0);
         },
@@ -365,7 +380,7 @@ bool dos_mkdir(const char *path, std::uint16_t *ax) {
         [&]() -> attempt {
             change_target t;
             if (attempt stop; !find_target(l.path, drive, t, stop)) return stop;
-            if (!directory_writable(t.parent)) return failure(error_access_denied);
+            if (!directory_writable(t.disk, t.parent)) return failure(error_access_denied);
             if (t.entry.exists) return failure(error_access_denied);
             // A directory takes a cluster of a floppy image, as of any DOS disk.
             const bool image = disk_clusters(t.disk) >= 0;
@@ -375,6 +390,7 @@ bool dos_mkdir(const char *path, std::uint16_t *ax) {
                 return critical_error(critical_write_fault);
             if (::mkdir(t.entry.path.c_str(), 0777) != 0) return host_error(errno, true);
             if (image) disk_resize(t.disk, 0, 1);
+            note_host_change(host_change::made, t.entry.path);
             return success(0);
         },
         path_ignored);

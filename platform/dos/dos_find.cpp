@@ -103,12 +103,12 @@ bool dos_find_first(const char *path, std::uint16_t attributes, find_data *dta, 
     return serve(
         disk_op::find, traced, drive, false, ax,
         [&]() -> attempt {
-            const disk_state *disk = disk_in(drive);
+            disk_state *disk = disk_in(drive);
             if (disk == nullptr) return critical_error(critical_not_ready);
             std::string parent;
             dos_path inside = dir;
             inside.names.push_back("X"); // resolve_parent resolves all but the last name
-            if (resolve_parent(disk_root(disk), inside, parent) != 0)
+            if (resolve_parent(disk, inside, parent) != 0)
                 return failure(error_path_not_found);
             if (!valid) return failure(error_file_not_found);
             std::vector<std::string> names;
@@ -126,7 +126,7 @@ bool dos_find_first(const char *path, std::uint16_t attributes, find_data *dta, 
             for (const std::string &name : names) {
                 // The same rules as every other service: links inside the disk, files and
                 // directories only, the first of names that differ only in case.
-                const host_entry entry = find_entry(disk_root(disk), parent, name);
+                const host_entry entry = find_entry(disk, parent, name);
                 if (!entry.exists || (S_ISDIR(entry.st.st_mode) && !with_directories)) continue;
                 fill(entry, name, *dta);
                 return success(0);

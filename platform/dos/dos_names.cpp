@@ -2,10 +2,6 @@
 #include "platform/dos/drive_table.h"
 #include "platform/pc.h"
 
-#include <climits>
-#include <cstdlib>
-#include <dirent.h>
-
 namespace pc {
 
 namespace {
@@ -17,32 +13,6 @@ bool dos_char(char c) {
     for (char s : std::string_view("!#$%&'()-@^_`{}~"))
         if (c == s) return true;
     return false;
-}
-
-bool inside(const std::string &root, const std::string &path) {
-    if (root == "/") return true;
-    return path == root || (path.size() > root.size() && path.compare(0, root.size(), root) == 0 &&
-                            path[root.size()] == '/');
-}
-
-// A link is seen only when it leads to an entry inside the disk. Only files and directories
-// are DOS's to see: a FIFO, a socket or a device would hang or mean nothing to a DOS program.
-bool usable(const std::string &root, host_entry &entry) {
-    if (S_ISLNK(entry.st.st_mode)) {
-        char resolved[PATH_MAX];
-        if (realpath(entry.path.c_str(), resolved) == nullptr) return false;
-        if (!inside(root, resolved)) return false;
-        if (stat(resolved, &entry.st) != 0) return false;
-    }
-    return S_ISREG(entry.st.st_mode) || S_ISDIR(entry.st.st_mode);
-}
-
-// The owner's bits of a directory decide whether it can be looked into, as a file's decide
-// whether it can be read, so that root and an ordinary user see the same disk.
-bool searchable(const std::string &dir) {
-    struct stat st {};
-    constexpr mode_t search = S_IRUSR | S_IXUSR;
-    return stat(dir.c_str(), &st) == 0 && (st.st_mode & search) == search;
 }
 
 } // namespace
@@ -126,53 +96,22 @@ std::uint16_t canonical_path(const char *path, dos_path &out) {
     return 0;
 }
 
-host_entry find_entry(const std::string &root, const std::string &dir, const std::string &name) {
-    host_entry entry;
-    entry.path = dir + "/" + name;
-    if (!searchable(dir)) return entry;
-    // The name in upper case sorts before every other spelling of it, so when it is there it is
-    // the one to take, and one lstat finds it.
-    if (lstat(entry.path.c_str(), &entry.st) == 0) {
-        entry.exists = usable(root, entry);
-        if (entry.exists) return entry;
-    }
-    std::string best;
-    if (DIR *d = opendir(dir.c_str())) {
-        while (const dirent *e = readdir(d)) {
-            const std::string_view host(e->d_name);
-            if (!valid_dos_name(host) || upper_name(host) != name) continue;
-            host_entry candidate;
-            candidate.path = dir + "/" + std::string(host);
-            if (lstat(candidate.path.c_str(), &candidate.st) != 0 || !usable(root, candidate))
-                continue;
-            if (best.empty() || host < best) {
-                best = host;
-                entry = candidate;
-                entry.exists = true;
-            }
-        }
-        closedir(d);
-    }
-    if (best.empty()) {
-        entry = host_entry{};
-        entry.path = dir + "/" + name;
-    }
-    return entry;
+host_entry find_entry(disk_state *disk, const std::string &dir, const std::string &name) {
+    return host_find(disk_tree(disk), dir, name);
 }
 
-std::uint16_t resolve_parent(const std::string &root, const dos_path &path, std::string &parent) {
-    parent = root;
+std::uint16_t resolve_parent(disk_state *disk, const dos_path &path, std::string &parent) {
+    parent = disk_root(disk);
     for (std::size_t i = 0; i + 1 < path.names.size(); ++i) {
-        const host_entry e = find_entry(root, parent, path.names[i]);
+        const host_entry e = find_entry(disk, parent, path.names[i]);
         if (!e.exists || !S_ISDIR(e.st.st_mode)) return error_path_not_found;
         parent = e.path;
     }
     return 0;
 }
 
-bool directory_writable(const std::string &dir) {
-    struct stat st {};
-    return stat(dir.c_str(), &st) == 0 && (st.st_mode & S_IWUSR) != 0;
+bool directory_writable(disk_state *disk, const std::string &dir) {
+    return host_dir_writable(disk_tree(disk), dir);
 }
 
 bool match_pattern(std::string_view pattern, std::string_view text) {

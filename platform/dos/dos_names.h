@@ -4,10 +4,12 @@
 // its directory.
 #pragma once
 
+#include "platform/dos/drive_table.h"
+#include "platform/host/host_dir.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <sys/stat.h>
 #include <vector>
 
 namespace pc {
@@ -30,26 +32,16 @@ std::string upper_name(std::string_view name);
 // cannot name anything.
 std::uint16_t canonical_path(const char *path, dos_path &out);
 
-// A host entry found for a DOS name: its host path and what lstat says of it.
-struct host_entry {
-    std::string path; // full host path; for a missing entry, where it would be made
-    bool exists = false;
-    struct stat st {};
-};
-
-// Finds name in the host directory dir of a disk whose root is root. A host name that is no
-// DOS name is not seen, nor anything but a file or a directory; of several names that differ
-// only in case the first in byte order wins; a link counts only when it leads to somewhere
-// inside the disk. Nothing is found in a directory without its owner's read and search bits.
-host_entry find_entry(const std::string &root, const std::string &dir, const std::string &name);
+// Finds name in the host directory dir of a disk, through the disk's host-directory layer
+// (see platform/host/host_dir.h for what is seen).
+host_entry find_entry(disk_state *disk, const std::string &dir, const std::string &name);
 
 // Resolves the directories of a path on its disk: 0 with parent set to the host directory
 // that holds the last name, or error_path_not_found.
-std::uint16_t resolve_parent(const std::string &root, const dos_path &path, std::string &parent);
+std::uint16_t resolve_parent(disk_state *disk, const dos_path &path, std::string &parent);
 
-// Whether names may be made in or taken out of a host directory: its owner's write bit, as a
-// file's write bit is its DOS read-only attribute, whoever runs the program.
-bool directory_writable(const std::string &dir);
+// Whether names may be made in or taken out of a host directory of a disk.
+bool directory_writable(disk_state *disk, const std::string &dir);
 
 // Matches a DOS path against a pattern with * (any run, '\' included) and ?, ignoring case.
 bool match_pattern(std::string_view pattern, std::string_view text);

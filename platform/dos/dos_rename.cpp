@@ -43,13 +43,16 @@ bool dos_rename(const char *from, const char *to, std::uint16_t *ax) {
             change_target target;
             if (attempt stop; !find_target(new_name.path, drive, target, stop)) return stop;
             if (target.entry.exists) return failure(error_access_denied);
-            if (!directory_writable(source.parent) || !directory_writable(target.parent))
+            if (!directory_writable(source.disk, source.parent) ||
+                !directory_writable(target.disk, target.parent))
                 return failure(error_access_denied);
             if (!journal_replace(disk_root(target.disk), target.entry.path, source.entry.path) ||
                 !journal_remove(disk_root(source.disk), source.entry.path))
                 return critical_error(critical_write_fault);
             if (rename_no_replace(source.entry.path, target.entry.path) != 0)
                 return host_error(errno, true);
+            note_host_change(host_change::gone, source.entry.path);
+            note_host_change(host_change::made, target.entry.path);
             return success(0);
         },
         path_ignored);

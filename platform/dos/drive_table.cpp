@@ -4,6 +4,7 @@
 // DOS).
 #include "platform/dos/drive_table.h"
 #include "platform/host/image_disk.h"
+#include "platform/host/host_dir.h"
 #include "platform/pc.h"
 
 #include "platform/dos/dos_names.h"
@@ -31,6 +32,7 @@ struct disk_state {
     std::int64_t image_free = -1; // what --free gives, -1 for the image's own
     int image = -1;
     std::int64_t root_names = -1; // what an image's root directory can hold, else -1
+    host_dir tree; // its host directories and what lookups learnt of them
 };
 
 namespace {
@@ -74,6 +76,7 @@ bool make_image_disk(const disk_config &config, const std::string &path, const s
     disk.image_drive = drive;
     disk.image_free = config.free_bytes;
     disk.root = image_work_dir(path);
+    disk.tree.root = disk.root;
     disk.label = last_name(config.host_dir);
     return true;
 }
@@ -104,6 +107,7 @@ bool make_disk(const disk_config &config, const std::string &option, char letter
     }
     disk.root = resolved;
     if (disk.root.size() > 1 && disk.root.back() == '/') disk.root.pop_back();
+    disk.tree.root = disk.root;
     disk.label = last_name(config.host_dir);
     return true;
 }
@@ -181,8 +185,24 @@ bool change_disk(int drive, int disk) {
     if (!d.floppy || disk >= static_cast<int>(d.disks.size())) return false;
     if (d.inserted >= 0 && d.inserted != disk)
         image_left(d.disks[static_cast<std::size_t>(d.inserted)].image);
+    // What was learnt of the disk taken out, or of the one put in when it was last in the
+    // drive, may have changed while it was out.
+    if (d.inserted >= 0) host_forget(d.disks[static_cast<std::size_t>(d.inserted)].tree);
     d.inserted = disk >= 0 && !d.disks[static_cast<std::size_t>(disk)].root.empty() ? disk : -1;
+    if (d.inserted >= 0) host_forget(d.disks[static_cast<std::size_t>(d.inserted)].tree);
     return true;
+}
+
+void forget_host_dirs() {
+    for (drive_state &d : table.drives)
+        for (disk_state &disk : d.disks) host_forget(disk.tree);
+}
+
+// Two drives may hold the same host directory (a floppy folder inside a fixed disk's), so
+// every disk hears of a change.
+void note_host_change(host_change change, const std::string &path) {
+    for (drive_state &d : table.drives)
+        for (disk_state &disk : d.disks) host_note(disk.tree, change, path);
 }
 
 disk_state *disk_in(int drive) {
@@ -194,6 +214,9 @@ disk_state *disk_in(int drive) {
 
 const std::string &disk_root(const disk_state *disk) {
     return disk->root;
+}
+host_dir &disk_tree(disk_state *disk) {
+    return disk->tree;
 }
 bool disk_protected(const disk_state *disk) {
     return disk->write_protected;

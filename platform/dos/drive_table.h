@@ -33,9 +33,16 @@ bool change_disk(int drive, int disk);
 int physical_drive(int drive);
 
 struct disk_state;
+struct host_dir;
+enum class host_change : std::uint8_t;
 // The disk now in the drive, or nullptr when it is empty.
 disk_state *disk_in(int drive);
 const std::string &disk_root(const disk_state *disk); // host directory, no trailing '/'
+host_dir &disk_tree(disk_state *disk);                // its lookups, see platform/host/
+// What lookups learnt is forgotten at each wait for a key, so that what a user changed by
+// hand meanwhile is seen; the PC's own changes to the host are told to every disk.
+void forget_host_dirs();
+void note_host_change(host_change change, const std::string &path);
 bool disk_protected(const disk_state *disk);
 // Free space in whole clusters, as DOS counts it: a file takes its size rounded up to the
 // disk's cluster size. Where neither --free nor --full-at limits the disk, the host's own

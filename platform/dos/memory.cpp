@@ -58,8 +58,8 @@ void start_memory(std::uint32_t free_bytes) {
     // as a zero-filled array would not: most of the 600K is never touched by a short run.
     if (memory.bytes != nullptr) munmap(memory.bytes, memory.size);
     memory.size = top * 16;
-    void *bytes = mmap(nullptr, memory.size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS,
-                       -1, 0);
+    void *bytes =
+        mmap(nullptr, memory.size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     memory.bytes = bytes == MAP_FAILED ? nullptr : static_cast<std::uint8_t *>(bytes);
     if (memory.bytes == nullptr) memory.size = 0;
     // As DOS loads a program: its block starts at the prefix and runs to the top of memory.

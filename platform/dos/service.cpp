@@ -27,9 +27,9 @@ bool find_target(const dos_path &path, int drive, change_target &t, attempt &sto
     if (t.disk == nullptr) return (stop = critical_error(critical_not_ready)), false;
     if (disk_protected(t.disk)) return (stop = critical_error(critical_write_protect)), false;
     if (path.names.empty()) return (stop = failure(error_access_denied)), false;
-    if (const auto e = resolve_parent(disk_root(t.disk), path, t.parent); e != 0)
+    if (const auto e = resolve_parent(t.disk, path, t.parent); e != 0)
         return (stop = failure(e)), false;
-    t.entry = find_entry(disk_root(t.disk), t.parent, path.names.back());
+    t.entry = find_entry(t.disk, t.parent, path.names.back());
     return true;
 }
 

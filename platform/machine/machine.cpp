@@ -46,11 +46,11 @@ bool start_cd(const machine_config &config, std::string &message) {
         return false;
     }
     if (!path.names.empty()) {
-        const disk_state *disk = disk_in(drive);
+        disk_state *disk = disk_in(drive);
         std::string dir = disk == nullptr ? std::string() : disk_root(disk);
         for (const std::string &name : path.names) {
             if (disk == nullptr) break;
-            const host_entry e = find_entry(disk_root(disk), dir, name);
+            const host_entry e = find_entry(disk, dir, name);
             if (!e.exists || !S_ISDIR(e.st.st_mode)) {
                 disk = nullptr;
                 break;
@@ -129,6 +129,8 @@ std::uint16_t bios_read_key() {
     if (machine.out == nullptr) end_machine(status_no_more_keys);
     const key_wait wait = machine.out->wait_key();
     if (wait.end_status >= 0) end_machine(wait.end_status);
+    // A wait for a key is where a user may change a disk by hand (and press Retry after).
+    forget_host_dirs();
     return wait.key;
 }
 

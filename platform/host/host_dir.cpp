@@ -1,0 +1,165 @@
+#include "platform/host/host_dir.h"
+#include "platform/dos/dos_names.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <dirent.h>
+
+namespace pc {
+
+namespace {
+
+bool inside(const std::string &root, const std::string &path) {
+    if (root == "/") return true;
+    return path == root || (path.size() > root.size() && path.compare(0, root.size(), root) == 0 &&
+                            path[root.size()] == '/');
+}
+
+// A link is seen only when it leads to an entry inside the disk. Only files and directories
+// are DOS's to see: a FIFO, a socket or a device would hang or mean nothing to a DOS program.
+bool usable(const std::string &root, host_entry &entry) {
+    if (S_ISLNK(entry.st.st_mode)) {
+        char resolved[PATH_MAX];
+        if (realpath(entry.path.c_str(), resolved) == nullptr) return false;
+        if (!inside(root, resolved)) return false;
+        if (stat(resolved, &entry.st) != 0) return false;
+    }
+    return S_ISREG(entry.st.st_mode) || S_ISDIR(entry.st.st_mode);
+}
+
+// The stat of a directory, once until the cache is dropped.
+dir_facts &facts_of(host_dir &tree, const std::string &dir) {
+    auto [at, added] = tree.dirs.try_emplace(dir);
+    dir_facts &facts = at->second;
+    if (added) {
+        struct stat st {};
+        facts.present = stat(dir.c_str(), &st) == 0;
+        facts.mode = st.st_mode;
+    }
+    return facts;
+}
+
+// The owner's bits of a directory decide whether it can be looked into, as a file's decide
+// whether it can be read, so that root and an ordinary user see the same disk.
+bool searchable(const dir_facts &facts) {
+    constexpr mode_t search = S_IRUSR | S_IXUSR;
+    return facts.present && S_ISDIR(facts.mode) && (facts.mode & search) == search;
+}
+
+void read_listing(dir_facts &facts, const std::string &dir) {
+    facts.listed = true;
+    facts.names.clear();
+    if (DIR *d = opendir(dir.c_str())) {
+        while (const dirent *e = readdir(d)) {
+            const std::string_view host(e->d_name);
+            if (valid_dos_name(host)) facts.names.emplace_back(host);
+        }
+        closedir(d);
+    }
+    std::sort(facts.names.begin(), facts.names.end());
+}
+
+host_entry missing(const std::string &dir, const std::string &name) {
+    host_entry entry;
+    entry.path = dir + "/" + name;
+    return entry;
+}
+
+// Tries one host name of the directory: the entry when it is one DOS can see.
+bool try_name(const std::string &root, const std::string &dir, const std::string &host,
+              host_entry &out) {
+    host_entry candidate;
+    candidate.path = dir + "/" + host;
+    if (lstat(candidate.path.c_str(), &candidate.st) != 0 || !usable(root, candidate)) return false;
+    candidate.exists = true;
+    out = candidate;
+    return true;
+}
+
+host_entry look_up(host_dir &tree, const std::string &dir, const std::string &name) {
+    dir_facts &facts = facts_of(tree, dir);
+    if (!searchable(facts)) return missing(dir, name);
+    host_entry found;
+    bool exact_tried = false;
+    if (!facts.listed) {
+        // The name in upper case sorts before every other spelling of it, so when it is there
+        // it is the one to take, and one lstat finds it without reading the directory.
+        if (try_name(tree.root, dir, name, found)) return found;
+        exact_tried = true;
+        read_listing(facts, dir);
+    }
+    // The listing is in byte order, so the first spelling that DOS can see is the one.
+    for (const std::string &host : facts.names) {
+        if (exact_tried && host == name) continue;
+        if (upper_name(host) != name) continue;
+        if (try_name(tree.root, dir, host, found)) return found;
+    }
+    return missing(dir, name);
+}
+
+// Splits a host path into its directory and last name.
+void split(const std::string &path, std::string &dir, std::string &name) {
+    const auto slash = path.rfind('/');
+    dir = slash == std::string::npos ? std::string() : path.substr(0, slash);
+    name = slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Erases the key path and every key below it (path + '/' ...) from a map by host path.
+template <class Map> void forget_below(Map &map, const std::string &path) {
+    map.erase(path);
+    const std::string below = path + "/";
+    auto from = map.lower_bound(below);
+    auto to = from;
+    while (to != map.end() && to->first.compare(0, below.size(), below) == 0) ++to;
+    map.erase(from, to);
+}
+
+} // namespace
+
+host_entry host_find(host_dir &tree, const std::string &dir, const std::string &name) {
+    const std::string key = dir + "/" + name;
+    if (const auto at = tree.answers.find(key); at != tree.answers.end()) return at->second;
+    const host_entry entry = look_up(tree, dir, name);
+    // A directory found is as good as stat'ed: the lookups inside it need ask no more.
+    if (entry.exists && S_ISDIR(entry.st.st_mode)) {
+        auto [at, added] = tree.dirs.try_emplace(entry.path);
+        if (added) {
+            at->second.present = true;
+            at->second.mode = entry.st.st_mode;
+        }
+    }
+    tree.answers.emplace(key, entry);
+    return entry;
+}
+
+bool host_dir_writable(host_dir &tree, const std::string &dir) {
+    const dir_facts &facts = facts_of(tree, dir);
+    return facts.present && (facts.mode & S_IWUSR) != 0;
+}
+
+void host_note(host_dir &tree, host_change change, const std::string &path) {
+    if (tree.root.empty() || !inside(tree.root, path)) return;
+    std::string dir, name;
+    split(path, dir, name);
+    tree.answers.erase(dir + "/" + upper_name(name));
+    if (change == host_change::changed) return;
+    // What stood there, a directory perhaps, is another one now or none: nothing learnt of
+    // it or below it holds.
+    forget_below(tree.dirs, path);
+    forget_below(tree.answers, path);
+    const auto at = tree.dirs.find(dir);
+    if (at == tree.dirs.end() || !at->second.listed || !valid_dos_name(name)) return;
+    std::vector<std::string> &names = at->second.names;
+    const auto pos = std::lower_bound(names.begin(), names.end(), name);
+    const bool listed = pos != names.end() && *pos == name;
+    if (change == host_change::made && !listed) names.insert(pos, name);
+    if (change == host_change::gone && listed) names.erase(pos);
+}
+
+void host_forget(host_dir &tree) {
+    tree.dirs.clear();
+    tree.answers.clear();
+}
+
+} // namespace pc

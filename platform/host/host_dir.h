@@ -1,0 +1,61 @@
+// A disk's host directories as DOS sees them: the one place where a DOS name is looked up on
+// the host. What a lookup learns (a directory's bits and listing, each name's answer) is kept
+// until the next wait for a key or disk change, so that a path is not resolved again on every
+// access; the PC's own creates, renames, deletes and directory makes keep it current. What a
+// user does by hand is seen from the next wait on, as when a disk is fixed before Retry.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+namespace pc {
+
+// A host entry found for a DOS name: its host path and what lstat says of it (of the target,
+// for a link).
+struct host_entry {
+    std::string path; // full host path; for a missing entry, where it would be made
+    bool exists = false;
+    struct stat st {};
+};
+
+// What is known of one host directory.
+struct dir_facts {
+    bool present = false;           // stat found it
+    mode_t mode = 0;                // its mode, when present
+    bool listed = false;            // names holds its listing
+    std::vector<std::string> names; // its host names that are DOS names, in byte order
+};
+
+// One disk's host tree and what has been learnt of it.
+struct host_dir {
+    std::string root;                          // the disk's host directory, resolved
+    std::map<std::string, dir_facts> dirs;     // by host path
+    std::map<std::string, host_entry> answers; // by host directory + '/' + upper-case name
+};
+
+// Finds name (a DOS name in upper case) in the host directory dir of the tree. A host name
+// that is no DOS name is not seen, nor anything but a file or a directory; of several names
+// that differ only in case the first in byte order wins; a link counts only when it leads to
+// somewhere inside the disk. Nothing is found in a directory without its owner's read and
+// search bits.
+host_entry host_find(host_dir &tree, const std::string &dir, const std::string &name);
+
+// Whether names may be made in or taken out of a host directory: its owner's write bit, as a
+// file's write bit is its DOS read-only attribute, whoever runs the program.
+bool host_dir_writable(host_dir &tree, const std::string &dir);
+
+// What the PC itself did to the host at a path inside the tree.
+enum class host_change : std::uint8_t {
+    made,    // a file or directory now stands there (created, renamed to, made)
+    gone,    // nothing stands there any more (deleted, renamed away)
+    changed, // the file there changed its size or bits
+};
+void host_note(host_dir &tree, host_change change, const std::string &path);
+
+// Forgets everything learnt: the host is asked again from the next lookup on.
+void host_forget(host_dir &tree);
+
+} // namespace pc
