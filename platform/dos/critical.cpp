@@ -134,7 +134,11 @@ std::uint8_t raise_critical(std::uint8_t code, int drive, bool writing) {
     // AH: bit 0 set for a write; bits 3 to 5 say that Fail, Retry and Ignore are allowed.
     int24_regs regs{static_cast<std::uint8_t>(0x38 | (writing ? 0x01 : 0x00)),
                     static_cast<std::uint8_t>(drive), code};
-    return critical.vector(regs);
+    const std::uint8_t answer = critical.vector(regs);
+    // While the handler had the error on the screen, the user may have fixed the disk by hand
+    // (put a file back, given back a permission) before answering Retry.
+    forget_host_dirs();
+    return answer;
 }
 
 } // namespace pc

@@ -108,8 +108,7 @@ bool dos_find_first(const char *path, std::uint16_t attributes, find_data *dta, 
             std::string parent;
             dos_path inside = dir;
             inside.names.push_back("X"); // resolve_parent resolves all but the last name
-            if (resolve_parent(disk, inside, parent) != 0)
-                return failure(error_path_not_found);
+            if (resolve_parent(disk, inside, parent) != 0) return failure(error_path_not_found);
             if (!valid) return failure(error_file_not_found);
             std::vector<std::string> names;
             if (DIR *d = opendir(parent.c_str())) {

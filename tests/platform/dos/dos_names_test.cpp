@@ -5,6 +5,7 @@
 #include "tests/support/files.h"
 #include "tests/support/test_pc.h"
 
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -14,6 +15,10 @@ struct path_case {
     const char *path;
     const char *seen; // the file's bytes, or "error N"
 };
+
+void expect_seen(const std::vector<path_case> &cases) {
+    for (const path_case &c : cases) EXPECT_EQ(test::dos_read_all(c.path), c.seen) << c.path;
+}
 
 // A small disk with every kind of name a host directory can hold.
 class DosNames : public ::testing::Test {
@@ -38,17 +43,13 @@ class DosNames : public ::testing::Test {
         test::write_file(disk + "/longdirectory/x.txt", "in a long dir");
     }
 
-    void expect_cases(const std::vector<path_case> &cases) {
-        for (const path_case &c : cases) EXPECT_EQ(test::dos_read_all(c.path), c.seen) << c.path;
-    }
-
     test::temp_dir dir;
     std::string disk = dir / "c";
 };
 
 TEST_F(DosNames, PathsResolveCaseInsensitivelyWithinTheirDrive) {
     test::start_pc({"--fixed", "C:" + disk});
-    expect_cases({
+    expect_seen({
         {"C:\\README.TXT", "readme"},
         {"c:\\readme.txt", "readme"},
         {"C:/ReadMe.Txt", "readme"},
@@ -73,7 +74,7 @@ TEST_F(DosNames, PathsResolveCaseInsensitivelyWithinTheirDrive) {
 
 TEST_F(DosNames, RelativePathsStartAtTheCurrentDirectory) {
     test::start_pc({"--fixed", "C:" + disk, "--cd", "C:\\GAMES"});
-    expect_cases({
+    expect_seen({
         {"INSTALL\\KZP.EXE", "program"},
         {".\\install\\kzp.exe", "program"},
         {"C:INSTALL\\KZP.EXE", "program"},
@@ -86,7 +87,7 @@ TEST_F(DosNames, RelativePathsStartAtTheCurrentDirectory) {
 
 TEST_F(DosNames, HostNamesThatAreNoDosNamesAreNotSeen) {
     test::start_pc({"--fixed", "C:" + disk});
-    expect_cases({
+    expect_seen({
         // Neither the whole host name nor its 8.3 truncation reaches these files.
         {"C:\\LONGFILENAME.TXT", "error 2"},
         {"C:\\LONGFILE.TXT", "error 2"},
@@ -113,7 +114,7 @@ TEST_F(DosNames, HostNamesThatAreNoDosNamesAreNotSeen) {
 
 TEST_F(DosNames, OfNamesDifferingOnlyInCaseTheFirstInByteOrderWins) {
     test::start_pc({"--fixed", "C:" + disk});
-    expect_cases({
+    expect_seen({
         {"C:\\TWIN.TXT", "Twin.Txt"}, // "Twin.Txt" sorts before "twin.txt"
         {"C:\\twin.txt", "Twin.Txt"},
         {"C:\\DUO.TXT", "DUO.TXT"}, // the upper-case name always sorts first
@@ -186,7 +187,7 @@ TEST_F(DosNamesLinks, LinksInsideTheDiskAreSeenAndLinksOutOfItAreNot) {
         {"C:\\DANGLE.TXT", "error 2"},
         {"C:\\LOOP.TXT", "error 2"},
     };
-    for (const path_case &c : cases) EXPECT_EQ(test::dos_read_all(c.path), c.seen) << c.path;
+    expect_seen(cases);
 }
 
 TEST_F(DosNamesLinks, WritesNeverReachThroughALinkOutOfTheDisk) {
@@ -211,6 +212,152 @@ TEST_F(DosNamesLinks, ADiskRootGivenThroughALinkIsItsTarget) {
     test::start_pc({"--fixed", "C:" + root_link});
     EXPECT_EQ(test::dos_read_all("C:\\INLINK.TXT"), "real");
     EXPECT_EQ(test::dos_read_all("C:\\OUTLINK.TXT"), "error 2");
+}
+
+// What the PC learnt of a disk holds only until the next wait for a key: a user who changes a
+// disk by hand meanwhile (and presses Retry) is seen at once. Each case looks the names up
+// first, so that the PC has learnt them before the hand changes the disk.
+struct hand_change_case {
+    const char *what;
+    void (*change)(const std::string &disk);
+    std::vector<path_case> after; // what the PC sees after the next wait
+};
+
+void rename_file(const std::string &from, const std::string &to) {
+    ASSERT_EQ(std::rename(from.c_str(), to.c_str()), 0) << from;
+}
+
+const hand_change_case hand_changes[] = {
+    {"a file made",
+     [](const std::string &d) { test::write_file(d + "/NEW.TXT", "made"); },
+     {{"C:\\NEW.TXT", "made"}}},
+    {"a file made in lower case",
+     [](const std::string &d) { test::write_file(d + "/new.txt", "made"); },
+     {{"C:\\NEW.TXT", "made"}}},
+    {"a file deleted",
+     [](const std::string &d) { ASSERT_EQ(unlink((d + "/OLD.TXT").c_str()), 0); },
+     {{"C:\\OLD.TXT", "error 2"}}},
+    {"a file renamed",
+     [](const std::string &d) { rename_file(d + "/OLD.TXT", d + "/MOVED.TXT"); },
+     {{"C:\\OLD.TXT", "error 2"}, {"C:\\MOVED.TXT", "old"}}},
+    {"a file renamed to another case",
+     [](const std::string &d) { rename_file(d + "/low.txt", d + "/LOW.TXT"); },
+     {{"C:\\LOW.TXT", "low"}}},
+    {"a spelling that sorts first made beside the one seen",
+     [](const std::string &d) { test::write_file(d + "/LOW.TXT", "upper"); },
+     {{"C:\\LOW.TXT", "upper"}}},
+    {"a directory made with a file in it",
+     [](const std::string &d) { test::write_file(d + "/SUB/IN.TXT", "in"); },
+     {{"C:\\SUB\\IN.TXT", "in"}, {"C:\\DIR\\IN.TXT", "dir"}}},
+    {"a directory renamed",
+     [](const std::string &d) { rename_file(d + "/DIR", d + "/SUB"); },
+     {{"C:\\SUB\\IN.TXT", "dir"}, {"C:\\DIR\\IN.TXT", "error 3"}}},
+    {"a directory shut",
+     [](const std::string &d) { test::set_mode(d + "/DIR", 0300); },
+     {{"C:\\DIR\\IN.TXT", "error 2"}}},
+    {"a file's read bit taken",
+     [](const std::string &d) { test::set_mode(d + "/OLD.TXT", 0200); },
+     {{"C:\\OLD.TXT", "error 5"}}},
+    {"a file grown",
+     [](const std::string &d) { test::write_file(d + "/OLD.TXT", "older and longer"); },
+     {{"C:\\OLD.TXT", "older and longer"}}},
+};
+
+TEST(DosNamesCache, WhatAHandChangesBetweenTwoWaitsIsSeenAfterTheSecond) {
+    for (const hand_change_case &c : hand_changes) {
+        SCOPED_TRACE(c.what);
+        test::temp_dir dir;
+        const std::string disk = dir / "c";
+        test::write_file(disk + "/OLD.TXT", "old");
+        test::write_file(disk + "/low.txt", "low");
+        test::write_file(disk + "/DIR/IN.TXT", "dir");
+        test::start_pc({"--fixed", "C:" + disk, "--keys", "Enter Enter"});
+        pc::bios_read_key();
+        for (const char *path : {"C:\\OLD.TXT", "C:\\NEW.TXT", "C:\\MOVED.TXT", "C:\\LOW.TXT",
+                                 "C:\\SUB\\IN.TXT", "C:\\DIR\\IN.TXT"})
+            test::dos_read_all(path);
+        c.change(disk);
+        pc::bios_read_key();
+        expect_seen(c.after);
+    }
+}
+
+// The PC's own changes are seen at once, with no wait in between, and each lands on the host
+// file that a lookup finds.
+TEST(DosNamesCache, ThePcsOwnChangesAreSeenAtOnce) {
+    test::temp_dir dir;
+    const std::string disk = dir / "c";
+    test::write_file(disk + "/old.txt", "old");
+    test::write_file(disk + "/GONE.TXT", "gone");
+    test::write_file(disk + "/Gone.txt", "second");
+    test::start_pc({"--fixed", "C:" + disk});
+    std::uint16_t ax = 0;
+    const std::vector<path_case> before = {
+        {"C:\\NEW.TXT", "error 2"},     {"C:\\OLD.TXT", "old"},          {"C:\\GONE.TXT", "gone"},
+        {"C:\\RENAMED.TXT", "error 2"}, {"C:\\SUB\\NEW.TXT", "error 3"},
+    };
+    expect_seen(before);
+    ASSERT_EQ(test::dos_write_new("C:\\NEW.TXT", "new"), 0);
+    ASSERT_EQ(test::dos_write_new("C:\\OLD.TXT", "replaced and longer"), 0);
+    ASSERT_TRUE(pc::dos_delete("C:\\GONE.TXT", &ax));
+    ASSERT_TRUE(pc::dos_rename("C:\\NEW.TXT", "C:\\RENAMED.TXT", &ax)) << ax;
+    ASSERT_TRUE(pc::dos_mkdir("C:\\SUB", &ax));
+    ASSERT_EQ(test::dos_write_new("C:\\SUB\\NEW.TXT", "in sub"), 0);
+    expect_seen({
+        {"C:\\NEW.TXT", "error 2"},
+        {"C:\\RENAMED.TXT", "new"},
+        {"C:\\OLD.TXT", "replaced and longer"},
+        {"C:\\GONE.TXT", "second"},
+        {"C:\\SUB\\NEW.TXT", "in sub"},
+    });
+    EXPECT_EQ(test::list_dir(disk),
+              (std::vector<std::string>{"Gone.txt", "RENAMED.TXT", "SUB", "old.txt"}));
+    // A file grown in place through a handle has its new length at its next open.
+    ASSERT_TRUE(pc::dos_open("C:\\OLD.TXT", 2, &ax));
+    const std::uint16_t h = ax;
+    std::uint32_t pos = 0;
+    ASSERT_TRUE(pc::dos_seek(h, 2, 0, &pos));
+    ASSERT_TRUE(pc::dos_write(h, test::scratch_memory, 5, &ax));
+    ASSERT_TRUE(pc::dos_close(h, &ax));
+    ASSERT_TRUE(pc::dos_open("C:\\OLD.TXT", 0, &ax));
+    ASSERT_TRUE(pc::dos_seek(ax, 2, 0, &pos));
+    EXPECT_EQ(pos, 24u);
+    pc::dos_close(ax, &ax);
+}
+
+// A disk taken out of the drive is forgotten: what a hand did to it while it was out is seen
+// when it is put back, even with no wait for a key in between.
+TEST(DosNamesCache, ADiskChangeForgetsTheDiskTakenOut) {
+    test::temp_dir dir;
+    test::write_file(dir / "one/FILE.TXT", "one");
+    test::write_file(dir / "two/FILE.TXT", "two");
+    test::start_pc({"--floppy", "A:" + dir / "one" + "," + dir / "two"});
+    EXPECT_EQ(test::dos_read_all("A:\\FILE.TXT"), "one");
+    EXPECT_EQ(test::dos_read_all("A:\\NEW.TXT"), "error 2");
+    ASSERT_TRUE(pc::change_disk(0, 1));
+    EXPECT_EQ(test::dos_read_all("A:\\FILE.TXT"), "two");
+    ASSERT_EQ(unlink((dir / "one/FILE.TXT").c_str()), 0);
+    test::write_file(dir / "one/NEW.TXT", "new");
+    ASSERT_TRUE(pc::change_disk(0, 0));
+    EXPECT_EQ(test::dos_read_all("A:\\FILE.TXT"), "error 2");
+    EXPECT_EQ(test::dos_read_all("A:\\NEW.TXT"), "new");
+    EXPECT_EQ(test::dos_read_all("B:\\NEW.TXT"), "new"); // B: is A:'s phantom
+}
+
+// A critical error's handler is where a user fixes the disk by hand before Retry: the retried
+// access sees the fix.
+TEST(DosNamesCache, ARetryAfterAFixByHandSeesTheFix) {
+    test::temp_dir dir;
+    test::write_file(dir / "c/GAME/TOP.DAT", "top");
+    test::start_pc({"--fixed", "C:" + dir / "c", "--fault", "read-fault:open:C:\\GAME\\NEW.DAT"});
+    EXPECT_EQ(test::dos_read_all("C:\\GAME\\TOP.DAT"), "top");
+    std::uint16_t ax = 0;
+    EXPECT_FALSE(pc::dos_delete("C:\\GAME\\NEW.DAT", &ax)); // looked up, and not there
+    EXPECT_EQ(ax, 2);
+    test::write_file(dir / "c/GAME/NEW.DAT", "put back");
+    test::hook_int24({pc::int24_retry});
+    EXPECT_EQ(test::dos_read_all("C:\\GAME\\NEW.DAT"), "put back");
+    EXPECT_EQ(test::int24.calls.size(), 1u);
 }
 
 TEST(DosPattern, MatchesDosPathsWithStarAndQuestionMark) {
