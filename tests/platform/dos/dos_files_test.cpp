@@ -224,6 +224,43 @@ TEST(DosFiles, WritesToAnOpenedFileChangeItInPlace) {
     close_handle(h);
 }
 
+// Reads in the pieces DOS's 64 KB segments allow get every byte of a file and then nothing,
+// whatever its length; a write after the end was met makes the new bytes readable.
+TEST(DosFiles, ReadsGetTheWholeFileAndThenNothing) {
+    for (const std::size_t length : {0u, 1u, 8212u, 65535u, 65536u, 70000u}) {
+        SCOPED_TRACE(length);
+        test::temp_dir dir;
+        std::string bytes(length, '\0');
+        for (std::size_t i = 0; i < length; ++i) bytes[i] = static_cast<char>('a' + i % 23);
+        test::write_file(dir / "FILE.DAT", bytes);
+        test::start_pc({"--fixed", "C:" + dir.path()});
+        const std::uint16_t h = must_open("C:\\FILE.DAT", 0);
+        std::string got;
+        std::uint16_t ax = 0;
+        // As a huge read at offset 0 asks: 65535 bytes, then 1 to reach the next segment.
+        for (int piece = 0; piece < 6; ++piece) {
+            const std::uint16_t want = piece % 2 == 0 ? 0xFFFF : 1;
+            ASSERT_TRUE(pc::dos_read(h, test::scratch_memory, want, &ax));
+            got.append(reinterpret_cast<const char *>(pc::memory_at(test::scratch_memory)), ax);
+        }
+        EXPECT_TRUE(got == bytes) << got.size() << " bytes read";
+        close_handle(h);
+    }
+    test::temp_dir dir;
+    test::write_file(dir / "FILE.DAT", "abc");
+    test::start_pc({"--fixed", "C:" + dir.path()});
+    const std::uint16_t h = must_open("C:\\FILE.DAT", 2);
+    EXPECT_EQ(read_bytes(h, 10), "abc");
+    EXPECT_EQ(read_bytes(h, 10), "");
+    EXPECT_EQ(write_bytes(h, "def"), 3);
+    std::uint32_t pos = 0;
+    ASSERT_TRUE(pc::dos_seek(h, 0, 1, &pos));
+    EXPECT_EQ(read_bytes(h, 10), "bcdef");
+    ASSERT_TRUE(pc::dos_seek(h, 2, 0, &pos));
+    EXPECT_EQ(pos, 6u);
+    close_handle(h);
+}
+
 // A created file is written under a hidden name beside its target, which keeps its old bytes
 // until the close puts the new file in its place.
 TEST(DosFiles, ACreatedFileReplacesItsTargetOnlyWhenClosed) {
