@@ -8,7 +8,6 @@
 #include <array>
 #include <cstring>
 #include <ctime>
-#include <dirent.h>
 
 namespace pc {
 
@@ -111,15 +110,10 @@ bool dos_find_first(const char *path, std::uint16_t attributes, find_data *dta, 
             if (resolve_parent(disk, inside, parent) != 0) return failure(error_path_not_found);
             if (!valid) return failure(error_file_not_found);
             std::vector<std::string> names;
-            if (DIR *d = opendir(parent.c_str())) {
-                while (const dirent *e = readdir(d)) {
-                    entry_name name{};
-                    if (!valid_dos_name(e->d_name) || !to_entry_name(e->d_name, false, name) ||
-                        !matches(pattern, name))
-                        continue;
-                    names.push_back(upper_name(e->d_name));
-                }
-                closedir(d);
+            for (const std::string &host : host_names(disk_tree(disk), parent)) {
+                entry_name name{};
+                if (!to_entry_name(host, false, name) || !matches(pattern, name)) continue;
+                names.push_back(upper_name(host));
             }
             std::sort(names.begin(), names.end());
             for (const std::string &name : names) {

@@ -133,6 +133,13 @@ host_entry host_find(host_dir &tree, const std::string &dir, const std::string &
     return entry;
 }
 
+std::vector<std::string> host_names(host_dir &tree, const std::string &dir) {
+    dir_facts &facts = facts_of(tree, dir);
+    if (!searchable(facts)) return {};
+    if (!facts.listed) read_listing(facts, dir);
+    return facts.names;
+}
+
 bool host_dir_writable(host_dir &tree, const std::string &dir) {
     const dir_facts &facts = facts_of(tree, dir);
     return facts.present && (facts.mode & S_IWUSR) != 0;

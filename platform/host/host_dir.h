@@ -43,6 +43,10 @@ struct host_dir {
 // search bits.
 host_entry host_find(host_dir &tree, const std::string &dir, const std::string &name);
 
+// The host names in a host directory that are DOS names, in byte order; none when the
+// directory cannot be looked into.
+std::vector<std::string> host_names(host_dir &tree, const std::string &dir);
+
 // Whether names may be made in or taken out of a host directory: its owner's write bit, as a
 // file's write bit is its DOS read-only attribute, whoever runs the program.
 bool host_dir_writable(host_dir &tree, const std::string &dir);
