@@ -8,7 +8,6 @@
 
 #include <array>
 #include <cstdio>
-#include <sstream>
 #include <string_view>
 
 namespace pc {
@@ -199,12 +198,17 @@ int take_drive(const std::string &arg, const std::string &value, bool floppy,
     drive.letter = letter;
     drive.floppy = floppy;
     if (floppy) {
-        std::string disk;
-        std::string list(rest);
-        std::stringstream parts(list);
-        while (std::getline(parts, disk, ','))
-            drive.disks.push_back(disk_config{disk == "-" ? "" : disk});
-        if (list.back() == ',') drive.disks.push_back(disk_config{""});
+        // Split by hand: a string stream would bring up the C++ locales, most of what a short
+        // run would otherwise load.
+        std::string_view list(rest);
+        while (!list.empty()) {
+            const auto comma = list.find(',');
+            const std::string_view disk = list.substr(0, comma);
+            drive.disks.push_back(disk_config{disk == "-" ? "" : std::string(disk)});
+            if (comma == std::string_view::npos) break;
+            list.remove_prefix(comma + 1);
+            if (list.empty()) drive.disks.push_back(disk_config{""});
+        }
         config.floppies.push_back(drive);
     } else {
         drive.disks.push_back(disk_config{std::string(rest)});
