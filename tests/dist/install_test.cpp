@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <map>
 #include <sstream>
 
 namespace {
@@ -82,6 +83,36 @@ TEST(Install, IntoADestdirUnderThePrefix) {
     EXPECT_EQ(listed, installed);
 }
 
+// The shared libraries a program may load and the Debian packages that hold them.
+const std::map<std::string, std::string> library_packages = {
+    {"libc.so.6", "libc6"},
+    {"libm.so.6", "libc6"},
+    {"libncursesw.so.6", "libncursesw6"},
+    {"libtinfo.so.6", "libtinfo6"},
+    {"libpng16.so.16", "libpng16-16"},
+    {"libz.so.1", "zlib1g"},
+    {"libstdc++.so.6", "libstdc++6"},
+    {"libgcc_s.so.1", "libgcc-s1"},
+    {"libasan.so.8", "libasan8"},
+    {"libubsan.so.1", "libubsan1"},
+};
+
+// The shared libraries a program names as needed (none for one linked statically).
+std::vector<std::string> needed_libraries(const std::string &program) {
+    const test::run_result r = test::run_command({"readelf", "-d", program});
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::vector<std::string> libraries;
+    std::istringstream lines(r.out);
+    for (std::string line; std::getline(lines, line);) {
+        const auto open = line.find("(NEEDED)");
+        const auto from = line.find('[');
+        const auto to = line.find(']');
+        if (open != std::string::npos && from != std::string::npos && to > from)
+            libraries.push_back(line.substr(from + 1, to - from - 1));
+    }
+    return libraries;
+}
+
 TEST(Install, TheDebianPackageHoldsTheSameAndRuns) {
     test::temp_dir dir;
     const test::run_result made = test::run_command(
@@ -93,8 +124,15 @@ TEST(Install, TheDebianPackageHoldsTheSameAndRuns) {
     EXPECT_EQ(tree(dir / "root"), installed_files("/usr"));
     check_usable(dir / "root", "/usr");
     const test::run_result depends = test::run_command({"dpkg-deb", "-f", deb, "Depends"});
-    for (const char *package : {"console-data", "libc6", "libncursesw6", "libpng16-16", "zlib1g"})
-        EXPECT_NE(depends.out.find(package), std::string::npos) << package << " in " << depends.out;
+    EXPECT_NE(depends.out.find("console-data"), std::string::npos) << depends.out;
+    // Each shared library the packaged program loads names its package; a program linked
+    // whole loads none.
+    for (const std::string &library : needed_libraries(dir / "root/usr/bin/kzp")) {
+        SCOPED_TRACE(library);
+        const auto known = library_packages.find(library);
+        ASSERT_NE(known, library_packages.end()) << "a library this test does not know";
+        EXPECT_NE(depends.out.find(known->second), std::string::npos) << depends.out;
+    }
 }
 
 } // namespace
