@@ -131,10 +131,14 @@ std::string relative(const std::string &root, const std::string &host_path) {
     return host_path.substr(root.size() + 1);
 }
 
+// How a change finds what it changes: a file or folder that may stand there, or a file the
+// machine has just made there itself (nothing stood there before the run).
+enum class before_change : std::uint8_t { look, made_now };
+
 // Keeps the old state of host_path (the first time the run changes it), then notes the state
 // it will have. False when that cannot be done: the change must not be made then.
 bool note(const std::string &root, const std::string &host_path, const std::string &will_be,
-          bool in_place) {
+          bool in_place, before_change before = before_change::look) {
     const std::string path = relative(root, host_path);
     if (path.empty()) return true;
     // A disk the start did not lock is a floppy image's work directory, thrown away at the
@@ -146,16 +150,23 @@ bool note(const std::string &root, const std::string &host_path, const std::stri
     if (j->kept.count(path) == 0) {
         struct stat st {};
         std::string saved = "-";
-        if (lstat(host_path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) {
-            const std::string name = std::to_string(++j->saved);
-            if (!in_place && link(host_path.c_str(), (j->dir + "/" + name).c_str()) == 0)
-                saved = name;
-            else if (copy_file(host_path, j->dir + "/c" + name))
-                saved = "c" + name;
-            else
-                return false;
+        std::string state = "none";
+        if (before == before_change::look && lstat(host_path.c_str(), &st) == 0) {
+            // The link keeps the inode, its size and its time: the state is the one found.
+            state = stat_state(st);
+            if (!S_ISDIR(st.st_mode)) {
+                const std::string name = std::to_string(++j->saved);
+                if (!in_place && link(host_path.c_str(), (j->dir + "/" + name).c_str()) == 0) {
+                    saved = name;
+                } else if (copy_file(host_path, j->dir + "/c" + name)) {
+                    saved = "c" + name;
+                    state = host_state(host_path);
+                } else {
+                    return false;
+                }
+            }
         }
-        lines += "K\t" + saved + "\t" + host_state(host_path) + "\t" + path + "\n";
+        lines += "K\t" + saved + "\t" + state + "\t" + path + "\n";
         // A copy put back is a file of its own: the state it brings is one of the run's too.
         if (saved[0] == 'c') lines += "N\t" + host_state(j->dir + "/" + saved) + "\t" + path + "\n";
     }
@@ -317,7 +328,9 @@ bool journal_mkdir(const std::string &root, const std::string &host_path) {
 }
 
 bool journal_temporary(const std::string &root, const std::string &host_path) {
-    return note(root, host_path, "*", false);
+    // The hidden file was made by this run a moment ago under a name no one else takes: a
+    // rollback removes it, and there is nothing of it to keep.
+    return note(root, host_path, "*", false, before_change::made_now);
 }
 
 bool journal_write_in_place(const std::string &root, const std::string &host_path) {

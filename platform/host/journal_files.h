@@ -11,13 +11,15 @@
 #pragma once
 
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace pc {
 
 std::vector<std::string> journal_places(const std::string &root);
-// The state of a host path as the log writes it.
+// The state of a host path as the log writes it; of one that lstat has found.
 std::string host_state(const std::string &path);
+std::string stat_state(const struct stat &st);
 // Removes a journal directory: renamed aside first, so that a journal is either whole or gone.
 void remove_journal(const std::string &dir);
 bool read_lines(const std::string &path, std::vector<std::string> &lines);

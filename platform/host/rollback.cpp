@@ -129,6 +129,10 @@ std::vector<std::string> journal_places(const std::string &root) {
 std::string host_state(const std::string &path) {
     struct stat st {};
     if (lstat(path.c_str(), &st) != 0) return "none";
+    return stat_state(st);
+}
+
+std::string stat_state(const struct stat &st) {
     if (S_ISDIR(st.st_mode)) return "d";
     return "f:" + std::to_string(st.st_ino) + ":" + std::to_string(st.st_size) + ":" +
            std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec);
