@@ -1,6 +1,7 @@
 // kzp run interactively in a real terminal: a tmux pane of a tmux server of the test's own,
 // with a shell in it, driven by tmux send-keys and read back with capture-pane.
 #include "tests/support/files.h"
+#include "tests/support/images.h"
 #include "tests/support/run.h"
 #include "tests/support/spawn.h"
 #include "tests/support/tree.h"
@@ -132,8 +133,14 @@ class TerminalRun : public ::testing::Test {
         if (!tmux_installed()) GTEST_SKIP() << "tmux is not installed: the terminal is not tested";
         const std::string maker = std::string(KZP_SOURCE_DIR) + "/tools/make_demo_pc.sh";
         ASSERT_EQ(std::system((maker + " " + pc() + " >/dev/null").c_str()), 0);
-        const std::string disks =
-            "A:" + pc() + "/install," + pc() + "/game2," + pc() + "/game3," + pc() + "/game4";
+        write_script("");
+    }
+
+    // The script runs the install on the demo PC's disks, each name with the suffix.
+    void write_script(const std::string &suffix) const {
+        std::string disks = "A:";
+        for (const char *disk : {"install", "game2", "game3", "game4"})
+            disks += std::string(disks.size() > 2 ? "," : "") + pc() + "/" + disk + suffix;
         const std::string run = "'" + test::kzp_binary() + "' --floppy '" + disks + "'\n";
         test::write_file(script(),
                          // The script itself must outlive a Ctrl-C to report on it.
@@ -148,6 +155,13 @@ class TerminalRun : public ::testing::Test {
 
     std::string pc() const { return dir_ / "pc"; }
     std::string script() const { return dir_ / "install.sh"; }
+
+    // The demo PC's floppies as disk images, as make demo-images makes them.
+    void use_images() const {
+        const std::string maker = std::string(KZP_SOURCE_DIR) + "/tools/make_demo_images.sh";
+        ASSERT_EQ(std::system((maker + " " + pc() + " >/dev/null").c_str()), 0);
+        write_script(".img");
+    }
 
     // Starts the install in the pane and waits for its first alert.
     std::string start(const tmux_pane &pane) const {
@@ -304,10 +318,9 @@ TEST_F(TerminalRun, DiskKeysChangeTheStatusLine) {
     expect_ended(pane, 130);
 }
 
-TEST_F(TerminalRun, WholeFloppyInstallWithDiskChanges) {
-    tmux_pane pane(100, 30);
-    ASSERT_TRUE(pane.started());
-    start(pane);
+// The whole floppy install in the pane, each disk put in with the disk keys, the status line
+// naming each disk (its folder or image with suffix).
+void whole_install(const tmux_pane &pane, const std::string &suffix) {
     pane.keys({"Enter"});
     struct step {
         std::string prompt;                 // what the program asks for
@@ -315,10 +328,12 @@ TEST_F(TerminalRun, WholeFloppyInstallWithDiskChanges) {
         std::string status;                 // the status line's drive part then
     };
     const std::vector<step> steps = {
-        {"Please insert your Q37 Game Disk #2", {"C-n"}, "A: disk 2 of 4, game2"},
-        {"Please insert your Q37 Game Disk #3", {"C-n"}, "A: disk 3 of 4, game3"},
-        {"Please insert your Q37 Game Disk #4", {"C-n"}, "A: disk 4 of 4, game4"},
-        {"Please insert the Scenario Installation", {"C-d", "1"}, "A: disk 1 of 4, install"},
+        {"Please insert your Q37 Game Disk #2", {"C-n"}, "A: disk 2 of 4, game2" + suffix},
+        {"Please insert your Q37 Game Disk #3", {"C-n"}, "A: disk 3 of 4, game3" + suffix},
+        {"Please insert your Q37 Game Disk #4", {"C-n"}, "A: disk 4 of 4, game4" + suffix},
+        {"Please insert the Scenario Installation",
+         {"C-d", "1"},
+         "A: disk 1 of 4, install" + suffix},
     };
     for (const step &s : steps) {
         ASSERT_NE(pane.wait_for(s.prompt).find(s.prompt), std::string::npos) << s.prompt;
@@ -329,9 +344,28 @@ TEST_F(TerminalRun, WholeFloppyInstallWithDiskChanges) {
     ASSERT_NE(pane.wait_for("We are finished installing").find("We are finished installing"),
               std::string::npos);
     pane.keys({"Enter"});
+}
+
+TEST_F(TerminalRun, WholeFloppyInstallWithDiskChanges) {
+    tmux_pane pane(100, 30);
+    ASSERT_TRUE(pane.started());
+    start(pane);
+    whole_install(pane, "");
     expect_ended(pane, 0);
     EXPECT_EQ(test::read_file(pc() + "/game3/S0.SSS"), "Set 2: S0.SSS\n");
     EXPECT_EQ(test::read_file(pc() + "/install/SS1/S0.SSS"), "Set 1: S0.SSS\n");
+}
+
+TEST_F(TerminalRun, WholeFloppyInstallOnDiskImages) {
+    use_images();
+    tmux_pane pane(100, 30);
+    ASSERT_TRUE(pane.started());
+    start(pane);
+    whole_install(pane, ".img");
+    expect_ended(pane, 0);
+    EXPECT_EQ(test::image_snapshot(pc() + "/game3.img").at("S0.SSS"), "Set 2: S0.SSS\n");
+    EXPECT_EQ(test::image_snapshot(pc() + "/install.img").at("SS1/S0.SSS"), "Set 1: S0.SSS\n");
+    EXPECT_EQ(test::image_check(pc() + "/game3.img"), "");
 }
 
 // A disk error raised from inside a disk access is answered in the terminal as on a PC: the
