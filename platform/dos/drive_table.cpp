@@ -287,6 +287,7 @@ bool open_image_disks(std::string &message) {
                 message = "--floppy: " + disk.image_given + ": " + reason + disk.image_drive;
                 return false;
             }
+            disk.root = info.work_dir;
             disk.write_protected = disk.write_protected || info.read_only;
             disk.cluster_bytes = info.cluster_bytes;
             disk.clusters = info.clusters;

@@ -11,6 +11,7 @@
 #include "platform/host/tools.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -199,6 +200,26 @@ bool take_lock(image_state &image, std::string &reason) {
     return true;
 }
 
+// A write-protected image in a folder that takes no new names is never replaced: the lock is
+// taken on the image itself, and the work directory made among the host's temporary files.
+bool read_only_place(image_state &image, std::string &reason) {
+    image.lock_fd = ::open(image.path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (image.lock_fd < 0 || flock(image.lock_fd, LOCK_EX | LOCK_NB) != 0) {
+        reason = "in use by another run";
+        return false;
+    }
+    const char *tmp = std::getenv("TMPDIR");
+    std::string work = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/." +
+                       image.name + ".kzp~" + std::to_string(getpid()) + ".XXXXXX";
+    if (mkdtemp(work.data()) == nullptr) {
+        reason = "cannot make its work directory: " + std::string(std::strerror(errno));
+        return false;
+    }
+    rmdir(work.c_str()); // unpack makes it
+    image.work = work;
+    return true;
+}
+
 // The one place an image is replaced: the checked copy takes its name.
 bool replace_image(const std::string &copy, const std::string &image) {
     return std::rename(copy.c_str(), image.c_str()) == 0;
@@ -336,11 +357,22 @@ int open_image(const std::string &path, bool write_protected, image_info &info,
         reason = "damaged file system (" + tool_failure("fsck.fat -n", check) + ")";
         return -1;
     }
-    if (!take_lock(image, reason)) {
+    struct stat folder {};
+    const bool folder_writable =
+        stat(image.folder.c_str(), &folder) == 0 && (folder.st_mode & S_IWUSR) != 0;
+    if (folder_writable) {
+        if (!take_lock(image, reason)) {
+            if (image.lock_fd >= 0) close(image.lock_fd);
+            return -1;
+        }
+        remove_leftovers(image);
+    } else if (!image.write_protected) {
+        reason = "its folder is not writable, so it cannot be replaced (give it with --protect)";
+        return -1;
+    } else if (!read_only_place(image, reason)) {
         if (image.lock_fd >= 0) close(image.lock_fd);
         return -1;
     }
-    remove_leftovers(image);
     if (!unpack(image, layout, bytes, reason)) {
         remove_tree(image.work);
         close(image.lock_fd);

@@ -173,6 +173,9 @@ TEST(ImageRefusals, OneLineNamesTheFileAndTheReason) {
     test::write_file(dir / "unreadable.img", test::read_file(good));
     test::set_mode(dir / "unreadable.img", 0200);
     const std::string locked = spoiled("locked.img", {});
+    test::make_dir(dir / "shelf");
+    test::write_file(dir / "shelf/kept.img", test::read_file(good));
+    test::set_mode(dir / "shelf", 0555);
     const int lock = ::open((dir / ".locked.img.kzp-lock").c_str(), O_RDWR | O_CREAT, 0644);
     ASSERT_EQ(flock(lock, LOCK_EX), 0);
     struct refusal {
@@ -198,6 +201,9 @@ TEST(ImageRefusals, OneLineNamesTheFileAndTheReason) {
         {{"--floppy", "A:" + locked}, "locked.img: in use by another run"},
         {{"--floppy", "A:" + good + "," + good},
          "good.img: the same image is given twice (drive A:)"},
+        {{"--floppy", "A:" + dir / "shelf/kept.img"},
+         "kept.img: its folder is not writable, so it cannot be replaced (give it with "
+         "--protect)"},
         {{"--fixed", "C:" + good},
          "--fixed: not a directory (hard-disk images are not supported): " + good + " (drive C:)"},
         {{"--floppy", "A:" + good, "--cluster", "A:1=512"},
@@ -215,6 +221,7 @@ TEST(ImageRefusals, OneLineNamesTheFileAndTheReason) {
         EXPECT_TRUE(r.screens.empty());
     }
     close(lock);
+    test::set_mode(dir / "shelf", 0755);
     // None of them was touched, nor anything made beside them but lock files.
     EXPECT_EQ(test::read_file(locked), test::read_file(good));
     for (const std::string &name : test::list_dir(dir.path()))

@@ -9,6 +9,7 @@
 #include "tests/support/images.h"
 #include "tests/support/test_pc.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 
 namespace {
@@ -49,6 +50,22 @@ TEST_F(ImageDisk, TheStatusLineNamesTheImageInTheDrive) {
     ASSERT_TRUE(pc::change_disk(0, 1));
     EXPECT_NE(pc::status_line_text(132).find("A: disk 2 of 2, second.img"), std::string::npos)
         << pc::status_line_text(132);
+}
+
+// A folder that takes no new names (the owner's write bit, whoever runs the program) can hold
+// write-protected images: their work is done among the host's temporary files, and nothing
+// is made beside them.
+TEST_F(ImageDisk, AProtectedImageInAFolderThatTakesNoNamesIsRead) {
+    const std::string shelf = dir / "shelf";
+    test::make_dir(shelf);
+    std::filesystem::rename(first, shelf + "/first.img");
+    test::set_mode(shelf, 0555);
+    test::start_pc({"--floppy", "A:" + shelf + "/first.img", "--protect", "A:1", "--keys", ""});
+    EXPECT_EQ(test::dos_read_all("A:\\SS2\\TOP.DAT"), "top");
+    EXPECT_EQ(test::list_dir(shelf), std::vector<std::string>{"first.img"});
+    EXPECT_EQ(pc::end_images(), "");
+    test::set_mode(shelf, 0755);
+    EXPECT_EQ(test::list_dir(shelf), std::vector<std::string>{"first.img"});
 }
 
 TEST_F(ImageDisk, FreeSpaceIsTheImagesOwn) {
