@@ -6,8 +6,13 @@
 // once SS1 and SS2 hold their sets whole. Until then a failure, or the power going, leaves
 // the game directory with set 1 and no mark: the next run installs again. What a failed
 // write put into SS1 is taken out again.
+//
+// Once the game directory is being written, a failure puts set 1 back there and then takes
+// SS1 back, its mark first: the next run finds set 1 in the game and no kept set, and installs
+// again, update files and all, instead of switching to a set 2 without them.
 #include "installer/operations.h"
 
+#include "dos/stdio.h"
 #include "installer/files.h"
 #include "installer/messages.h"
 #include "installer/room.h"
@@ -16,6 +21,7 @@
 #include "installer/undo.h"
 #include "installer/variant.h"
 #include "transfer/passes.h"
+#include "transfer/path_join.h"
 
 namespace kzp {
 
@@ -24,6 +30,30 @@ namespace {
 // Set 1 out of SS1 again, but for its mark, which was never written.
 void take_back() {
     remove_written(ss1_path, 2, 16);
+}
+
+// True when update file i stands in the game directory.
+bool update_in_game(int i) {
+    char path[full_path_size];
+    return join_path(path, belkora_path, fix_names[i]) != nullptr && file_length(path) >= 0;
+}
+
+// The first written update files, those the install added: an update file that was there before
+// has lost its old bytes to its write, and the new one stays in its place.
+void remove_added_updates(const bool (&there_before)[update_files], int written) {
+    char path[full_path_size];
+    for (int i = 0; i < written && i < update_files; ++i)
+        if (!there_before[i] && join_path(path, belkora_path, fix_names[i]) != nullptr)
+            delfile(path);
+}
+
+// After a failure from the game directory's write on: the files of set 1 that the install
+// replaced there back from memory, then SS1 taken back. Should set 1 not go back whole, SS1
+// stays with its mark, the one whole copy of set 1 left, and the next run is a switch.
+void put_back_set1(int replaced) {
+    begin_undo(abort_installation);
+    if (!put_back(belkora_path, file_list1, replaced, copy_scenario1)) return;
+    remove_written(ss1_path, 1, set_files);
 }
 
 // Everything the install writes onto the hard disk, in its order, before the first of it.
@@ -53,17 +83,20 @@ void hard_install(bool from_floppy) {
     if (!read(file_list2, 1, 17, set2_from, &buffer2, copy_scenario2)) return take_back(); // 8
     if (!write(file_list2, 1, 17, ss2_path, copy_scenario2)) return take_back();           // 10
     if (!write(file_list1, 1, 1, ss1_path, copy_scenario1)) return take_back(); // 7, the mark
-    // From here on SS1 and SS2 hold their sets whole and the mark says so: a failure puts set
-    // 1 back into the game directory, which then holds the set the mark says it holds.
-    const bool ok = write(file_list2, 1, 17, belkora_path, copy_scenario2); // 9
-    if (!ok) {
-        begin_undo(abort_installation);
-        put_back(belkora_path, file_list1, replaced_by_pass(false, 0), copy_scenario1);
-        return;
+    // From here on SS1 and SS2 hold their sets whole and the mark says so.
+    if (!write(file_list2, 1, 17, belkora_path, copy_scenario2)) // 9
+        return put_back_set1(replaced_by_pass(false, 0));
+    // Set 2 is all in the game directory: a failure with the update files puts all of set 1
+    // back, since a switch would never bring the update files.
+    if (!read(fix_list, 1, 3, updates_from, &buffer3, copy_update_files)) // 11
+        return put_back_set1(set_files);
+    bool there_before[update_files] = {};
+    for (int i = 0; i < update_files; ++i) there_before[i] = update_in_game(i);
+    if (!write(fix_list, 1, 3, belkora_path, copy_update_files)) { // 12
+        remove_added_updates(there_before, files_written);
+        return put_back_set1(set_files);
     }
-    if (!read(fix_list, 1, 3, updates_from, &buffer3, copy_update_files)) return; // 11
-    if (!write(fix_list, 1, 3, belkora_path, copy_update_files)) return;          // 12
-    finish(finished_hard_install);                                                // 13
+    finish(finished_hard_install); // 13
 }
 
 } // namespace

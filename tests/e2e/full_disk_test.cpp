@@ -39,7 +39,7 @@ enum class outcome {
     unchanged,      // every file as before the run
     scores_kept,    // as before, but the set in use's kept TOP.DAT is the game's
     hard_installed, // SS1 and SS2 whole with the mark, the game directory still set 1 whole
-    taken_back,     // the game directory still set 1 whole, SS1 empty
+    taken_back,     // every file as before the run, but for SS1 and SS2, and SS1 empty
 };
 
 struct full_case {
@@ -120,20 +120,45 @@ const full_case full_cases[] = {
      {to_set1, "General failure 12"},
      outcome::scores_kept,
      to_set1},
+    // A failure once the game directory is being written: set 1 goes back there and SS1 is
+    // taken back, so that the next run installs again, update files and all.
     {"HardInstallWriteErrorOnTheMarks",
      machine::hard,
      {"--fault", "12:write:C:\\BELKORA\\Q37\\TOP.$$$:always"},
      "Enter Esc",
      {start_install, "General failure 12"},
-     outcome::hard_installed,
-     to_set2},
+     outcome::taken_back,
+     start_install},
     {"HardInstallFromTheHardDiskWriteErrorOnTheMarks",
      machine::hard_from_source,
      {"--fault", "12:write:C:\\BELKORA\\Q37\\TOP.$$$:always"},
      "Enter Esc",
      {start_install, "General failure 12"},
-     outcome::hard_installed,
-     to_set2},
+     outcome::taken_back,
+     start_install},
+    {"HardInstallWriteErrorInTheGameDirectory",
+     machine::hard,
+     {"--fault", "12:write:C:\\BELKORA\\Q37\\S1.SSS:1"},
+     "Enter Esc",
+     {start_install, "General failure 12"},
+     outcome::taken_back,
+     start_install},
+    // Set 2 is all in the game directory and an update file fails: a switch would never bring
+    // the update files, so set 1 goes back and the update files written go too.
+    {"HardInstallWriteErrorOnTheLastUpdateFile",
+     machine::hard,
+     {"--fault", "12:write:C:\\BELKORA\\Q37\\KZP.EXE:always"},
+     "Enter Esc",
+     {start_install, "General failure 12"},
+     outcome::taken_back,
+     start_install},
+    {"HardInstallFromTheHardDiskWriteErrorOnTheLastUpdateFile",
+     machine::hard_from_source,
+     {"--fault", "12:write:C:\\BELKORA\\Q37\\KZP.EXE:always"},
+     "Enter Esc",
+     {start_install, "General failure 12"},
+     outcome::taken_back,
+     start_install},
     // A disk error given up on as the kept set's mark takes its name: what was kept is taken
     // back, the mark's temporary copy too, so that no later run takes a part for a kept set.
     {"FloppyInstallGivesUpAsTheMarkTakesItsName",
@@ -254,6 +279,10 @@ TEST_P(FullDisk, BothSetsStayWholeAndTheNextRunKnowsWhatToDo) {
     } else if (c.left == outcome::taken_back) {
         EXPECT_EQ(test::check_set(pc.hard.game, 1, test::set_names()), "");
         EXPECT_EQ(test::check_names(pc.hard.game + "/SS1", {}), "");
+        // SS2 may keep what was written of set 2; nothing else is left of the run.
+        for (const auto &[path, bytes] : after)
+            if (path.starts_with("c/BELKORA/Q37/SS")) want[path] = bytes;
+        EXPECT_EQ(test::tree_changes(want, after), "");
     } else {
         EXPECT_EQ(test::tree_changes(want, after), "");
     }

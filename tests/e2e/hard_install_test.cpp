@@ -315,13 +315,14 @@ INSTANTIATE_TEST_SUITE_P(BothBuildsBothStarts, HardInstallFault,
 // A fault given up on a file of a pass ends the install there, with that pass's progress
 // box left on the screen. SET2 and UPDATES stand for where the start reads from. The marks
 // (TOP.DAT, MNAME.DAT) are written under a name of their own first, so the faults fall on
-// S1.SSS. A failure in the game directory, once both sets are kept, puts set 1 back there.
+// S1.SSS. A failure from the game directory's write on, once both sets are kept, puts set 1
+// back there and takes SS1 back, so that the next run installs again.
 struct pass_case {
     const char *step;
     const char *fault; // op:path
     const char *heading;
     const char *status;
-    bool put_back; // set 1 is back in the game directory, the mark in SS1
+    bool put_back; // set 1 is back in the game directory, SS1 empty, SS2 whole
 };
 
 void PrintTo(const pass_case &c, std::ostream *os) {
@@ -339,9 +340,9 @@ const pass_case pass_cases[] = {
     {"Step10", "write:C:\\BELKORA\\Q37\\SS2\\S1.SSS", "Copying Scenario 2 to disk",
      "Writing S1.SSS", false},
     {"Step11", "read:UPDATES\\TRRPCK4.GI", "Copying Update Files to memory", "Reading TRRPCK4.GI",
-     false},
+     true},
     {"Step12", "write:C:\\BELKORA\\Q37\\TRRPCK4.GI", "Copying Update Files to disk",
-     "Writing TRRPCK4.GI", false},
+     "Writing TRRPCK4.GI", true},
 };
 
 std::string replace_all(std::string text, const std::string &from, const std::string &to) {
@@ -373,8 +374,10 @@ TEST_P(HardInstallPass, ShowsItsHeadingAndWorksOnItsDirectory) {
         return;
     }
     EXPECT_EQ(test::check_set(pc.game, 1, test::set_names()), "");
-    EXPECT_EQ(test::check_set(pc.game + "/SS1", 1, test::set_names()), "");
+    EXPECT_EQ(test::check_names(pc.game + "/SS1", {}), "");
     EXPECT_EQ(test::check_set(pc.game + "/SS2", 2, test::set_names()), "");
+    for (const std::string &u : test::update_names())
+        EXPECT_FALSE(test::exists(pc.game + "/" + u)) << u;
 }
 
 INSTANTIATE_TEST_SUITE_P(BothBuildsBothStarts, HardInstallPass,
