@@ -7,6 +7,7 @@
 #include "installer/steps.h"
 #include "installer/undo.h"
 #include "installer/variant.h"
+#include "transfer/passes.h"
 #include "ui/alert.h"
 
 #include <cstdio>
@@ -23,8 +24,10 @@ bool put_back_on(const game_disk_writes &w, int disk, pc::far_ptr list, std::int
         if (added != nullptr) delfile(added);
     for (int g = disk; g < file_groups && disk_of(g) == disk; ++g) {
         const int first = groups[g].first;
+        // A pass that ends on a given-up disk error once every file is whole has put them back.
         if (w.replaced[g] > 0 &&
-            !write(list, first, first + w.replaced[g] - 1, game_root, copy_type))
+            !write(list, first, first + w.replaced[g] - 1, game_root, copy_type) &&
+            files_written < w.replaced[g])
             return false;
     }
     return true;

@@ -93,7 +93,8 @@ bool keep_set1(const char *enter_label) {
         return false;
     }
     if (!write(file_list1, 1, 1, ss1_directory, copy_scenario1)) {
-        remove_written(ss1_directory, 2, set_files - 1);
+        // The mark too: a rename given up on may have left it whole under its name.
+        remove_written(ss1_directory, 1, set_files);
         return false;
     }
     return true;

@@ -82,7 +82,9 @@ void hard_install(bool from_floppy) {
         return remove_written(ss1_path, 2, replaced_by_pass(false, 0));
     if (!read(file_list2, 1, 17, set2_from, &buffer2, copy_scenario2)) return take_back(); // 8
     if (!write(file_list2, 1, 17, ss2_path, copy_scenario2)) return take_back();           // 10
-    if (!write(file_list1, 1, 1, ss1_path, copy_scenario1)) return take_back(); // 7, the mark
+    // 7, the mark: taken back too, as a rename given up on may have left it whole under its name.
+    if (!write(file_list1, 1, 1, ss1_path, copy_scenario1))
+        return remove_written(ss1_path, 1, set_files);
     // From here on SS1 and SS2 hold their sets whole and the mark says so.
     if (!write(file_list2, 1, 17, belkora_path, copy_scenario2)) // 9
         return put_back_set1(replaced_by_pass(false, 0));

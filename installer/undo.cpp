@@ -84,7 +84,8 @@ bool put_back(const char *directory, pc::far_ptr list, int count, std::int16_t c
     char path[full_path_size];
     for (int i = 0; i < count; ++i)
         if (join_path(path, directory, list_entry(list, i)->name) != nullptr) delfile(path);
-    return count <= 0 || write(list, 1, count, directory, copy_type);
+    // A pass that ends on a given-up disk error once every file is whole has put them back.
+    return count <= 0 || write(list, 1, count, directory, copy_type) || files_written >= count;
 }
 
 } // namespace kzp

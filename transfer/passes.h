@@ -15,7 +15,8 @@ std::int16_t read_files(transfer_buffer *buffer, const char *directory, pc::far_
 std::int16_t write_files(const char *directory, pc::far_ptr list, std::int16_t count);
 
 // The files the last write pass wrote whole, from the first of its run on: on a failure,
-// those before the one that failed, which is gone or was never replaced.
+// those before the one that failed, which is gone or was never replaced, or all it wrote when
+// a disk error given up on after a mark was whole ended the pass.
 extern std::int16_t &files_written;
 // After a failed write pass: true when the file that failed lost what it held before (it was
 // cut by its create, or its old copy had given way), so that an undo must put it back; false

@@ -12,7 +12,8 @@ namespace {
 
 constexpr std::uint16_t archive = 0x20;
 
-enum class written { whole, cannot_create, short_write };
+// whole_given_up: written whole, but a disk error on the way was given up on, so the pass ends.
+enum class written { whole, cannot_create, short_write, whole_given_up };
 
 // Creates path and writes the entry's bytes into it; a half-written file is never left behind
 // under its name. gave_up tells whether a disk error the user gave up on cut the write short,
@@ -55,14 +56,23 @@ written write_mark(const char *path, const char *name, const file_entry *entry, 
         failed_replaced = false;
         return written::whole;
     }
-    if (critical_error != 0) {
-        *gave_up = true;
-        return written::short_write;
+    // A rename given up on, or a DOS that cannot rename: the bytes are still in memory, so they
+    // go under the name itself, and the copy under the temporary name goes only once they are
+    // there, so that the mark is whole under one name or the other.
+    const bool rename_given_up = critical_error != 0;
+    bool direct_given_up = false;
+    const written direct = write_one(path, entry, &direct_given_up);
+    if (direct == written::whole) {
+        delfile(temp);
+        failed_replaced = false;
     }
-    // A DOS that cannot rename: the bytes are still in memory, so they go under the name itself.
-    const written direct = write_one(path, entry, gave_up);
-    delfile(temp);
-    if (direct == written::whole) failed_replaced = false;
+    if (rename_given_up) {
+        // The user gave up on the disk: the pass ends here, the mark counted as written when
+        // it is whole under its name.
+        *gave_up = true;
+        return direct == written::whole ? written::whole_given_up : written::short_write;
+    }
+    *gave_up = direct_given_up;
     return direct;
 }
 
@@ -101,6 +111,10 @@ std::int16_t write_files(const char *directory, pc::far_ptr list, std::int16_t c
         // replaced, whatever becomes of the write.
         const written w =
             mark ? write_mark(path, name, entry, &gave_up) : write_one(path, entry, &gave_up);
+        if (w == written::whole_given_up) {
+            ++files_written;
+            return 0;
+        }
         if (w == written::cannot_create) {
             transfer_error(copy_cannot_create);
             return 0;

@@ -95,6 +95,15 @@ const full_case full_cases[] = {
       "Please insert", undone},
      outcome::unchanged,
      start_install},
+    // A disk error given up on as the game disk's new TOP.DAT takes its name, and again as the
+    // undo puts the old one back: it is back whole under its name, and the alert says so.
+    {"FloppyInstallGivesUpAsTheGameDisksMarkTakesItsName",
+     machine::floppy,
+     {"--fault", "12:rename:A:\\TOP.$$$:always"},
+     "Enter insert:A:2 Enter Esc Esc Enter",
+     {start_install, "Please insert", "General failure 12", "General failure 12", undone},
+     outcome::unchanged,
+     start_install},
     // A write error that stays on the game disk's TOP.DAT: the old one stays whole.
     {"FloppySwitchWriteErrorOnTheMarks",
      machine::floppy_installed,
@@ -102,6 +111,15 @@ const full_case full_cases[] = {
      "Enter insert:A:2 Enter insert:A:1 Enter Enter insert:A:2 Enter Esc",
      {start_switch, "Please insert", "Please insert", to_set1, "Please insert",
       "General failure 12"},
+     outcome::scores_kept,
+     start_switch},
+    // A disk error given up on as the game disk's TOP.DAT takes its name, and again as the undo
+    // puts it back: the old one is back under its name, whole.
+    {"FloppySwitchGivesUpAsTheMarkTakesItsName",
+     machine::floppy_installed,
+     {"--fault", "12:rename:A:\\TOP.$$$:always"},
+     "Enter insert:A:2 Enter insert:A:1 Enter Enter insert:A:2 Enter Esc Esc Esc",
+     {},
      outcome::scores_kept,
      start_switch},
     // The played TOP.DAT has grown and C: is almost full: the switch stops before it keeps it.
@@ -122,6 +140,15 @@ const full_case full_cases[] = {
      to_set1},
     // A failure once the game directory is being written: set 1 goes back there and SS1 is
     // taken back, so that the next run installs again, update files and all.
+    // A disk error given up on as the game's new TOP.DAT takes its name, again as the undo puts
+    // the old one back: the bytes in memory go under the name itself, and the old mark is back.
+    {"HardSwitchGivesUpAsTheGamesMarkTakesItsName",
+     machine::hard_set1,
+     {"--fault", "12:rename:C:\\BELKORA\\Q37\\TOP.$$$:always"},
+     "Enter Esc Esc",
+     {to_set2, "General failure 12", "General failure 12"},
+     outcome::scores_kept,
+     to_set2},
     {"HardInstallWriteErrorOnTheMarks",
      machine::hard,
      {"--fault", "12:write:C:\\BELKORA\\Q37\\TOP.$$$:always"},
