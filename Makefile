@@ -100,7 +100,9 @@ uninstall:
 	@if [ ! -f $(BUILD)/installed.txt ]; then \
 	  echo "nothing to uninstall: $(BUILD)/installed.txt does not exist"; exit 1; fi
 	@while IFS= read -r f; do if [ -n "$$f" ]; then rm -fv -- "$$f"; fi; done <$(BUILD)/installed.txt
-	@while IFS= read -r f; do if [ -n "$$f" ]; then d=$$(dirname -- "$$f"); echo "$$d"; dirname -- "$$d"; fi; \
+	@top="$(DESTDIR)$(PREFIX)"; while IFS= read -r f; do \
+	  d=$$(dirname -- "$$f"); while [ -n "$$f" ] && [ "$$d" != "$$top" ] && [ "$$d" != / ] && [ "$$d" != . ]; do \
+	    echo "$$d"; d=$$(dirname -- "$$d"); done; \
 	done <$(BUILD)/installed.txt | sort -u | awk '{print length, $$0}' | sort -rn | cut -d' ' -f2- | \
 	  while IFS= read -r d; do rmdir -- "$$d" 2>/dev/null || true; done
 	rm -f $(BUILD)/installed.txt

@@ -28,8 +28,9 @@ endforeach()
 install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(DIRECTORY docs/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs FILES_MATCHING PATTERN "*.png")
 
-# make deb: the Debian package. The shared libraries the programs link give most of Depends;
-# console-data holds the font that --pictures draws with.
+# make deb: the Debian package. The shared libraries the programs link give the rest of
+# Depends; console-data holds the font that --pictures draws with, mtools and dosfstools the
+# commands that read, write and check floppy images.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME kzp)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
@@ -38,10 +39,11 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "scenario installer of the DOS game Q37, o
 string(CONCAT CPACK_PACKAGE_DESCRIPTION
   "kzp and kzp35 install a second set of mission scenarios into a copy of the DOS game Q37, "
   "on its floppies or on a hard disk, and switch between the two sets with their top "
-  "scores. They run on a small virtual PC whose drives are host directories.")
+  "scores. They run on a small virtual PC whose drives are host directories and "
+  "floppy disk images.")
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "console-data")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "console-data, mtools, dosfstools")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_STRIP_FILES ON)
 include(CPack)

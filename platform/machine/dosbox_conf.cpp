@@ -5,6 +5,7 @@
 #include "platform/dos/dos_names.h"
 #include "platform/machine/numbers.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <fstream>
@@ -304,6 +305,11 @@ bool read_dosbox_text(std::string_view file, std::string_view text, std::string_
         const std::string at =
             std::string(option) + std::string(file) + ":" + std::to_string(number) + ": ";
         if (command == "mount" || command == "imgmount") {
+            // A path whose closing quote is missing would swallow the switches after it.
+            if (std::count(line.begin(), line.end(), '"') % 2 != 0) {
+                message = at + "a quote is not closed";
+                return false;
+            }
             mount_line m;
             std::string error;
             const verdict v = take_words(words, m, error) ? mount(m, home, drives) : refuse(error);

@@ -124,7 +124,8 @@ TEST(Install, TheDebianPackageHoldsTheSameAndRuns) {
     EXPECT_EQ(tree(dir / "root"), installed_files("/usr"));
     check_usable(dir / "root", "/usr");
     const test::run_result depends = test::run_command({"dpkg-deb", "-f", deb, "Depends"});
-    EXPECT_NE(depends.out.find("console-data"), std::string::npos) << depends.out;
+    for (const char *package : {"console-data", "mtools", "dosfstools"})
+        EXPECT_NE(depends.out.find(package), std::string::npos) << depends.out;
     // Each shared library the packaged program loads names its package; a program linked
     // whole loads none.
     for (const std::string &library : needed_libraries(dir / "root/usr/bin/kzp")) {

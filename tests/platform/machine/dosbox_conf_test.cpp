@@ -130,6 +130,7 @@ TEST_F(DosboxConf, AMountLineItCannotReadIsRefusedWithItsLineNumber) {
         {"mount 1 $T/hard", "dosbox.conf:2: not a drive letter: 1"},
         {"mount cd $T/hard", "dosbox.conf:2: not a drive letter: cd"},
         {"mount c", "dosbox.conf:2: no path"},
+        {"mount c \"hard -t floppy", "dosbox.conf:2: a quote is not closed"},
         {"mount c $T/hard\n\n# none\nmount d $T/none", "dosbox.conf:5: no such directory: $T/none"},
         {"mount c \"$T/my games/none\"", "dosbox.conf:2: no such directory: $T/my games/none"},
         {"mount c $T/file", "dosbox.conf:2: not a directory: $T/file"},
