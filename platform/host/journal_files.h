@@ -27,7 +27,8 @@ std::string last_name(const std::string &path);
 
 // Puts back the disks of one run from its journals (dirs[i] the journal of roots[i]); the
 // run's own hidden files (named for pid) go too. False, with a message, when a file has
-// changed since the run; then nothing is touched. count: the files put back or removed.
+// changed since the run or a log names a place outside its disk; then nothing is touched.
+// count: the files put back or removed.
 bool roll_back(const std::vector<std::string> &dirs, const std::vector<std::string> &roots,
                const std::string &pid, int &count, std::string &message);
 

@@ -28,31 +28,68 @@ struct disk_notes {
     std::map<std::string, path_notes> paths;
 };
 
-disk_notes read_notes(const std::string &dir) {
-    disk_notes notes;
+// A path of the log names a place inside its disk: relative, with no empty, "." or ".." part.
+bool inside_disk(const std::string &path) {
+    if (path.empty() || path[0] == '/') return false;
+    std::size_t start = 0;
+    while (true) {
+        const auto slash = path.find('/', start);
+        const std::string part = path.substr(start, slash - start);
+        if (part.empty() || part == "." || part == "..") return false;
+        if (slash == std::string::npos) return true;
+        start = slash + 1;
+    }
+}
+
+// A kept file of the log is one the journal makes: "-" (none), N or cN (N digits).
+bool kept_name(const std::string &saved) {
+    if (saved == "-") return true;
+    const std::size_t digits = saved[0] == 'c' ? 1 : 0;
+    return saved.size() > digits &&
+           std::all_of(saved.begin() + static_cast<std::ptrdiff_t>(digits), saved.end(),
+                       [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// False, with the message, when a line names a place the journal never writes: a planted or
+// damaged log is not followed out of its disk.
+bool read_notes(const std::string &dir, disk_notes &notes, std::string &message) {
     std::vector<std::string> lines;
     read_lines(dir + "/log", lines);
     for (const std::string &line : lines) {
         const auto t1 = line.find('\t');
         const auto t2 = t1 == std::string::npos ? t1 : line.find('\t', t1 + 1);
         if (t2 == std::string::npos) continue; // a line cut short by the end of the run
+        std::string path;
+        std::string saved = "-";
+        const auto t3 = line[0] == 'K' ? line.find('\t', t2 + 1) : t2;
+        if (line[0] == 'K' && t3 != std::string::npos) {
+            path = line.substr(t3 + 1);
+            saved = line.substr(t1 + 1, t2 - t1 - 1);
+        } else if (line[0] == 'N') {
+            path = line.substr(t2 + 1);
+        } else {
+            continue;
+        }
+        if (!inside_disk(path) || !kept_name(saved)) {
+            message = "the journal " + dir +
+                      " of a run that did not finish names a file outside its disk; nothing "
+                      "was rolled back (see the README)";
+            return false;
+        }
         if (line[0] == 'K') {
-            const auto t3 = line.find('\t', t2 + 1);
-            if (t3 == std::string::npos) continue;
-            const std::string path = line.substr(t3 + 1);
             if (notes.paths.count(path) != 0) continue;
             path_notes &p = notes.paths[path];
             notes.order.push_back(path);
-            p.saved = line.substr(t1 + 1, t2 - t1 - 1);
+            p.saved = saved;
             p.before = line.substr(t2 + 1, t3 - t2 - 1);
             p.seen.insert(p.before);
-        } else if (line[0] == 'N') {
-            const auto found = notes.paths.find(line.substr(t2 + 1));
+        } else {
+            const auto found = notes.paths.find(path);
             if (found != notes.paths.end())
                 found->second.seen.insert(line.substr(t1 + 1, t2 - t1 - 1));
         }
     }
-    return notes;
+    return true;
 }
 
 std::vector<std::string> names_in(const std::string &dir) {
@@ -161,8 +198,9 @@ std::string last_name(const std::string &path) {
 
 bool roll_back(const std::vector<std::string> &dirs, const std::vector<std::string> &roots,
                const std::string &pid, int &count, std::string &message) {
-    std::vector<disk_notes> notes;
-    for (const std::string &dir : dirs) notes.push_back(read_notes(dir));
+    std::vector<disk_notes> notes(dirs.size());
+    for (std::size_t i = 0; i < dirs.size(); ++i)
+        if (!read_notes(dirs[i], notes[i], message)) return false;
     for (std::size_t i = 0; i < dirs.size(); ++i) {
         for (const std::string &path : notes[i].order) {
             std::string changed;

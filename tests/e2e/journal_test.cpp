@@ -8,6 +8,7 @@
 #include "tools/proof/world.h"
 
 #include <algorithm>
+#include <array>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -295,6 +296,51 @@ TEST_P(JournalAfterACut, ASecondRunOnADiskInUseIsRefused) {
     EXPECT_NE(second.err.find("in use by another run"), std::string::npos) << second.err;
     EXPECT_EQ(first.finish().status, 3);
     EXPECT_EQ(next_run({"--fixed", "C:" + w_.floppies.games[0]}).status, 3);
+}
+
+// A journal found inside a disk folder brought from elsewhere may be planted or damaged: one
+// whose log names a place outside the disk, or a kept file the journal never makes, is
+// refused before anything is touched, outside the disk or in it.
+struct planted_log {
+    const char *name;
+    const char *log;
+};
+
+constexpr std::array planted_logs = {
+    planted_log{"ParentPath", "K\t-\tnone\t../../x\nN\t*\t../../x\n"},
+    planted_log{"AbsolutePath", "K\t-\tnone\t@/x\nN\t*\t@/x\n"},
+    planted_log{"DotPart", "K\t-\tnone\t./KZP.EXE\n"},
+    planted_log{"EmptyPart", "K\t-\tnone\tSS2//A.DAT\n"},
+    planted_log{"ParentInANote", "K\t-\tnone\tKZP.EXE\nN\t*\tSS2/../../../x\n"},
+    planted_log{"KeptOutside", "K\t../../../y\tnone\tKZP.EXE\n"},
+    planted_log{"KeptNotANumber", "K\tc1x\tnone\tKZP.EXE\n"},
+};
+
+class PlantedJournal : public ::testing::TestWithParam<planted_log> {};
+
+INSTANTIATE_TEST_SUITE_P(Logs, PlantedJournal, ::testing::ValuesIn(planted_logs),
+                         [](const ::testing::TestParamInfo<planted_log> &p) {
+                             return p.param.name;
+                         });
+
+TEST_P(PlantedJournal, IsRefusedAndNothingIsTouched) {
+    test::temp_dir dir;
+    const std::string disk = dir / "pc/disk";
+    test::write_file(disk + "/KZP.EXE", "the installer");
+    test::write_file(disk + "/SS2/A.DAT", "a scenario");
+    test::write_file(dir / "x", "a host file outside the disk");
+    test::write_file(dir / "y", "another host file outside the disk");
+    std::string log = GetParam().log;
+    for (auto at = log.find('@'); at != std::string::npos; at = log.find('@'))
+        log.replace(at, 1, dir.path());
+    test::write_file(disk + "/.kzp~journal/disks", "999.1.1\n" + disk + "\n");
+    test::write_file(disk + "/.kzp~journal/log", log);
+    const tree before = test::snapshot(dir.path());
+    const outcome refused = run_batch(test::kzp_binary(), {"--fixed", "C:" + disk, "--keys", ""});
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_EQ(lines_in(refused.err), 1u) << refused.err;
+    EXPECT_NE(refused.err.find("names a file outside its disk"), std::string::npos) << refused.err;
+    EXPECT_EQ(test::tree_changes(before, test::snapshot(dir.path())), "");
 }
 
 } // namespace
