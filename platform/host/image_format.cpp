@@ -2,6 +2,7 @@
 // the root directory, then the data clusters from cluster 2. Each FAT entry takes 12 bits,
 // two entries to three bytes.
 #include "platform/host/image_format.h"
+#include "platform/dos/dos_names.h"
 
 #include <array>
 #include <set>
@@ -86,8 +87,12 @@ struct walker {
             if (e[0] == 0xE5 || e[0] == '.') continue;
             const std::uint8_t attributes = e[11];
             if (attributes == attribute_long_name || (attributes & attribute_volume) != 0) continue;
+            // A name DOS cannot give is not seen, as on a folder disk, nor anything under it;
+            // it stays in the image as it is.
+            const std::string name = short_name(e);
+            if (!valid_dos_name(name)) continue;
             image_entry entry;
-            entry.path = prefix + short_name(e);
+            entry.path = prefix + name;
             entry.directory = (attributes & attribute_directory) != 0;
             entry.read_only = (attributes & attribute_read_only) != 0;
             entries.push_back(entry);
@@ -179,7 +184,8 @@ bool read_layout(std::span<const std::uint8_t> image, image_layout &layout, std:
     for (std::uint32_t i = 0; i < root_entries; ++i) {
         const auto e = image.subspan(layout.root_offset + i * entry_bytes, entry_bytes);
         if (e[0] == 0x00) break;
-        if (e[0] != 0xE5 && (e[11] == attribute_long_name || (e[11] & attribute_volume) != 0))
+        if (e[0] != 0xE5 && (e[11] == attribute_long_name || (e[11] & attribute_volume) != 0 ||
+                             !valid_dos_name(short_name(e))))
             ++layout.root_hidden;
     }
     layout.free_clusters = 0;

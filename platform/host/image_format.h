@@ -17,7 +17,7 @@ struct image_layout {
     std::uint32_t root_offset = 0;   // where the root directory starts, in bytes
     std::uint32_t root_entries = 0;
     std::uint32_t root_hidden = 0; // root entries that are no file DOS sees: long-name parts,
-                                   // the volume label
+                                   // the volume label, names DOS cannot give
     std::uint32_t data_offset = 0; // where cluster 2 starts
     std::uint32_t fat_offset = 0;
 };
@@ -36,7 +36,7 @@ struct image_entry {
     bool directory = false;
     bool read_only = false;
 };
-// Every file and directory, each directory before what it holds. False when a directory
+// Every file and directory whose names DOS can give, each directory before what it holds. False when a directory
 // cannot be followed (a chain that leaves the disk or loops).
 bool list_entries(std::span<const std::uint8_t> image, const image_layout &layout,
                   std::vector<image_entry> &entries, std::string &reason);

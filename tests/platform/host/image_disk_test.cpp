@@ -108,6 +108,37 @@ TEST_F(ImageDisk, ADiskChangeWritesTheChangesIn) {
     EXPECT_EQ(test::read_file(second), second_before);
 }
 
+// Entry names DOS cannot give (written into the image by some other tool) are not seen, nor
+// what such a directory holds, and a disk change leaves them in the image as they were.
+TEST_F(ImageDisk, NamesDosCannotGiveAreNotSeenAndStay) {
+    test::write_file(dir / "odd/GOOD.TXT", "good");
+    test::write_file(dir / "odd/BAD1.TXT", "bad");
+    test::write_file(dir / "odd/BADDIR/IN.TXT", "in");
+    const std::string odd = dir / "odd.img";
+    test::pack_image(odd, dir / "odd", 720);
+    std::string bytes = test::read_file(odd);
+    for (const auto &[from, to] :
+         {std::pair<std::string, std::string>{"BAD1    TXT", "A+B     TXT"},
+          {"BADDIR     ", "D=1        "}}) {
+        const auto at = bytes.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        bytes.replace(at, from.size(), to);
+    }
+    test::write_file(odd, bytes);
+    ASSERT_EQ(test::image_check(odd), "");
+    test::start_pc({"--floppy", "A:" + odd + "," + second, "--keys", ""});
+    // What the work folder holds is what DOS sees.
+    EXPECT_EQ(test::list_dir(pc::disk_root(pc::disk_in(0))), std::vector<std::string>{"GOOD.TXT"});
+    EXPECT_EQ(test::dos_read_all("A:\\GOOD.TXT"), "good");
+    EXPECT_EQ(test::dos_write_new("A:\\NEW.TXT", "new"), 0);
+    ASSERT_TRUE(pc::change_disk(0, 1));
+    const std::string after = test::read_file(odd);
+    EXPECT_NE(after.find("A+B     TXT"), std::string::npos);
+    EXPECT_NE(after.find("D=1        "), std::string::npos);
+    EXPECT_NE(after.find("IN      TXT"), std::string::npos);
+    EXPECT_EQ(test::image_check(odd), "");
+}
+
 TEST_F(ImageDisk, AFullImageTakesNoMoreFilesNorDirectories) {
     test::put_in_image(second, "FILLER.BIN",
                        std::string(static_cast<std::size_t>(test::image_free_bytes(second)), 'x'));
