@@ -2,10 +2,10 @@
 // --screens dumps, one at each wait.
 #include "platform/backends/backend.h"
 #include "platform/backends/dumps.h"
+#include "platform/backends/end_signals.h"
 #include "platform/backends/key_events.h"
 #include "platform/dos/drive_table.h"
 
-#include <csignal>
 #include <cstdio>
 #include <vector>
 
@@ -17,24 +17,8 @@ namespace {
 // --keys refuses the run.
 constexpr int status_bad_event = 2;
 
-// A signal that ends the run (SIGINT, SIGTERM, SIGHUP) is taken at the next service or wait,
-// so that the machine's way out rolls the run's changes back.
-volatile std::sig_atomic_t end_signal = 0;
-
-void on_end_signal(int signal) {
-    end_signal = signal;
-}
-
-void catch_end_signals() {
-    struct sigaction action {};
-    action.sa_handler = on_end_signal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = 0; // no restart: a wait for the keys pipe ends at once
-    for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaction(s, &action, nullptr);
-}
-
 int signal_status() {
-    return end_signal != 0 ? 128 + end_signal : -1;
+    return pending_end_signal() != 0 ? 128 + pending_end_signal() : -1;
 }
 
 // An event the machine can carry out: a key, or a disk action on a floppy drive's disks.
@@ -126,8 +110,7 @@ backend *start_headless(const machine_config &config, std::string &message) {
     headless.events.clear();
     headless.next = 0;
     headless.bad_event = false;
-    end_signal = 0;
-    catch_end_signals();
+    install_end_handlers();
     for (const std::string &name : config.events) {
         key_event e;
         if (!usable_event(name, e, message)) return nullptr;

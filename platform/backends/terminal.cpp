@@ -6,6 +6,7 @@
 // its shape, flush.
 #include "platform/backends/backend.h"
 #include "platform/backends/colours.h"
+#include "platform/backends/end_signals.h"
 #include "platform/backends/keys.h"
 #include "platform/backends/status_line.h"
 #include "platform/bios/cp437.h"
@@ -39,15 +40,9 @@ constexpr std::uint8_t status_attribute = 0x70; // black on grey
 // While the program works, the screen is drawn at most this often (about 30 times a second).
 constexpr std::chrono::milliseconds draw_interval{33};
 
-constexpr std::array<int, 4> end_signals = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-
-// Set by the signal handlers; the key loop and the refresh act on them.
-volatile std::sig_atomic_t end_signal = 0;     // a signal that ends the run, or 0
+// Set by the SIGWINCH handler; the key loop and the refresh act on it (and on an end signal).
 volatile std::sig_atomic_t resize_pending = 0; // the terminal has changed size
 
-void on_end_signal(int signal) {
-    end_signal = signal;
-}
 void on_resize(int) {
     resize_pending = 1;
 }
@@ -66,12 +61,12 @@ struct tty_source final : byte_source {
 };
 
 struct terminal_state {
-    bool started = false;                          // set by start_terminal, cleared by end
-    SCREEN *screen = nullptr;                      // the curses screen on stdin and stdout
-    std::array<struct sigaction, 5> old_actions{}; // what end_signals and SIGWINCH did before
-    tty_source input;                              // the key decoder's bytes
-    std::array<wchar_t, 256> glyphs{};             // what each code page 437 byte is shown as
-    int columns = 0;                               // the terminal's size, at the last resize
+    bool started = false;              // set by start_terminal, cleared by end
+    SCREEN *screen = nullptr;          // the curses screen on stdin and stdout
+    struct sigaction old_winch {};     // what SIGWINCH did before
+    tty_source input;                  // the key decoder's bytes
+    std::array<wchar_t, 256> glyphs{}; // what each code page 437 byte is shown as
+    int columns = 0;                   // the terminal's size, at the last resize
     int rows = 0;
     bool too_small = false; // no room for the screen and the status line: a notice shows instead
     // The screen model: what the terminal shows now.
@@ -114,7 +109,7 @@ int tty_source::get(int wait_ms) {
         // again, so that one arriving in between still cuts the wait short.
         sigset_t before;
         sigprocmask(SIG_BLOCK, &watched, &before);
-        if (wait_ms < 0 && (end_signal != 0 || resize_pending != 0)) {
+        if (wait_ms < 0 && (pending_end_signal() != 0 || resize_pending != 0)) {
             sigprocmask(SIG_SETMASK, &before, nullptr);
             return -1;
         }
@@ -264,26 +259,17 @@ void make_glyphs() {
 }
 
 void install_handlers() {
-    end_signal = 0;
+    install_end_handlers();
     resize_pending = 0;
     struct sigaction action {};
     sigemptyset(&action.sa_mask);
-    for (std::size_t i = 0; i < end_signals.size(); ++i) {
-        struct sigaction &old = terminal.old_actions[i];
-        sigaction(end_signals[i], nullptr, &old);
-        // A signal ignored by whoever started us (nohup) stays ignored.
-        if (old.sa_handler == SIG_IGN) continue;
-        action.sa_handler = on_end_signal;
-        sigaction(end_signals[i], &action, nullptr);
-    }
     action.sa_handler = on_resize;
-    sigaction(SIGWINCH, &action, &terminal.old_actions[end_signals.size()]);
+    sigaction(SIGWINCH, &action, &terminal.old_winch);
 }
 
 void restore_handlers() {
-    for (std::size_t i = 0; i < end_signals.size(); ++i)
-        sigaction(end_signals[i], &terminal.old_actions[i], nullptr);
-    sigaction(SIGWINCH, &terminal.old_actions[end_signals.size()], nullptr);
+    restore_end_handlers();
+    sigaction(SIGWINCH, &terminal.old_winch, nullptr);
 }
 
 bool terminal_type_known();
@@ -291,7 +277,7 @@ bool terminal_type_known();
 // Takes a new size; returns the status the run ends with for a signal that asked for it,
 // or -1.
 int act_on_signals() {
-    if (end_signal != 0) return 128 + end_signal;
+    if (pending_end_signal() != 0) return 128 + pending_end_signal();
     if (resize_pending != 0) {
         resize_pending = 0;
         take_size();

@@ -135,6 +135,32 @@ TEST_P(Journal, ASignalAtTheFinalReportKeepsTheFinishedRun) {
     }
 }
 
+// A run started with SIGHUP ignored (under nohup) is not ended by one: it goes on to the end
+// and keeps what it did.
+TEST(IgnoredSignals, ARunUnderNohupGoesOnPastSIGHUP) {
+    test::temp_dir good_dir;
+    const world good = make_world(operation::floppy_install, false, good_dir.path());
+    ASSERT_TRUE(run_as_user(good, test::kzp_binary(), {}, dialog_plan::none).finished);
+    test::temp_dir dir;
+    const world w = make_world(operation::floppy_install, false, dir.path());
+    std::vector<std::string> options = w.options();
+    options.insert(options.begin(), test::kzp_binary());
+    session run("nohup", options);
+    user u;
+    u.w = &w;
+    screen s;
+    int waits = 0;
+    while (run.next(s)) {
+        if (s.leaving) continue;
+        if (++waits == 2) kill(run.pid(), SIGHUP);
+        run.send(u.respond(s));
+    }
+    EXPECT_GT(waits, 2);
+    EXPECT_TRUE(u.saw_finished);
+    EXPECT_EQ(run.finish().status, 0);
+    EXPECT_EQ(test::tree_changes(test::snapshot(good.root), test::snapshot(w.root)), "");
+}
+
 std::vector<int> accesses_of_good_run(const world &w, const std::string &trace) {
     run_as_user(w, binary(w.kzp35), {"--trace", trace}, dialog_plan::none);
     std::vector<int> numbers;

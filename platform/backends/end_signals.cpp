@@ -1,0 +1,38 @@
+#include "platform/backends/end_signals.h"
+
+namespace pc {
+
+namespace {
+
+volatile std::sig_atomic_t end_signal = 0;
+std::array<struct sigaction, end_signals.size()> old_actions{};
+
+void on_end_signal(int signal) {
+    end_signal = signal;
+}
+
+} // namespace
+
+void install_end_handlers() {
+    end_signal = 0;
+    struct sigaction action {};
+    sigemptyset(&action.sa_mask);
+    action.sa_handler = on_end_signal;
+    for (std::size_t i = 0; i < end_signals.size(); ++i) {
+        struct sigaction &old = old_actions[i];
+        sigaction(end_signals[i], nullptr, &old);
+        if (old.sa_handler == SIG_IGN) continue;
+        sigaction(end_signals[i], &action, nullptr);
+    }
+}
+
+void restore_end_handlers() {
+    for (std::size_t i = 0; i < end_signals.size(); ++i)
+        sigaction(end_signals[i], &old_actions[i], nullptr);
+}
+
+int pending_end_signal() {
+    return end_signal;
+}
+
+} // namespace pc
