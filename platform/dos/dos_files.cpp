@@ -33,7 +33,8 @@ struct file_handle {
     int drive = 0;
     disk_state *disk = nullptr;
     int fd = -1;           // host descriptor: the temporary file of a created one (read and
-                           // write), else the file for reading, made at its first read
+                           // write), else the file for reading, made at open when the handle
+                           // only reads and at its first read when it may also write
     bool created = false;  // made by 3Ch: fd is the temporary file
     bool readable = false; // opened with read access
     bool writable = false; // opened with write access
@@ -123,15 +124,23 @@ bool dos_open(const char *path, std::uint8_t access, std::uint16_t *ax) {
             if (mode != 1 && !owner_readable(entry.st)) return failure(error_access_denied);
             const int slot = free_handle();
             if (slot < 0) return failure(error_too_many_open_files);
-            // A handle gets its host descriptors at its first read and its first write, so that
-            // opening for writing on a write-protected disk works as on DOS, and a file opened
-            // only to be tested or measured costs no host call beyond its lookup.
+            // A handle that may write gets its host descriptors at its first read and its first
+            // write, so that opening for writing on a write-protected disk works as on DOS. One
+            // for reading only opens the file now: a file the host will not give us fails here,
+            // where a test for a file looks, and the handle reads the file it opened, whatever
+            // the path names later.
+            int fd = -1;
+            if (mode == 0) {
+                fd = ::open(entry.path.c_str(), O_RDONLY | O_CLOEXEC);
+                if (fd < 0) return host_error(errno, false);
+            }
             file_handle &h = handles[static_cast<std::size_t>(slot)];
             h = file_handle{};
             h.used = true;
             h.dos_path = l.path.text();
             h.drive = drive;
             h.disk = disk;
+            h.fd = fd;
             h.readable = mode != 1;
             h.writable = mode != 0;
             h.host_path = entry.path;

@@ -8,9 +8,13 @@
 #include "tests/support/test_pc.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -99,6 +103,41 @@ TEST(DosFiles, OwnerPermissionBitsDecideAccess) {
         EXPECT_EQ(delete_error("C:\\FILE.DAT"), c.remove);
         EXPECT_EQ(test::exists(dir / "FILE.DAT"), c.remove != 0);
     }
+}
+
+// A file the owner's bits say is readable but the host will not open for us (another user's
+// 0600 file) fails the open for reading, where a test for a file looks. Root opens every file,
+// so the PC runs as nobody in a child process.
+TEST(DosFiles, AFileTheHostWillNotOpenFailsAtOpen) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root, to run the PC as another user";
+    test::temp_dir dir;
+    test::set_mode(dir.path(), 0755);
+    test::write_file(dir / "SECRET.DAT", "secret");
+    test::set_mode(dir / "SECRET.DAT", 0600);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0) _exit(100);
+        test::start_pc({"--fixed", "C:" + dir.path()});
+        _exit(open_error("C:\\SECRET.DAT", 0));
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 5); // access denied
+    EXPECT_EQ(test::read_file(dir / "SECRET.DAT"), "secret");
+}
+
+// A handle for reading reads the file it opened, even once the path names another.
+TEST(DosFiles, AHandleForReadingReadsTheFileItOpened) {
+    test::temp_dir dir;
+    test::write_file(dir / "FILE.DAT", "opened");
+    test::write_file(dir / "OTHER.DAT", "other");
+    test::start_pc({"--fixed", "C:" + dir.path()});
+    const std::uint16_t handle = must_open("C:\\FILE.DAT", 0);
+    ASSERT_EQ(std::rename((dir / "OTHER.DAT").c_str(), (dir / "FILE.DAT").c_str()), 0);
+    EXPECT_EQ(read_bytes(handle, 100), "opened");
+    close_handle(handle);
 }
 
 // A directory's owner bits count the same way: without the write bit nothing is made in it or
