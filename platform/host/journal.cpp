@@ -29,6 +29,7 @@ struct open_journal {
     int log = -1;               // the log, open for appending
     std::set<std::string> kept; // paths whose old state is kept already
     unsigned saved = 0;         // old files kept so far
+    bool listed = false;        // every journal of the run names this disk
 };
 
 struct journal_state {
@@ -88,22 +89,39 @@ std::string disk_list() {
     return text;
 }
 
-// Every journal of the run names every disk of the run.
-void write_disk_lists() {
+// Every journal of the run names every disk of the run. False when one cannot be written: a
+// journal that misses a disk of the run would roll back only part of it.
+bool write_disk_lists() {
     const std::string text = disk_list();
     for (auto it = journal.open.rbegin(); it != journal.open.rend(); ++it) {
         const std::string temp = it->dir + "/disks.new";
         const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-        if (fd < 0) continue;
-        write_all(fd, text);
+        if (fd < 0) return false;
+        const bool written = write_all(fd, text);
         close(fd);
-        std::rename(temp.c_str(), (it->dir + "/disks").c_str());
+        if (!written || std::rename(temp.c_str(), (it->dir + "/disks").c_str()) != 0) {
+            unlink(temp.c_str());
+            return false;
+        }
     }
+    return true;
+}
+
+// Whether every journal of the run names j's disk, writing the lists again until they do. A
+// disk is not changed before: the journals stay with the run, so that a list that names the
+// disk always has its journal beside it, empty or not.
+bool listed(open_journal &j) {
+    if (j.listed) return true;
+    j.listed = write_disk_lists();
+    if (!j.listed)
+        std::fprintf(stderr, "%s: the journals of the run cannot name %s, so it is not changed\n",
+                     program_invocation_short_name, j.root.c_str());
+    return j.listed;
 }
 
 open_journal *journal_for(const std::string &root) {
     for (open_journal &j : journal.open)
-        if (j.root == root) return &j;
+        if (j.root == root) return listed(j) ? &j : nullptr;
     open_journal j;
     j.root = root;
     for (const std::string &place : journal_places(root)) {
@@ -119,10 +137,9 @@ open_journal *journal_for(const std::string &root) {
         return nullptr;
     }
     journal.open.push_back(j);
-    write_disk_lists();
     open_journal &made = journal.open.back();
     made.log = open((made.dir + "/log").c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
-    return &made;
+    return listed(made) ? &made : nullptr;
 }
 
 std::string relative(const std::string &root, const std::string &host_path) {
