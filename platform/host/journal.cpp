@@ -299,9 +299,10 @@ bool settle_leftovers(const std::vector<std::string> &roots, std::string &messag
 } // namespace
 
 bool start_journal(const std::vector<std::string> &roots, std::string &message) {
-    commit_journal(); // a machine started again in the same process: the last one is done
-    // A process that ends without the machine's own end (a program that embeds the machine,
-    // such as a test) has not ended well either.
+    // A machine started again in the same process (a program that embeds the machine, such
+    // as a test) without its own end has not ended well, as its images are dropped unwritten;
+    // nor has a process that ends without it.
+    rollback_journal();
     static const bool at_exit = std::atexit(rollback_journal) == 0;
     (void)at_exit;
     release_locks();

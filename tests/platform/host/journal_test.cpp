@@ -1,5 +1,5 @@
-// The journal inside the test process: a disk whose journal the other journals of the run
-// cannot be made to name is not changed until they can.
+// The journal inside the test process: a machine started again without its end, and a disk
+// whose journal the other journals of the run cannot be made to name.
 #include "tests/support/dos_calls.h"
 #include "tests/support/files.h"
 #include "tests/support/test_pc.h"
@@ -33,6 +33,20 @@ TEST(Journal, ADiskTheOtherJournalsCannotNameIsNotChanged) {
         EXPECT_NE(disks.find(dir / "c\n"), std::string::npos) << journal << ": " << disks;
         EXPECT_NE(disks.find(dir / "d\n"), std::string::npos) << journal << ": " << disks;
     }
+}
+
+// A machine started again in the same process has not ended well: what it wrote is put back,
+// as its images are dropped unwritten.
+TEST(Journal, AMachineStartedAgainWithoutItsEndIsRolledBack) {
+    test::temp_dir dir;
+    test::write_file(dir / "c/OLD.DAT", "old");
+    test::start_pc({"--fixed", "C:" + dir / "c"});
+    ASSERT_EQ(test::dos_write_new("C:\\OLD.DAT", "new"), 0);
+    ASSERT_EQ(test::dos_write_new("C:\\NEW.DAT", "new"), 0);
+    test::start_pc({"--fixed", "C:" + dir / "c"});
+    EXPECT_EQ(test::list_dir(dir / "c"), std::vector<std::string>{"OLD.DAT"});
+    EXPECT_EQ(test::read_file(dir / "c/OLD.DAT"), "old");
+    EXPECT_EQ(test::list_dir(dir.path()), std::vector<std::string>{"c"});
 }
 
 } // namespace
