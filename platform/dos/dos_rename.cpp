@@ -43,6 +43,10 @@ bool dos_rename(const char *from, const char *to, std::uint16_t *ax) {
             change_target target;
             if (attempt stop; !find_target(new_name.path, drive, target, stop)) return stop;
             if (target.entry.exists) return failure(error_access_denied);
+            // A file moved into another directory takes a new entry there; within its own, its
+            // entry only changes its name.
+            if (target.parent != source.parent && disk_root_full(target.disk, target.parent))
+                return failure(error_access_denied);
             if (!directory_writable(source.disk, source.parent) ||
                 !directory_writable(target.disk, target.parent))
                 return failure(error_access_denied);

@@ -184,6 +184,28 @@ TEST_F(ImageDisk, AFullRootDirectoryTakesNoNewName) {
     EXPECT_EQ(files.at("F7"), "replaced");
 }
 
+// A rename into a full root directory brings a name new to it, as a create does; one within
+// the root or out of it takes no new entry there.
+TEST_F(ImageDisk, AFullRootDirectoryTakesNoRenamedFileFromElsewhere) {
+    for (int i = 0; i < 111; ++i) test::write_file(dir / ("full/F" + std::to_string(i)), "x");
+    test::write_file(dir / "full/SUB/MOVE.TXT", "move");
+    const std::string full = dir / "full.img";
+    test::pack_image(full, dir / "full", 360);
+    test::start_pc({"--floppy", "A:" + full, "--keys", ""});
+    std::uint16_t ax = 0;
+    EXPECT_FALSE(pc::dos_rename("A:\\SUB\\MOVE.TXT", "A:\\MOVE.TXT", &ax));
+    EXPECT_EQ(ax, 5);
+    EXPECT_TRUE(pc::dos_rename("A:\\F1", "A:\\G1", &ax)) << ax;
+    EXPECT_TRUE(pc::dos_rename("A:\\F2", "A:\\SUB\\F2", &ax)) << ax;
+    EXPECT_EQ(pc::end_images(), "");
+    EXPECT_EQ(test::image_check(full), "");
+    const auto files = test::image_snapshot(full);
+    EXPECT_EQ(files.at("SUB/MOVE.TXT"), "move");
+    EXPECT_EQ(files.at("G1"), "x");
+    EXPECT_EQ(files.at("SUB/F2"), "x");
+    EXPECT_EQ(files.count("F1") + files.count("F2") + files.count("MOVE.TXT"), 0u);
+}
+
 // A directory of a 360K floppy takes 32 names a cluster. On a full image, files of no bytes
 // still fit DOS's count of clusters, but the directory cannot grow: the image cannot take
 // them, stays as it was, and the changed disk is kept beside it.
