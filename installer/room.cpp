@@ -78,11 +78,6 @@ void plan_unread(room_plan *plan, const char *directory, pc::far_ptr list, int a
     }
 }
 
-void plan_delete(room_plan *plan, const char *directory, const char *name) {
-    if (!plan->known) return;
-    plan->taken -= taken_by(*plan, directory, name);
-}
-
 std::int32_t kilobytes_short(const room_plan &plan) {
     if (!plan.known || plan.peak <= plan.free) return 0;
     return (plan.peak - plan.free + 1023) / 1024;

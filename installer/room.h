@@ -29,8 +29,6 @@ void plan_entries(room_plan *plan, const char *directory, pc::far_ptr list, int 
 // Entries a to b of a list not read yet: their lengths taken from the files in source.
 void plan_unread(room_plan *plan, const char *directory, pc::far_ptr list, int a, int b,
                  const char *source);
-// A file deleted: its clusters come back.
-void plan_delete(room_plan *plan, const char *directory, const char *name);
 
 // The kilobytes the disk lacks for the plan, 0 when it fits or its room is not known.
 std::int32_t kilobytes_short(const room_plan &plan);

@@ -80,7 +80,8 @@ struct find_data {
 };
 // 4Eh: the first file matching path (wildcards * and ? in its last name) and CX attributes
 // (10h adds directories); names are taken in alphabetical order. Fails with 2 when nothing
-// matches, 3 for a directory that is not there.
+// matches, 3 for a directory that is not there. Served as DOS serves it; the installer does
+// not use it yet.
 bool dos_find_first(const char *path, std::uint16_t attributes, find_data *dta, std::uint16_t *ax);
 // 56h: renames a file within its drive, into another directory of it if asked; fails with 5
 // when the new name exists already (DOS's rename does not replace), for a read-only file and
