@@ -56,7 +56,7 @@ bool overwrite(int group) {
     const int first = groups[group].first;
     const int last = groups[group].last;
     const bool ok = write(file_list2, first, last, game_root, copy_scenario2);
-    disk_writes.replaced[group] = replaced_by_pass(ok, last - first + 1);
+    disk_writes.replaced[group] = ok ? last - first + 1 : replaced_by_failed_pass();
     return ok;
 }
 
@@ -89,7 +89,7 @@ bool keep_set1(const char *enter_label) {
     if (!room_for(plan, install_disk_name, enter_label)) return false;
     if (!begin_save(ss1_directory, copy_scenario1)) return false;
     if (!write(file_list1, 2, set_files, ss1_directory, copy_scenario1)) {
-        remove_written(ss1_directory, 2, replaced_by_pass(false, 0));
+        remove_written(ss1_directory, 2, replaced_by_failed_pass());
         return false;
     }
     if (!write(file_list1, 1, 1, ss1_directory, copy_scenario1)) {

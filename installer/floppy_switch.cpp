@@ -40,7 +40,7 @@ bool put_on(int group, std::int16_t copy_type) {
     const int first = groups[group].first;
     const int last = groups[group].last;
     const bool ok = write(file_list1, first, last, game_root, copy_type);
-    disk_writes.replaced[group] = replaced_by_pass(ok, last - first + 1);
+    disk_writes.replaced[group] = ok ? last - first + 1 : replaced_by_failed_pass();
     return ok;
 }
 

@@ -79,7 +79,7 @@ void hard_install(bool from_floppy) {
     if (!game_holds_set1()) return;
     if (!begin_save(ss1_path, copy_scenario1)) return;
     if (!write(file_list1, 2, 17, ss1_path, copy_scenario1)) // 7
-        return remove_written(ss1_path, 2, replaced_by_pass(false, 0));
+        return remove_written(ss1_path, 2, replaced_by_failed_pass());
     if (!read(file_list2, 1, 17, set2_from, &buffer2, copy_scenario2)) return take_back(); // 8
     if (!write(file_list2, 1, 17, ss2_path, copy_scenario2)) return take_back();           // 10
     // 7, the mark: taken back too, as a rename given up on may have left it whole under its name.
@@ -87,7 +87,7 @@ void hard_install(bool from_floppy) {
         return remove_written(ss1_path, 1, set_files);
     // From here on SS1 and SS2 hold their sets whole and the mark says so.
     if (!write(file_list2, 1, 17, belkora_path, copy_scenario2)) // 9
-        return put_back_set1(replaced_by_pass(false, 0));
+        return put_back_set1(replaced_by_failed_pass());
     // Set 2 is all in the game directory: a failure with the update files puts all of set 1
     // back, since a switch would never bring the update files.
     if (!read(fix_list, 1, 3, updates_from, &buffer3, copy_update_files)) // 11

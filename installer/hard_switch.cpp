@@ -56,8 +56,8 @@ void hard_switch() {
     if (!room_for_switch(kept_in)) return;
     if (!keep_top_scores(kept_in, in_use)) return; // 4.2, 5.2
     if (!write(file_list1, 1, 17, belkora_path, put_in))
-        return put_back_in_use(kept_in, in_use, replaced_by_pass(false, 0)); // 6
-    finish(finished_hard_switch);                                            // 7
+        return put_back_in_use(kept_in, in_use, replaced_by_failed_pass()); // 6
+    finish(finished_hard_switch);                                           // 7
 }
 
 } // namespace kzp

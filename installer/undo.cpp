@@ -40,8 +40,7 @@ void remove_written(const char *directory, int first, int files) {
     }
 }
 
-int replaced_by_pass(bool ok, int count) {
-    if (ok) return count;
+int replaced_by_failed_pass() {
     return files_written + (failed_replaced ? 1 : 0);
 }
 

@@ -9,10 +9,10 @@
 
 namespace kzp {
 
-// The files a write pass replaced, from the first of its run on: all count of them when it
-// went through (ok), else those it wrote whole and the one that failed if it lost its old
-// bytes. Known from the pass, never from what the disk holds afterwards.
-int replaced_by_pass(bool ok, int count);
+// The files a write pass that failed replaced, from the first of its run on: those it wrote
+// whole and the one that failed if it lost its old bytes (one that went through replaced all
+// of its run). Known from the pass, never from what the disk holds afterwards.
+int replaced_by_failed_pass();
 
 // A run cut off between taking away a mark and giving the new one its name leaves the new one
 // whole under its temporary name (see mark_temp_name): it is given its name now, so that the
