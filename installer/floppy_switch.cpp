@@ -4,7 +4,7 @@
 //
 // The other set is read before the top scores are kept, so that they are never kept when
 // they are the other set's own (see keep_top_scores); the headings of the writes onto the
-// game disks name the set disk_writes.
+// game disks name the set written.
 //
 // Before the first write onto each disk the room it needs is worked out. A write onto a game
 // disk that fails puts the set in use back on the disks already written over: its group 1 is

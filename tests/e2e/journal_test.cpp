@@ -172,7 +172,7 @@ std::vector<int> accesses_of_good_run(const world &w, const std::string &trace) 
 }
 
 // A kill at a disk access (as a power cut) is rolled back by the next run before the installer
-// starts; then the operation goes through. KZP_EVERY_KILL=1 tries every access (make kills).
+// starts; then the operation goes through. KZP_EVERY_KILL=1 tries every access (make faults).
 TEST_P(Journal, AKillAtADiskAccessIsRolledBackByTheNextRun) {
     test::temp_dir dir;
     std::vector<int> points;
