@@ -7,12 +7,10 @@
 #include "platform/host/host_dir.h"
 #include "platform/pc.h"
 
-#include "platform/dos/dos_names.h"
 
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
-#include <dirent.h>
 #include <sys/stat.h>
 
 namespace pc {
@@ -231,13 +229,9 @@ std::int64_t disk_clusters(const disk_state *disk) {
     return disk->clusters;
 }
 
-bool disk_root_full(const disk_state *disk, const std::string &dir) {
+bool disk_root_full(disk_state *disk, const std::string &dir) {
     if (disk->root_names < 0 || dir != disk->root) return false;
-    DIR *d = opendir(dir.c_str());
-    if (d == nullptr) return false;
-    std::int64_t names = 0;
-    while (const dirent *e = readdir(d)) names += valid_dos_name(e->d_name) ? 1 : 0;
-    closedir(d);
+    const auto names = static_cast<std::int64_t>(host_names(disk->tree, dir).size());
     return names >= disk->root_names;
 }
 

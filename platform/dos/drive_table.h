@@ -52,7 +52,7 @@ std::int64_t disk_free_clusters(const disk_state *disk); // or -1 where the host
 std::int64_t disk_clusters(const disk_state *disk);      // a floppy image's, else -1
 // True when dir is the root of a floppy image whose root directory holds all the names it can,
 // as a FAT root directory of a fixed size does.
-bool disk_root_full(const disk_state *disk, const std::string &dir);
+bool disk_root_full(disk_state *disk, const std::string &dir);
 // The size a file of size bytes may grow to on the disk: the clusters it holds and every free
 // one; -1 where the host limits the disk.
 std::int64_t disk_room_for(const disk_state *disk, std::int64_t size);
