@@ -4,6 +4,7 @@
 #include "platform/machine/dosbox_conf.h"
 #include "platform/dos/dos_names.h"
 #include "platform/machine/numbers.h"
+#include "platform/machine/option_values.h"
 
 #include <algorithm>
 #include <array>
@@ -127,13 +128,6 @@ std::string expand_home(const std::string &path, std::string_view home) {
     return path;
 }
 
-drive_config *find(dosbox_drives &drives, char letter) {
-    for (auto *list : {&drives.floppies, &drives.fixed})
-        for (drive_config &d : *list)
-            if (d.letter == letter) return &d;
-    return nullptr;
-}
-
 void remove_drive(dosbox_drives &drives, char letter) {
     for (auto *list : {&drives.floppies, &drives.fixed})
         for (auto it = list->begin(); it != list->end(); ++it)
@@ -161,7 +155,7 @@ verdict floppy_images(const mount_line &m, char letter, std::string_view home,
         if (!S_ISREG(st.st_mode)) return refuse("not an image file: " + path);
         drive.disks.push_back(disk_config{path, m.read_only});
     }
-    if (find(drives, letter) != nullptr)
+    if (find_drive(drives.floppies, drives.fixed, letter) != nullptr)
         return skip(std::string("drive ") + letter + ": is mounted already");
     drives.floppies.push_back(drive);
     return {};
@@ -209,7 +203,7 @@ verdict mount(const mount_line &m, std::string_view home, dosbox_drives &drives)
         free_bytes = static_cast<std::int64_t>(n) * (floppy ? 1024 : 1024 * 1024);
     }
     // DOSBox refuses to mount a letter twice and keeps the first.
-    if (find(drives, letter) != nullptr)
+    if (find_drive(drives.floppies, drives.fixed, letter) != nullptr)
         return skip(std::string("drive ") + letter + ": is mounted already");
     drive_config drive;
     drive.letter = letter;
@@ -262,7 +256,7 @@ void note_gap(std::string_view file, dosbox_drives &drives) {
     char last = 'B';
     for (const drive_config &d : drives.fixed) last = d.letter > last ? d.letter : last;
     for (char l = 'C'; l < last; ++l)
-        if (find(drives, l) == nullptr) {
+        if (find_drive(drives.floppies, drives.fixed, l) == nullptr) {
             drives.notes.push_back(
                 std::string(option) + std::string(file) + ": there is no drive " + l +
                 ":, so a drive scan stops there and does not see the " + "drives after it");
@@ -334,7 +328,7 @@ bool read_dosbox_text(std::string_view file, std::string_view text, std::string_
             where.line = number;
         }
     }
-    if (where.drive != 0 && find(drives, where.drive) != nullptr) {
+    if (where.drive != 0 && find_drive(drives.floppies, drives.fixed, where.drive) != nullptr) {
         drives.cd = std::string(1, where.drive) + ":\\" +
                     where.cwd[static_cast<std::size_t>(where.drive - 'A')];
         drives.cd_from = std::string(option) + std::string(file) + ":" + std::to_string(where.line);

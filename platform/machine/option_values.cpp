@@ -52,8 +52,9 @@ bool parse_size(std::string_view text, bool allow_m, std::uint64_t &bytes) {
     return true;
 }
 
-drive_config *find_drive(machine_config &config, char letter) {
-    for (auto *list : {&config.floppies, &config.fixed})
+drive_config *find_drive(std::vector<drive_config> &floppies, std::vector<drive_config> &fixed,
+                         char letter) {
+    for (auto *list : {&floppies, &fixed})
         for (drive_config &d : *list)
             if (d.letter == letter) return &d;
     return nullptr;
@@ -173,7 +174,7 @@ disk_config *find_disk(machine_config &config, std::string_view option, std::str
         option_error(message, option, "expected L:N, got " + std::string(spec));
         return nullptr;
     }
-    drive_config *drive = find_drive(config, letter);
+    drive_config *drive = find_drive(config.floppies, config.fixed, letter);
     if (drive == nullptr) {
         option_error(message, option, std::string("no drive ") + letter + ": was given");
         return nullptr;

@@ -16,7 +16,9 @@ bool option_error(std::string &message, std::string_view option, std::string_vie
 bool split_drive(std::string_view text, char &letter, std::string_view &rest);
 // A number of bytes, with the suffix K (and M when allow_m).
 bool parse_size(std::string_view text, bool allow_m, std::uint64_t &bytes);
-drive_config *find_drive(machine_config &config, char letter);
+// The drive of that letter among the floppy and fixed drives of options or a configuration.
+drive_config *find_drive(std::vector<drive_config> &floppies, std::vector<drive_config> &fixed,
+                         char letter);
 // Disk N of drive L, from "L:N"; nullptr with a message naming option when there is none.
 disk_config *find_disk(machine_config &config, std::string_view option, std::string_view spec,
                        std::string &message);

@@ -192,7 +192,7 @@ int take_drive(const std::string &arg, const std::string &value, bool floppy,
         return refuse(message, arg + ": floppy drives are A: and B:, not " + letter + ":");
     if (!floppy && letter < 'C')
         return refuse(message, arg + ": fixed disks are C: and on, not " + letter + ":");
-    if (find_drive(config, letter) != nullptr)
+    if (find_drive(config.floppies, config.fixed, letter) != nullptr)
         return refuse(message, arg + ": drive " + letter + ": is given twice");
     drive_config drive;
     drive.letter = letter;
