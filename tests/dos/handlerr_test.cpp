@@ -236,20 +236,8 @@ const test::expected_box drive_not_ready = {
         " Esc-Abort scenario installation  F1-Possible causes   ◄─┘Retry",
     }};
 
-// The waiting notice, held on the screen: frame at columns 25 to 54, rows 9 to 14.
-const test::expected_box waiting_notice = {25,
-                                           9,
-                                           30,
-                                           6,
-                                           {
-                                               "",
-                                               "  Please wait while DOS",
-                                               "  recovers from this error.",
-                                               "",
-                                           }};
-
 testing::AssertionResult shows_waiting_notice(const std::vector<std::string> &screen) {
-    return test::box_is(screen, "Please wait while DOS", waiting_notice);
+    return test::box_is(screen, "Please wait while DOS", test::waiting_notice);
 }
 
 TEST_F(DiskErrorDialog, EmptyDriveAnsweredWithRetryOnceTheDiskIsIn) {

@@ -37,6 +37,11 @@ struct expected_box {
     std::vector<std::string> inside;
 };
 
+// The notice shown while DOS recovers from a disk error, held on the screen: frame at columns
+// 25 to 54, rows 9 to 14.
+inline const expected_box waiting_notice = {
+    25, 9, 30, 6, {"", "  Please wait while DOS", "  recovers from this error.", ""}};
+
 // Whether the box holding text is the one expected, with its shadow, and with nothing else on
 // the screen unless others may be there too.
 enum class others { none, allowed };

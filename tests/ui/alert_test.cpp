@@ -73,22 +73,11 @@ TEST(Alert, TheDiskErrorAlertWithAllThreeChoices) {
     EXPECT_ATTRS(attrs);
 }
 
-const test::expected_box waiting_notice = {25,
-                                           9,
-                                           30,
-                                           6,
-                                           {
-                                               "",
-                                               "  Please wait while DOS",
-                                               "  recovers from this error.",
-                                               "",
-                                           }};
-
 TEST(Alert, AHeldNoticeStaysInTheCallersRecord) {
     ui_test::start_screen(); // no keys: the notice must not wait for one
     kzp::box_record held = {};
     EXPECT_EQ(kzp::alert(please_wait, &held), kzp::alert_refused);
-    EXPECT_TRUE(test::box_is(test::screen_text(), "Please wait", waiting_notice));
+    EXPECT_TRUE(test::box_is(test::screen_text(), "Please wait", test::waiting_notice));
     EXPECT_EQ(held.x, 25);
     EXPECT_EQ(held.y, 9);
     EXPECT_EQ(held.width, 31);
