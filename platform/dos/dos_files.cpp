@@ -152,14 +152,8 @@ bool dos_open(const char *path, std::uint8_t access, std::uint16_t *ax) {
 
 bool dos_create(const char *path, std::uint16_t attributes, std::uint16_t *ax) {
     enter_service();
-    located l = locate(path);
-    if (l.error != 0) return (*ax = l.error), false;
-    const int drive = l.path.drive;
-    return serve(
-        disk_op::create, l.path.text(), drive, true, ax,
-        [&]() -> attempt {
-            change_target t;
-            if (attempt stop; !find_target(l.path, drive, t, stop)) return stop;
+    return serve_change(
+        disk_op::create, path, ax, [&](const dos_path &dos, change_target &t) -> attempt {
             disk_state *disk = t.disk;
             const std::string &parent = t.parent;
             const host_entry &entry = t.entry;
@@ -182,8 +176,8 @@ bool dos_create(const char *path, std::uint16_t attributes, std::uint16_t *ax) {
             file_handle &h = handles[static_cast<std::size_t>(slot)];
             h = file_handle{};
             h.used = true;
-            h.dos_path = l.path.text();
-            h.drive = drive;
+            h.dos_path = dos.text();
+            h.drive = dos.drive;
             h.disk = disk;
             h.fd = fd;
             h.created = true;
@@ -194,8 +188,7 @@ bool dos_create(const char *path, std::uint16_t attributes, std::uint16_t *ax) {
             h.temp_path = temp;
             h.attributes = attributes;
             return success(static_cast<std::uint16_t>(slot));
-        },
-        path_ignored);
+        });
 }
 
 bool dos_close(std::uint16_t handle, std::uint16_t *ax) {
@@ -347,55 +340,41 @@ bool dos_seek(std::uint16_t handle, std::uint8_t method, std::int32_t offset,
 
 bool dos_delete(const char *path, std::uint16_t *ax) {
     enter_service();
-    located l = locate(path);
-    if (l.error != 0) return (*ax = l.error), false;
-    const int drive = l.path.drive;
-    return serve(
-        disk_op::remove, l.path.text(), drive, true, ax,
-        [&]() -> attempt {
-            change_target t;
-            if (attempt stop; !find_target(l.path, drive, t, stop)) return stop;
-            disk_state *disk = t.disk;
-            const std::string &parent = t.parent;
-            const host_entry &entry = t.entry;
-            if (!entry.exists) return failure(error_file_not_found);
-            if (S_ISDIR(entry.st.st_mode) || !owner_writable(entry.st))
-                return failure(error_access_denied);
-            if (!directory_writable(disk, parent)) return failure(error_access_denied);
-            if (!journal_remove(disk_root(disk), entry.path))
-                return critical_error(critical_write_fault);
-            if (unlink(entry.path.c_str()) != 0) return host_error(errno, true);
-            note_host_change(host_change::gone, entry.path);
-            disk_resize(disk, entry.st.st_size, 0);
-            return success(0);
-        },
-        path_ignored);
+    const auto change = [](const dos_path &, change_target &t) -> attempt {
+        disk_state *disk = t.disk;
+        const std::string &parent = t.parent;
+        const host_entry &entry = t.entry;
+        if (!entry.exists) return failure(error_file_not_found);
+        if (S_ISDIR(entry.st.st_mode) || !owner_writable(entry.st))
+            return failure(error_access_denied);
+        if (!directory_writable(disk, parent)) return failure(error_access_denied);
+        if (!journal_remove(disk_root(disk), entry.path))
+            return critical_error(critical_write_fault);
+        if (unlink(entry.path.c_str()) != 0) return host_error(errno, true);
+        note_host_change(host_change::gone, entry.path);
+        disk_resize(disk, entry.st.st_size, 0);
+        return success(0);
+    };
+    return serve_change(disk_op::remove, path, ax, change);
 }
 
 bool dos_mkdir(const char *path, std::uint16_t *ax) {
     enter_service();
-    located l = locate(path);
-    if (l.error != 0) return (*ax = l.error), false;
-    const int drive = l.path.drive;
-    return serve(
-        disk_op::mkdir, l.path.text(), drive, true, ax,
-        [&]() -> attempt {
-            change_target t;
-            if (attempt stop; !find_target(l.path, drive, t, stop)) return stop;
-            if (!directory_writable(t.disk, t.parent)) return failure(error_access_denied);
-            if (t.entry.exists) return failure(error_access_denied);
-            // A directory takes a cluster of a floppy image, as of any DOS disk.
-            const bool image = disk_clusters(t.disk) >= 0;
-            if (image && disk_free_clusters(t.disk) == 0) return failure(error_access_denied);
-            if (disk_root_full(t.disk, t.parent)) return failure(error_access_denied);
-            if (!journal_mkdir(disk_root(t.disk), t.entry.path))
-                return critical_error(critical_write_fault);
-            if (::mkdir(t.entry.path.c_str(), 0777) != 0) return host_error(errno, true);
-            if (image) disk_resize(t.disk, 0, 1);
-            note_host_change(host_change::made, t.entry.path);
-            return success(0);
-        },
-        path_ignored);
+    const auto change = [](const dos_path &, change_target &t) -> attempt {
+        if (!directory_writable(t.disk, t.parent)) return failure(error_access_denied);
+        if (t.entry.exists) return failure(error_access_denied);
+        // A directory takes a cluster of a floppy image, as of any DOS disk.
+        const bool image = disk_clusters(t.disk) >= 0;
+        if (image && disk_free_clusters(t.disk) == 0) return failure(error_access_denied);
+        if (disk_root_full(t.disk, t.parent)) return failure(error_access_denied);
+        if (!journal_mkdir(disk_root(t.disk), t.entry.path))
+            return critical_error(critical_write_fault);
+        if (::mkdir(t.entry.path.c_str(), 0777) != 0) return host_error(errno, true);
+        if (image) disk_resize(t.disk, 0, 1);
+        note_host_change(host_change::made, t.entry.path);
+        return success(0);
+    };
+    return serve_change(disk_op::mkdir, path, ax, change);
 }
 
 void discard_open_files() {

@@ -122,4 +122,20 @@ struct change_target {
 // outcome in stop, when the service cannot go on.
 bool find_target(const dos_path &path, int drive, change_target &t, attempt &stop);
 
+// A service that changes the disk at one path: the path located, served as op, and change
+// given the path and what find_target found for it once those checks have passed.
+template <class Change>
+bool serve_change(disk_op op, const char *path, std::uint16_t *ax, Change change) {
+    const located l = locate(path);
+    if (l.error != 0) return (*ax = l.error), false;
+    return serve(
+        op, l.path.text(), l.path.drive, true, ax,
+        [&]() -> attempt {
+            change_target t;
+            if (attempt stop; !find_target(l.path, l.path.drive, t, stop)) return stop;
+            return change(l.path, t);
+        },
+        path_ignored);
+}
+
 } // namespace pc
