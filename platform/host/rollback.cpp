@@ -2,11 +2,11 @@
 // change, so a refusal leaves the disks and the journal as they were; the undo itself can be
 // cut and done again, since each step it takes is one a second pass finds done.
 #include "platform/host/journal_files.h"
+#include "platform/host/text_file.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <dirent.h>
-#include <fstream>
 #include <map>
 #include <set>
 #include <sys/stat.h>
@@ -183,11 +183,11 @@ void remove_journal(const std::string &dir) {
 }
 
 bool read_lines(const std::string &path, std::vector<std::string> &lines) {
-    std::ifstream in(path);
-    if (!in) return false;
-    std::string line;
-    while (std::getline(in, line))
-        if (!in.eof()) lines.push_back(line); // a last line without its newline is unfinished
+    std::string text;
+    if (!read_text_file(path, text)) return false;
+    std::vector<std::string_view> found = text_lines(text);
+    if (!text.empty() && text.back() != '\n') found.pop_back(); // unfinished: cut by the end
+    lines.insert(lines.end(), found.begin(), found.end());
     return true;
 }
 

@@ -3,14 +3,13 @@
 // file is the emulator's own business and is passed over.
 #include "platform/machine/dosbox_conf.h"
 #include "platform/dos/dos_names.h"
+#include "platform/host/text_file.h"
 #include "platform/machine/numbers.h"
 #include "platform/machine/option_values.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <sys/stat.h>
 #include <utility>
 
@@ -279,11 +278,11 @@ std::vector<std::string> dosbox_conf_places(std::string_view xdg_config_home,
 
 bool read_dosbox_text(std::string_view file, std::string_view text, std::string_view home,
                       dosbox_drives &drives, std::string &message) {
-    std::istringstream in{std::string(text)};
-    std::string raw;
     bool in_autoexec = false;
     place where;
-    for (int number = 1; std::getline(in, raw); ++number) {
+    int number = 0;
+    for (const std::string_view raw : text_lines(text)) {
+        ++number;
         std::string_view line = trim(raw);
         if (!line.empty() && line.front() == '[') {
             const auto close = line.find(']');
@@ -365,17 +364,14 @@ bool read_dosbox_conf(const std::string &file, dosbox_drives &drives, std::strin
         message = std::string(option) + "a directory, not a configuration file: " + path;
         return false;
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        message = std::string(option) + "cannot read " + path;
-        return false;
-    }
     // A configuration is a few kilobytes; a bound keeps a device or a wrong file from being
     // read without end.
     constexpr std::size_t most = 1 << 20;
-    std::string text(most + 1, '\0');
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<std::size_t>(in.gcount()));
+    std::string text;
+    if (!read_text_file(path, text, most)) {
+        message = std::string(option) + "cannot read " + path;
+        return false;
+    }
     if (text.size() > most) {
         message = std::string(option) + "larger than 1M, not a configuration file: " + path;
         return false;

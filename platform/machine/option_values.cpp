@@ -3,9 +3,9 @@
 #include "platform/machine/option_values.h"
 #include "platform/backends/key_events.h"
 #include "platform/dos/dos_names.h"
+#include "platform/host/text_file.h"
 #include "platform/machine/numbers.h"
 
-#include <fstream>
 #include <sys/stat.h>
 #include <utility>
 
@@ -153,14 +153,11 @@ bool regular_file(const std::string &path) {
 
 bool read_keys_file(const std::string &path, std::vector<std::string> &events,
                     std::string &message) {
-    std::ifstream in(path);
-    if (!in) return option_error(message, "--keys-file", "cannot read " + path);
-    std::string line;
-    while (std::getline(in, line)) {
-        const auto hash = line.find('#');
-        if (hash != std::string::npos) line.erase(hash);
-        add_events(line, events);
-    }
+    std::string text;
+    if (!read_text_file(path, text))
+        return option_error(message, "--keys-file", "cannot read " + path);
+    for (std::string_view line : text_lines(text))
+        add_events(line.substr(0, line.find('#')), events);
     return true;
 }
 
