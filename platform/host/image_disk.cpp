@@ -6,6 +6,7 @@
 // clean, is dropped and the image stays as it was.
 #include "platform/host/image_disk.h"
 #include "platform/dos/dos_names.h"
+#include "platform/host/file_io.h"
 #include "platform/host/image_format.h"
 #include "platform/host/journal.h"
 #include "platform/host/tools.h"
@@ -51,36 +52,14 @@ std::vector<image_state> images; // every image of the run, by number
 
 constexpr off_t max_image_bytes = 4 * 1024 * 1024; // more than the largest floppy
 
-// Reads or writes all of bytes through fd, as far as the host lets it.
-template <class Io, class Byte> bool whole(int fd, Byte *bytes, std::size_t size, Io io) {
-    std::size_t done = 0;
-    while (done < size) {
-        const ssize_t n = io(fd, bytes + done, size - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 bool read_whole(const std::string &path, std::vector<std::uint8_t> &bytes) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
     struct stat st {};
     bool ok = fstat(fd, &st) == 0 && st.st_size <= max_image_bytes;
     if (ok) bytes.resize(static_cast<std::size_t>(st.st_size));
-    ok = ok && whole(fd, bytes.data(), bytes.size(), ::read);
+    ok = ok && read_all(fd, bytes.data(), bytes.size());
     close(fd);
-    return ok;
-}
-
-// A new file with the bytes and the permission bits of mode.
-bool write_new(const std::string &path, const std::vector<std::uint8_t> &bytes, mode_t mode) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0) return false;
-    bool ok = whole(fd, bytes.data(), bytes.size(), ::write);
-    ok = fchmod(fd, mode & 07777) == 0 && ok;
-    ok = close(fd) == 0 && ok;
     return ok;
 }
 
@@ -228,14 +207,8 @@ bool replace_image(const std::string &copy, const std::string &image) {
 // Applies the changes since the image was last written to a copy of it, checks the copy,
 // and puts it in the image's place.
 bool write_back(image_state &image, const disk_files &now, std::string &reason) {
-    std::vector<std::uint8_t> bytes;
-    struct stat st {};
-    if (stat(image.path.c_str(), &st) != 0 || !read_whole(image.path, bytes)) {
-        reason = "cannot read it again: " + std::string(std::strerror(errno));
-        return false;
-    }
     const std::string copy = image.work + ".new";
-    if (!write_new(copy, bytes, st.st_mode)) {
+    if (!copy_file(image.path, copy)) {
         reason = "cannot write a copy beside it: " + std::string(std::strerror(errno));
         unlink(copy.c_str());
         return false;

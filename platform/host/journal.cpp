@@ -5,6 +5,7 @@
 // the journal and its note appended before the change is made, and a journalling file system
 // (ext4 and the like) commits those no later than the rename or unlink that follows them.
 #include "platform/host/journal.h"
+#include "platform/host/file_io.h"
 #include "platform/host/journal_files.h"
 
 #include <algorithm>
@@ -44,45 +45,6 @@ struct journal_state {
 
 journal_state journal;
 
-bool write_all(int fd, const std::string &text) {
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-bool copy_file(const std::string &from, const std::string &to) {
-    const int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
-    if (in < 0) return false;
-    const int out = open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    bool ok = out >= 0;
-    char buffer[65536];
-    while (ok) {
-        const ssize_t n = read(in, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            ok = n == 0;
-            break;
-        }
-        const ssize_t w = write(out, buffer, static_cast<std::size_t>(n));
-        ok = w == n;
-    }
-    struct stat st {};
-    if (ok && fstat(in, &st) == 0) {
-        const timespec times[2] = {st.st_atim, st.st_mtim};
-        futimens(out, times);
-        fchmod(out, st.st_mode & 07777);
-    }
-    if (out >= 0) ok = fsync(out) == 0 && ok; // a copy is no link: its bytes must be there
-    if (out >= 0) close(out);
-    close(in);
-    return ok;
-}
-
 std::string disk_list() {
     std::string text = journal.run + "\n";
     for (const open_journal &j : journal.open) text += j.root + "\n";
@@ -97,7 +59,7 @@ bool write_disk_lists() {
         const std::string temp = it->dir + "/disks.new";
         const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
         if (fd < 0) return false;
-        const bool written = write_all(fd, text);
+        const bool written = write_all(fd, text.data(), text.size());
         close(fd);
         if (!written || std::rename(temp.c_str(), (it->dir + "/disks").c_str()) != 0) {
             unlink(temp.c_str());
@@ -188,7 +150,7 @@ bool note(const std::string &root, const std::string &host_path, const std::stri
         if (saved[0] == 'c') lines += "N\t" + host_state(j->dir + "/" + saved) + "\t" + path + "\n";
     }
     lines += "N\t" + will_be + "\t" + path + "\n";
-    if (!write_all(j->log, lines)) return false;
+    if (!write_all(j->log, lines.data(), lines.size())) return false;
     j->kept.insert(path);
     return true;
 }

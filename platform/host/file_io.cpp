@@ -1,0 +1,60 @@
+#include "platform/host/file_io.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace pc {
+
+namespace {
+
+template <class Io, class Byte> bool whole(int fd, Byte *bytes, std::size_t size, Io io) {
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t n = io(fd, bytes + done, size - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+} // namespace
+
+bool read_all(int fd, void *data, std::size_t size) {
+    return whole(fd, static_cast<char *>(data), size, ::read);
+}
+
+bool write_all(int fd, const void *data, std::size_t size) {
+    return whole(fd, static_cast<const char *>(data), size, ::write);
+}
+
+bool copy_file(const std::string &from, const std::string &to) {
+    const int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) return false;
+    const int out = open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    bool ok = out >= 0;
+    char buffer[65536];
+    while (ok) {
+        const ssize_t n = read(in, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        ok = write_all(out, buffer, static_cast<std::size_t>(n));
+    }
+    struct stat st {};
+    if (ok && fstat(in, &st) == 0) {
+        const timespec times[2] = {st.st_atim, st.st_mtim};
+        futimens(out, times);
+        ok = fchmod(out, st.st_mode & 07777) == 0;
+    }
+    if (out >= 0) ok = fsync(out) == 0 && ok;
+    if (out >= 0) ok = close(out) == 0 && ok;
+    close(in);
+    return ok;
+}
+
+} // namespace pc
