@@ -16,7 +16,6 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
-#include <filesystem>
 #include <map>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -146,9 +145,23 @@ bool unpack(image_state &image, const image_layout &layout, const std::vector<st
     return true;
 }
 
+// Removes a file, or a directory with all it holds; a symbolic link goes, not what it names.
 void remove_tree(const std::string &path) {
-    std::error_code ignored;
-    std::filesystem::remove_all(path, ignored);
+    struct stat st {};
+    if (lstat(path.c_str(), &st) != 0) return;
+    if (!S_ISDIR(st.st_mode)) {
+        unlink(path.c_str());
+        return;
+    }
+    std::vector<std::string> names;
+    if (DIR *d = opendir(path.c_str())) {
+        while (const dirent *e = readdir(d))
+            if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
+                names.emplace_back(e->d_name);
+        closedir(d);
+    }
+    for (const std::string &name : names) remove_tree(path + "/" + name);
+    rmdir(path.c_str());
 }
 
 // Removes what killed runs left beside the image: work directories and copies, all named
