@@ -70,9 +70,11 @@ bool disk_written(const game_disk_writes &w, int disk) {
     return false;
 }
 
-bool put_back_disks(const game_disk_writes &w, pc::far_ptr list, std::int16_t copy_type,
-                    const char *abort_label, bool (&left)[file_groups]) {
-    bool done[file_groups] = {};
+namespace {
+
+// The disks written over and not done yet, the one in the drive first.
+bool put_back_rest(const game_disk_writes &w, pc::far_ptr list, std::int16_t copy_type,
+                   const char *abort_label, bool (&done)[file_groups], bool (&left)[file_groups]) {
     bool whole = true;
     for (int pass = 0; pass < 2; ++pass) {
         for (int disk = 0; disk < file_groups; ++disk) {
@@ -86,6 +88,24 @@ bool put_back_disks(const game_disk_writes &w, pc::far_ptr list, std::int16_t co
         }
     }
     return whole;
+}
+
+} // namespace
+
+bool put_back_disks(const game_disk_writes &w, pc::far_ptr list, std::int16_t copy_type,
+                    const char *abort_label, bool (&left)[file_groups]) {
+    bool done[file_groups] = {};
+    return put_back_rest(w, list, copy_type, abort_label, done, left);
+}
+
+bool put_back_left_disks(const game_disk_writes &w, pc::far_ptr list, std::int16_t copy_type,
+                         const char *abort_label, bool (&left)[file_groups]) {
+    bool done[file_groups] = {};
+    for (int disk = 0; disk < file_groups; ++disk) {
+        done[disk] = !left[disk];
+        left[disk] = false;
+    }
+    return put_back_rest(w, list, copy_type, abort_label, done, left);
 }
 
 void name_left_disks(const bool (&left)[file_groups]) {

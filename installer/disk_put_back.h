@@ -25,6 +25,11 @@ bool disk_written(const game_disk_writes &w, int disk);
 bool put_back_disks(const game_disk_writes &w, pc::far_ptr list, std::int16_t copy_type,
                     const char *abort_label, bool (&left)[file_groups]);
 
+// The same for the disks that left marks, asked for again; left then marks those the user
+// leaves once more.
+bool put_back_left_disks(const game_disk_writes &w, pc::far_ptr list, std::int16_t copy_type,
+                         const char *abort_label, bool (&left)[file_groups]);
+
 // The line of install_left that names the disks left: "and Game Disk #3 still holds new
 // scenario files.", "and Game Disks #2 and #3 still hold ...".
 void name_left_disks(const bool (&left)[file_groups]);

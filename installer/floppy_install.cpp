@@ -43,7 +43,7 @@ bool take_rest_of_set1() {
         fresh_dialogs(abort_installation);
         const int disk = disk_of(g);
         while (!game_disk_in_drive(disk))
-            if (alert(group_prompt(disk), leave_disk, nullptr, proceed_install, nullptr) !=
+            if (alert(group_prompt(disk), leave_disk, nullptr, put_back_files, nullptr) !=
                 alert_enter)
                 return false;
         if (!take_set1(g)) return false;
@@ -100,22 +100,36 @@ bool keep_set1(const char *enter_label) {
     return true;
 }
 
-// After a failure from the first game-disk write on: set 1 back onto every disk written over
-// (the one in the drive first, then the others in disk order), and the user told. A disk the
-// user leaves as it is keeps set 2's files; set 1 then goes into "\SS1" so that it is kept
-// somewhere, and the next run, a switch, puts one set on every disk.
-void undo() {
-    begin_undo(abort_installation);
-    bool left[file_groups] = {};
-    if (put_back_disks(disk_writes, file_list1, copy_scenario1, abort_installation, left))
-        return finish(install_undone);
-    if (!take_rest_of_set1()) return finish(install_not_undone);
+// Set 1 whole into "\SS1", the parts not in memory read from their disks first.
+bool keep_set1_aside() {
+    if (!take_rest_of_set1()) return false;
     close_progress();
     fresh_dialogs(abort_installation);
     prompt(variant.program_file, insert_install_disk, nullptr, proceed_install);
-    if (!keep_set1(return_to_dos)) return finish(install_not_undone);
-    name_left_disks(left);
-    finish(install_left);
+    return keep_set1(return_to_dos);
+}
+
+// After a failure from the first game-disk write on: set 1 back onto every disk written over
+// (the one in the drive first, then the others in disk order), and the user told. A disk the
+// user leaves as it is keeps set 2's files; set 1 then goes into "\SS1" so that it is kept
+// somewhere, and the next run, a switch, puts one set on every disk. Part of set 1 is only in
+// memory until one of the two is done, so when "\SS1" cannot take it whole the disks left are
+// asked for again; the run never ends with set 1 in neither place.
+void undo() {
+    begin_undo(abort_installation);
+    bool left[file_groups] = {};
+    bool whole = put_back_disks(disk_writes, file_list1, copy_scenario1, abort_installation, left);
+    while (!whole) {
+        if (keep_set1_aside()) {
+            name_left_disks(left);
+            return finish(install_left);
+        }
+        close_progress();
+        fresh_dialogs(abort_installation);
+        whole =
+            put_back_left_disks(disk_writes, file_list1, copy_scenario1, abort_installation, left);
+    }
+    finish(install_undone);
 }
 
 } // namespace

@@ -266,6 +266,28 @@ TEST_P(FloppyInstall, AReadOnlyMarkerDoesNotHoldTheNoEscapePrompt) {
     EXPECT_EQ(test::check_disks(pc, 1, "", updates::any), "");
 }
 
+// A read-only S3.SSS stops the write on its disk, and the user puts the first game disk in
+// but leaves it as it is, then leaves out the disk of the last group, whose part of set 1 is
+// not read yet: set 1's first group is then only in memory, so the first game disk, still in
+// the drive, gets it back. Every file is as before, and the next run installs again.
+TEST_P(FloppyInstall, SetOneIsNeverLeftOnlyInMemory) {
+    test::temp_dir dir;
+    const test::floppy_pc pc = test::make_floppy_pc(dir.path(), kzp35());
+    const std::string read_only = test::disk_of_group(pc, 2) + "/S3.SSS";
+    test::set_mode(read_only, 0444);
+    const auto before = test::snapshot(dir.path());
+    const test::floppy_run run = test::run_floppy(pc, "Enter " + give_game(0) + " " + give_game(1) +
+                                                          " Esc insert:A:2 Esc Esc Enter");
+    EXPECT_EQ(run.names, (std::vector<std::string>{"start install", prompt(0), prompt(1),
+                                                   "copy error: Disk Full.", prompt(0),
+                                                   prompt(games() - 1), "undone"}));
+    EXPECT_EQ(run.steps[5],
+              prompt(games() - 1) + " [Leave this disk as it is / Put back original files]");
+    test::set_mode(read_only, 0644);
+    EXPECT_EQ(test::tree_changes(before, test::snapshot(dir.path())), "");
+    EXPECT_EQ(test::run_floppy(pc, "Esc").names.front(), "start install");
+}
+
 TEST_P(FloppyInstall, PromptsOfThePutBackSayWhatEnterAndEscapeDo) {
     test::temp_dir dir;
     const test::floppy_pc pc = test::make_floppy_pc(dir.path(), kzp35());
@@ -282,7 +304,7 @@ TEST_P(FloppyInstall, PromptsOfThePutBackSayWhatEnterAndEscapeDo) {
     EXPECT_EQ(run.steps[5], prompt(1) + " [Leave this disk as it is / Put back original files]");
     EXPECT_EQ(run.steps[6], prompt(0) + " [Leave this disk as it is / Put back original files]");
     EXPECT_EQ(run.steps[7],
-              prompt(games() - 1) + " [Leave this disk as it is / Proceed with install]");
+              prompt(games() - 1) + " [Leave this disk as it is / Put back original files]");
     EXPECT_EQ(run.steps[8], "install disk [ / Proceed with install]");
     EXPECT_EQ(run.steps[9], "left [ / Return to DOS]");
 }
