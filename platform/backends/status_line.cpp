@@ -5,6 +5,7 @@
 #include "platform/host/journal.h"
 
 #include <algorithm>
+#include <array>
 
 namespace pc {
 
@@ -66,10 +67,14 @@ std::string keys_text(bool compact) {
     return "Ctrl-N next disk | Ctrl-D " + range_text(0) + " pick, 0 eject | ? = F1";
 }
 
-std::string line_text(std::size_t label_max, bool compact) {
+std::string drives_text(std::size_t label_max) {
     std::string text = drive_text(0, label_max);
     if (b_shown()) text += "  " + drive_text(1, label_max);
-    return text + " | " + keys_text(compact);
+    return text;
+}
+
+std::string line_text(std::size_t label_max, bool compact) {
+    return drives_text(label_max) + " | " + keys_text(compact);
 }
 
 // Puts the next disk that is not an empty slot into the drive, going round after the last.
@@ -91,21 +96,36 @@ void reset_status_line() {
 
 std::string status_line_text(int width) {
     const std::size_t fits = static_cast<std::size_t>(std::max(width, 0));
-    // Where room is short, long labels give way first, then the labels, then the keys' long
-    // names, so that the drives and the keys stay in view.
-    std::string text;
-    // What the start rolled back stands first until the first key, and goes first where
-    // room is short.
-    const std::string notice =
-        status.key_seen || journal_notice().empty() ? std::string() : journal_notice() + " | ";
-    for (const std::string &first : {notice, std::string()}) {
-        for (bool compact : {false, true}) {
-            for (std::size_t max = 32; max >= 3; --max) {
-                text = first + line_text(max == 3 ? 0 : max, compact);
+    // Where room is short, long labels give way first (to a dozen characters, enough for a
+    // disk's folder or image name), then the keys' long names, then the labels, so that the
+    // drives and the keys stay in view.
+    struct step {
+        bool compact;
+        std::size_t shortest_label;
+    };
+    static constexpr std::array<step, 2> steps = {{{false, 12}, {true, 3}}};
+    const auto shortest_fit = [fits](const std::string &first, bool keys) {
+        for (const step &s : steps) {
+            for (std::size_t max = 32; max >= s.shortest_label; --max) {
+                const std::size_t label_max = max == 3 ? 0 : max;
+                const std::string text =
+                    first + (keys ? line_text(label_max, s.compact) : drives_text(label_max));
                 if (text.size() <= fits) return text;
             }
         }
+        return std::string();
+    };
+    // What the start rolled back stands first until the first key; where room is short the
+    // keys give way to it until then, and it goes only where even the drives leave no room.
+    if (!status.key_seen && !journal_notice().empty()) {
+        for (bool keys : {true, false}) {
+            const std::string text = shortest_fit(journal_notice() + " | ", keys);
+            if (!text.empty()) return text;
+        }
     }
+    std::string text = shortest_fit(std::string(), true);
+    if (!text.empty()) return text;
+    text = line_text(0, true);
     text.resize(fits);
     return text;
 }

@@ -423,27 +423,38 @@ TEST_F(TerminalRun, AnInterruptOrAClosedTerminalMidwayPutsEveryDiskBack) {
     }
 }
 
-// A run cut by a power cut is rolled back by the next start, which says so in the status line
-// until the first key.
+// A run cut by a power cut is rolled back by the next start, which says so at the head of the
+// status line until the first key; in a narrow terminal the disk keys give way to it until then.
 TEST_F(TerminalRun, TheStatusLineTellsOfARollbackAtTheStart) {
     const std::map<std::string, std::string> before = test::snapshot(pc());
     const std::string disks =
         "A:" + pc() + "/install," + pc() + "/game2," + pc() + "/game3," + pc() + "/game4";
-    const test::run_result cut = test::run(
-        test::kzp_binary(), {"--floppy", disks, "--keys", "Enter insert:A:2 Enter insert:A:3 Enter",
-                             "--stop-at", "150"});
-    ASSERT_EQ(cut.status, 128 + 9);
-    ASSERT_NE(test::snapshot(pc()), before);
-    tmux_pane pane(120, 30);
-    ASSERT_TRUE(pane.started());
-    const std::vector<std::string> rows = lines_of(start(pane));
-    ASSERT_GE(rows.size(), 26u);
-    EXPECT_EQ(rows[25], "Rolled back 2 files on game2 | A: disk 1 of 4, install" + status_keys);
-    EXPECT_EQ(test::tree_changes(before, test::snapshot(pc())), "");
-    pane.keys({"C-n"});
-    EXPECT_EQ(status_row(pane.wait_for("A: disk 2 of 4")), "A: disk 2 of 4, game2" + status_keys);
-    pane.keys({"Escape"});
-    expect_ended(pane, 0);
+    const struct {
+        int columns;
+        std::string first_row;
+    } cases[] = {
+        {120, "Rolled back 2 files on game2 | A: disk 1 of 4, install" + status_keys},
+        {80, "Rolled back 2 files on game2 | A: disk 1 of 4, install"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::to_string(c.columns) + " columns");
+        const test::run_result cut = test::run(
+            test::kzp_binary(), {"--floppy", disks, "--keys",
+                                 "Enter insert:A:2 Enter insert:A:3 Enter", "--stop-at", "150"});
+        ASSERT_EQ(cut.status, 128 + 9);
+        ASSERT_NE(test::snapshot(pc()), before);
+        tmux_pane pane(c.columns, 30);
+        ASSERT_TRUE(pane.started());
+        const std::vector<std::string> rows = lines_of(start(pane));
+        ASSERT_GE(rows.size(), 26u);
+        EXPECT_EQ(rows[25], c.first_row);
+        EXPECT_EQ(test::tree_changes(before, test::snapshot(pc())), "");
+        pane.keys({"C-n"});
+        EXPECT_EQ(status_row(pane.wait_for("A: disk 2 of 4")),
+                  "A: disk 2 of 4, game2" + status_keys);
+        pane.keys({"Escape"});
+        expect_ended(pane, 0);
+    }
 }
 
 TEST_F(TerminalRun, TooSmallTerminalWaitsForALargerOne) {
