@@ -108,7 +108,7 @@ bool put_back_left_disks(const game_disk_writes &w, pc::far_ptr list, std::int16
     return put_back_rest(w, list, copy_type, abort_label, done, left);
 }
 
-void name_left_disks(const bool (&left)[file_groups]) {
+void name_left_disks(const bool (&left)[file_groups], const char *held) {
     char *out = install_left_disks;
     const char *const end = install_left_disks + sizeof install_left_disks;
     int count = 0;
@@ -128,8 +128,8 @@ void name_left_disks(const bool (&left)[file_groups]) {
         ++n;
     }
     if (out < end)
-        std::snprintf(out, static_cast<std::size_t>(end - out), " %s new scenario files.",
-                      count > 1 ? "still hold" : "still holds");
+        std::snprintf(out, static_cast<std::size_t>(end - out), " %s %s.",
+                      count > 1 ? "still hold" : "still holds", held);
 }
 
 } // namespace kzp

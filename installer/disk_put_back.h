@@ -30,8 +30,13 @@ bool put_back_disks(const game_disk_writes &w, pc::far_ptr list, std::int16_t co
 bool put_back_left_disks(const game_disk_writes &w, pc::far_ptr list, std::int16_t copy_type,
                          const char *abort_label, bool (&left)[file_groups]);
 
-// The line of install_left that names the disks left: "and Game Disk #3 still holds new
-// scenario files.", "and Game Disks #2 and #3 still hold ...".
-void name_left_disks(const bool (&left)[file_groups]);
+// The line of install_left or floppy_switch_left that names the disks left with what they
+// hold (held: "new scenario files"): "and Game Disk #3 still holds new scenario files.",
+// "and Game Disks #2 and #3 still hold ...".
+void name_left_disks(const bool (&left)[file_groups], const char *held);
+
+// What the disks left hold after the floppy install, and after the floppy switch.
+inline constexpr char new_files_held[] = "new scenario files";
+inline constexpr char other_files_held[] = "files of the other scenario";
 
 } // namespace kzp

@@ -5,6 +5,10 @@
 //
 // Before the first write onto a disk the room it needs is worked out; a disk that cannot take
 // its files is not written to at all, and what was written before is put back.
+//
+// The prompts for the later game disks can be left with Escape, since a disk with none of its
+// files (a blank one given by mistake, say) would be asked for without end: that too puts
+// set 1 back.
 #include "installer/operations.h"
 
 #include "dos/handlerr.h"
@@ -121,7 +125,7 @@ void undo() {
     bool whole = put_back_disks(disk_writes, file_list1, copy_scenario1, abort_installation, left);
     while (!whole) {
         if (keep_set1_aside()) {
-            name_left_disks(left);
+            name_left_disks(left, new_files_held);
             return finish(install_left);
         }
         close_progress();
@@ -148,14 +152,14 @@ void floppy_install() {
     if (!take_set1(0)) return;                                                               // 7
     if (!game_holds_set1()) return;
     if (!room_on_game_disk(0, 0, 0, return_to_dos)) return;
-    if (!overwrite(0)) return undo();       // 8
-    wait_for_game_disk(1, proceed_install); // 9
-    if (!take_set1(1)) return undo();       // 10
+    if (!overwrite(0)) return undo();                                           // 8
+    if (!wait_for_game_disk(1, cancel_install, proceed_install)) return undo(); // 9
+    if (!take_set1(1)) return undo();                                           // 10
     if (!room_on_game_disk(1, 1, one_disk ? 2 : 1, put_back_files)) return undo();
-    if (!overwrite(1)) return undo();                      // 11
-    if (!add_update(0)) return undo();                     // 12
-    if (!one_disk) wait_for_game_disk(2, proceed_install); // 13
-    if (!take_set1(2)) return undo();                      // 14
+    if (!overwrite(1)) return undo();                                                        // 11
+    if (!add_update(0)) return undo();                                                       // 12
+    if (!one_disk && !wait_for_game_disk(2, cancel_install, proceed_install)) return undo(); // 13
+    if (!take_set1(2)) return undo();                                                        // 14
     if (!one_disk && !room_on_game_disk(2, 2, 2, put_back_files)) return undo();
     if (!overwrite(2)) return undo();  // 15
     if (!add_update(1)) return undo(); // 16

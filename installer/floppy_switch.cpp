@@ -32,7 +32,8 @@ bool room_on_game_disk(int disk) {
     room_plan plan = plan_for(game_root);
     for (int g = disk; g < file_groups && disk_of(g) == disk; ++g)
         plan_entries(&plan, game_root, file_list1, groups[g].first, groups[g].last);
-    return room_for(plan, game_disk_name(disk), return_to_dos);
+    // Past the first disk a refusal puts back what was written: the alert's choice says so.
+    return room_for(plan, game_disk_name(disk), disk == 0 ? return_to_dos : put_back_files);
 }
 
 // The other set over one file group of the game disk in the drive.
@@ -51,19 +52,30 @@ bool keep_scores(const char *kept_in, std::int16_t in_use) {
     return room_for(plan, install_disk_name, return_to_dos) && keep_top_scores(kept_in, in_use);
 }
 
-// After a failed write onto a game disk: the set in use back where the other one replaced it.
-// Whatever of it is not in memory is read from its directory first, which held it whole.
+// After a failed write onto a game disk: the set in use back where the other one replaced it,
+// and the user told what the disks hold. Whatever of it is not in memory is read from its
+// directory first, which held it whole; a user who no longer has the installation disk leaves
+// the game disks as they are. Both sets stay whole on the installation disk either way, and
+// the next run, taking the set on the disk of group 1 for the one in use, puts one set on
+// every game disk.
 void put_back_in_use(const char *kept_in, std::int16_t in_use) {
     begin_undo(abort_switch);
     int last = 0; // the last entry written over
     for (int g = 0; g < file_groups; ++g)
         if (disk_writes.replaced[g] > 0) last = groups[g].first + disk_writes.replaced[g] - 1;
-    if (last > groups[0].last) {
-        prompt(variant.program_file, insert_install_disk, nullptr, proceed_install);
-        if (!read(file_list2, groups[0].last + 1, last, kept_in, &buffer2, in_use)) return;
-    }
     bool left[file_groups] = {};
-    put_back_disks(disk_writes, file_list2, in_use, abort_switch, left);
+    bool whole = false;
+    if (last > groups[0].last &&
+        (!prompt(variant.program_file, insert_install_disk, leave_game_disks, put_back_files) ||
+         !read(file_list2, groups[0].last + 1, last, kept_in, &buffer2, in_use))) {
+        for (int disk = 0; disk < file_groups; ++disk)
+            left[disk] = disk_of(disk) == disk && disk_written(disk_writes, disk);
+    } else {
+        whole = put_back_disks(disk_writes, file_list2, in_use, abort_switch, left);
+    }
+    if (whole) return finish(floppy_switch_undone);
+    name_left_disks(left, other_files_held);
+    finish(floppy_switch_left);
 }
 
 } // namespace

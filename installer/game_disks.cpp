@@ -55,10 +55,12 @@ bool game_disk_in_drive(int disk) {
     return false;
 }
 
-void wait_for_game_disk(int disk, const char *enter_label) {
+bool wait_for_game_disk(int disk, const char *esc_label, const char *enter_label) {
     while (!game_disk_in_drive(disk))
-        alert(group_prompt(disk), nullptr, nullptr, enter_label, nullptr);
+        if (alert(group_prompt(disk), esc_label, nullptr, enter_label, nullptr) != alert_enter)
+            return false;
     complete_marks(game_root);
+    return true;
 }
 
 } // namespace kzp

@@ -23,8 +23,9 @@ const char *game_file(int entry);
 // True when the disk in the drive is the game disk whose first group is disk: its marker is
 // there, or one of the files of its groups.
 bool game_disk_in_drive(int disk);
-// A prompt with no Escape for the disk whose first group is disk: it must never wait for a
-// file that cannot appear, so the disk is taken on game_disk_in_drive.
-void wait_for_game_disk(int disk, const char *enter_label);
+// The prompt for the disk whose first group is disk: it must never wait for a file that cannot
+// appear, so the disk is taken on game_disk_in_drive. False when the user presses Escape: a
+// disk with none of its files can still be left that way.
+bool wait_for_game_disk(int disk, const char *esc_label, const char *enter_label);
 
 } // namespace kzp

@@ -27,12 +27,15 @@ bool room_for_switch(const char *kept_in) {
 }
 
 // After a failed write into the game directory: the set in use back in place of what was
-// replaced. Its TOP.DAT and MNAME.DAT are still in memory; the rest comes from its own
-// directory, which held it whole before the switch began.
+// replaced, and the user told whether it is. Its TOP.DAT and MNAME.DAT are still in memory;
+// the rest comes from its own directory, which held it whole before the switch began. Both
+// sets stay whole in SS1 and SS2 either way.
 void put_back_in_use(const char *kept_in, std::int16_t copy_type, int replaced) {
     begin_undo(abort_switch);
-    if (replaced > 2 && !read(file_list2, 3, replaced, kept_in, &buffer2, copy_type)) return;
-    put_back(belkora_path, file_list2, replaced, copy_type);
+    const bool whole =
+        (replaced <= 2 || read(file_list2, 3, replaced, kept_in, &buffer2, copy_type)) &&
+        put_back(belkora_path, file_list2, replaced, copy_type);
+    finish(whole ? hard_switch_undone : hard_switch_not_undone);
 }
 
 } // namespace

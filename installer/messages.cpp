@@ -203,6 +203,41 @@ const char *const install_left[] = {
     nullptr,
 };
 
+const char *const floppy_switch_undone[] = {
+    "The mission scenarios could not be switched.  Your game",
+    "disks hold the scenario files they held before, and both",
+    "scenarios are kept on the installation disk.  Correct the",
+    "problem and run this scenario installation program again.",
+    nullptr,
+};
+
+const char *const floppy_switch_left[] = {
+    "The mission scenarios could not be switched,",
+    install_left_disks,
+    "Both scenarios are kept on the installation disk.  Run",
+    "this scenario installation program again to put one",
+    "scenario on every game disk.",
+    nullptr,
+};
+
+const char *const hard_switch_undone[] = {
+    "The mission scenarios could not be switched.  Your",
+    "\\BELKORA\\Q37 directory holds the scenario files it held",
+    "before, and both scenarios are kept in its SS1 and SS2",
+    "directories.  Correct the problem and run this scenario",
+    "installation program again.",
+    nullptr,
+};
+
+const char *const hard_switch_not_undone[] = {
+    "The mission scenarios could not be switched, and the",
+    "scenario files of your \\BELKORA\\Q37 directory could not",
+    "all be put back.  Both scenarios are kept in its SS1 and",
+    "SS2 directories.  Correct the problem and run this",
+    "scenario installation program again.",
+    nullptr,
+};
+
 const char exit_to_dos_label[] = "Exit to DOS";
 const char cancel_install[] = "Cancel the install!";
 const char go_ahead_install[] = "Go ahead with install";
@@ -214,5 +249,6 @@ const char abort_installation[] = "Abort scenario installation";
 const char abort_switch[] = "Abort scenario switch";
 const char put_back_files[] = "Put back original files";
 const char leave_disk[] = "Leave this disk as it is";
+const char leave_game_disks[] = "Leave the game disks as they are";
 
 } // namespace kzp

@@ -35,10 +35,14 @@ extern char (&not_enough_room_size)[64];
 extern const char *const not_enough_room[];
 extern const char hard_disk_name[];
 extern const char install_disk_name[];
-// A floppy install that could not put every game disk back: the second line names the disks
-// that still hold new scenario files.
-extern char (&install_left_disks)[64];
+// A floppy install or switch that could not put every game disk back: the second line names
+// the disks that still hold files it wrote.
+extern char (&install_left_disks)[72];
 extern const char *const install_left[];
+extern const char *const floppy_switch_undone[];
+extern const char *const floppy_switch_left[];
+extern const char *const hard_switch_undone[];
+extern const char *const hard_switch_not_undone[];
 
 extern const char exit_to_dos_label[];
 extern const char cancel_install[];
@@ -51,5 +55,6 @@ extern const char abort_installation[];
 extern const char abort_switch[];
 extern const char put_back_files[];
 extern const char leave_disk[];
+extern const char leave_game_disks[];
 
 } // namespace kzp

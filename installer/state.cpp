@@ -31,10 +31,10 @@ struct installer_state {
     game_disk_writes disk_writes;
     char update_paths[2][full_path_size];
     bool set1_read[file_groups];
-    // Filled in by room_for (room.cpp) and the floppy install's undo as they show them.
+    // Filled in by room_for (room.cpp) and the floppy undos as they show them.
     char not_enough_room_disk[64];
     char not_enough_room_size[64];
-    char install_left_disks[64];
+    char install_left_disks[72];
 };
 
 constexpr installer_state at_load = {
@@ -81,7 +81,7 @@ char (&update_paths)[2][full_path_size] = state.update_paths;
 bool (&set1_read)[file_groups] = state.set1_read;
 char (&not_enough_room_disk)[64] = state.not_enough_room_disk;
 char (&not_enough_room_size)[64] = state.not_enough_room_size;
-char (&install_left_disks)[64] = state.install_left_disks;
+char (&install_left_disks)[72] = state.install_left_disks;
 
 void reset_installer_state() {
     state = at_load;

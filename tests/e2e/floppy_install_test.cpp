@@ -59,8 +59,8 @@ TEST_P(FloppyInstall, AsksForTheGameDisksInOrderThenForTheInstallationDisk) {
     const std::vector<std::string> kzp = {
         "start install [Cancel the install! / Go ahead with install]",
         "disk #2 [Cancel the install! / Go ahead with install]",
-        "disk #3 [ / Proceed with install]",
-        "disk #4 [ / Proceed with install]",
+        "disk #3 [Cancel the install! / Proceed with install]",
+        "disk #4 [Cancel the install! / Proceed with install]",
         "install disk [ / Proceed with install]",
         "finished install [ / Return to DOS]",
     };
@@ -68,7 +68,7 @@ TEST_P(FloppyInstall, AsksForTheGameDisksInOrderThenForTheInstallationDisk) {
     const std::vector<std::string> kzp35_steps = {
         "start install [Cancel the install! / Go ahead with install]",
         "disk #1 [Cancel the install! / Go ahead with install]",
-        "disk #2 [ / Proceed with install]",
+        "disk #2 [Cancel the install! / Proceed with install]",
         "install disk [ / Proceed with install]",
         "finished install [ / Return to DOS]",
     };
@@ -166,8 +166,8 @@ TEST_P(FloppyInstall, PromptsWithoutEscapeIgnoreIt) {
     std::string keys = "Enter " + give_game(0);
     std::vector<std::string> names = {"start install", prompt(0)};
     for (int i = 1; i < n; ++i) {
-        keys += " Esc " + give_game(i);
-        names.insert(names.end(), 2, prompt(i));
+        keys += " " + give_game(i);
+        names.push_back(prompt(i));
     }
     keys += " Esc " + give_install() + " Enter";
     names.insert(names.end(), {"install disk", "install disk", "finished install"});

@@ -196,9 +196,10 @@ TEST_P(FloppySwitch, FailureLeavesBothSetsForTheNextRun) {
         {"write fault in group 2 given up",
          {"--fault", "write-fault:write:A:\\S3.SSS"},
          "Enter " + give_game(0) + " " + give_install() + " Enter " + give_game(0) + " " +
-             give_game(1) + " Esc " + give_install() + " " + give_game(0) + " " + give_game(1),
+             give_game(1) + " Esc " + give_install() + " " + give_game(0) + " " + give_game(1) +
+             " Enter",
          {"start switch", first, "install disk", "to set 1", first, second,
-          "disk error: Write error", "install disk", first, second},
+          "disk error: Write error", "install disk", first, second, "switch undone"},
          1,
          true,
          true},

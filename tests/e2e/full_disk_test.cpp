@@ -23,10 +23,17 @@ const char start_switch[] = "You are about to switch the mission scenarios on yo
 const char to_set1[] = "You are about to switch to mission scenario #1";
 const char to_set2[] = "You are about to switch to mission scenario #2.";
 const char no_room[] = "There is not enough room on ";
+const char finished_switch[] = "Q37 game disks.  Use your game disks as you normally would";
 const char undone[] = "Your game disks hold their original scenario files again";
+const char switch_undone[] = "disks hold the scenario files they held before, and both";
+const char put_back_install_disk[] =
+    "Please insert the Scenario Installation && Esc-Leave the game disks as they are && "
+    "◄─┘Put back original files";
+const char hard_switch_undone[] = "\\BELKORA\\Q37 directory holds the scenario files it held";
 
 enum class machine {
     floppy,           // the floppy PC before an install
+    floppy_blank,     // the same with the second game disk blank: none of its files on it
     floppy_installed, // after it: set 2 on the game disks with new top scores, set 1 in \SS1
     hard,             // the hard-disk PC before an install, started from the installation disk
     hard_from_source, // the same, started from C:\KZP
@@ -40,14 +47,19 @@ enum class outcome {
     scores_kept,    // as before, but the set in use's kept TOP.DAT is the game's
     hard_installed, // SS1 and SS2 whole with the mark, the game directory still set 1 whole
     taken_back,     // every file as before the run, but for SS1 and SS2, and SS1 empty
+    // The floppy switch's game disks left part switched: the installation disk as for
+    // scores_kept, every file of the game disks the one it had or the one put on; the next
+    // switch, given every disk, then puts one set whole on every disk.
+    switch_left,
 };
 
 struct full_case {
     const char *name;
     machine pc;
     std::vector<std::string> options;
-    const char *keys;                // GAMES stands for every game disk given in turn
-    std::vector<const char *> waits; // a text each wait shows, in order
+    const char *keys; // GAMES stands for every game disk given in turn
+    // A text each wait shows, in order; "A && B" shows both.
+    std::vector<const char *> waits;
     outcome left;
     const char *next_first; // what the first wait of the next run shows
 };
@@ -108,9 +120,9 @@ const full_case full_cases[] = {
     {"FloppySwitchWriteErrorOnTheMarks",
      machine::floppy_installed,
      {"--fault", "12:write:A:\\TOP.$$$:always"},
-     "Enter insert:A:2 Enter insert:A:1 Enter Enter insert:A:2 Enter Esc",
+     "Enter insert:A:2 Enter insert:A:1 Enter Enter insert:A:2 Enter Esc Enter",
      {start_switch, "Please insert", "Please insert", to_set1, "Please insert",
-      "General failure 12"},
+      "General failure 12", switch_undone},
      outcome::scores_kept,
      start_switch},
     // A disk error given up on as the game disk's TOP.DAT takes its name, and again as the undo
@@ -118,8 +130,9 @@ const full_case full_cases[] = {
     {"FloppySwitchGivesUpAsTheMarkTakesItsName",
      machine::floppy_installed,
      {"--fault", "12:rename:A:\\TOP.$$$:always"},
-     "Enter insert:A:2 Enter insert:A:1 Enter Enter insert:A:2 Enter Esc Esc Esc",
-     {},
+     "Enter insert:A:2 Enter insert:A:1 Enter Enter insert:A:2 Enter Esc Esc Enter",
+     {start_switch, "Please insert", "Please insert", to_set1, "Please insert",
+      "General failure 12", "General failure 12", switch_undone},
      outcome::scores_kept,
      start_switch},
     // The played TOP.DAT has grown and C: is almost full: the switch stops before it keeps it.
@@ -134,8 +147,8 @@ const full_case full_cases[] = {
     {"HardSwitchWriteErrorOnTheMarks",
      machine::hard_set2,
      {"--fault", "12:write:C:\\BELKORA\\Q37\\TOP.$$$:always"},
-     "Enter Esc",
-     {to_set1, "General failure 12"},
+     "Enter Esc Enter",
+     {to_set1, "General failure 12", hard_switch_undone},
      outcome::scores_kept,
      to_set1},
     // A failure once the game directory is being written: set 1 goes back there and SS1 is
@@ -145,8 +158,8 @@ const full_case full_cases[] = {
     {"HardSwitchGivesUpAsTheGamesMarkTakesItsName",
      machine::hard_set1,
      {"--fault", "12:rename:C:\\BELKORA\\Q37\\TOP.$$$:always"},
-     "Enter Esc Esc",
-     {to_set2, "General failure 12", "General failure 12"},
+     "Enter Esc Esc Enter",
+     {to_set2, "General failure 12", "General failure 12", hard_switch_undone},
      outcome::scores_kept,
      to_set2},
     {"HardInstallWriteErrorOnTheMarks",
@@ -210,10 +223,86 @@ const full_case full_cases[] = {
      {start_install, no_room},
      outcome::unchanged,
      start_install},
+    // A failed write onto the second game disk of the floppy switch, and the user who no
+    // longer has the installation disk leaves the game disks as they are: the last alert
+    // says so, and the next switch puts one set on every disk.
+    {"FloppySwitchInstallationDiskLeftAtThePutBack",
+     machine::floppy_installed,
+     {"--fault", "12:write:A:\\S2.SSS"},
+     "Enter insert:A:2 Enter insert:A:1 Enter Enter insert:A:2 Enter insert:A:3 Enter Esc Esc "
+     "Enter",
+     {start_switch, "Please insert", "Please insert", to_set1, "Please insert", "Please insert",
+      "General failure 12", put_back_install_disk,
+      "still hold files of the other scenario. && Both scenarios are kept on the installation"},
+     outcome::switch_left,
+     start_switch},
+    // The same with the installation disk given: the set in use goes back, and the last alert
+    // says that the disks hold what they held.
+    {"FloppySwitchPutBackFromTheInstallationDisk",
+     machine::floppy_installed,
+     {"--fault", "12:write:A:\\S2.SSS"},
+     "Enter insert:A:2 Enter insert:A:1 Enter Enter insert:A:2 Enter insert:A:3 Enter Esc "
+     "insert:A:1 Enter insert:A:2 Enter insert:A:3 Enter Enter",
+     {start_switch, "Please insert", "Please insert", to_set1, "Please insert", "Please insert",
+      "General failure 12", put_back_install_disk, "Please insert", "Please insert", switch_undone},
+     outcome::scores_kept,
+     start_switch},
+    // The second game disk left as it is at its put-back prompt: it is named in the last alert.
+    {"FloppySwitchGameDiskLeftAtThePutBack",
+     machine::floppy_installed,
+     {"--fault", "12:write:A:\\S2.SSS"},
+     "Enter insert:A:2 Enter insert:A:1 Enter Enter insert:A:2 Enter insert:A:3 Enter Esc "
+     "insert:A:1 Enter insert:A:2 Enter Esc Enter",
+     {start_switch, "Please insert", "Please insert", to_set1, "Please insert", "Please insert",
+      "General failure 12", put_back_install_disk, "Please insert", "Please insert",
+      "still holds files of the other scenario. && Both scenarios are kept on the installation"},
+     outcome::switch_left,
+     start_switch},
+    // No room on the second game disk: its alert's choice says what follows, the put-back of
+    // the first one.
+    {"FloppySwitchSecondGameDiskFull",
+     machine::floppy_installed,
+     {"--free", "A:3=0"},
+     "Enter insert:A:2 Enter insert:A:1 Enter Enter insert:A:2 Enter insert:A:3 Enter Enter "
+     "insert:A:2 Enter Enter",
+     {start_switch, "Please insert", "Please insert", to_set1, "Please insert", "Please insert",
+      "There is not enough room on && ◄─┘Put back original files", "Please insert", switch_undone},
+     outcome::scores_kept,
+     start_switch},
+    // A blank disk given for the second game disk once the first holds set 2: Escape leaves
+    // the install, and set 1 goes back.
+    {"FloppyInstallBlankGameDiskLeftWithEscape",
+     machine::floppy_blank,
+     {},
+     "Enter insert:A:2 Enter insert:A:3 Enter Esc insert:A:2 Enter Enter",
+     {start_install, "Please insert", "Please insert && Esc-Cancel the install!", "Please insert",
+      "Please insert", undone},
+     outcome::unchanged,
+     start_install},
+    // The same, and the user leaves every disk at first: set 1 is only in memory until the
+    // first game disk takes it back, so that is asked for until it is given.
+    {"FloppyInstallBlankGameDiskEveryDiskLeft",
+     machine::floppy_blank,
+     {},
+     "Enter insert:A:2 Enter insert:A:3 Esc Esc Esc insert:A:2 Enter Enter",
+     {start_install, "Please insert", "Please insert", "Please insert", "Please insert",
+      "Please insert", undone},
+     outcome::unchanged,
+     start_install},
 };
 
 bool is_floppy(machine m) {
-    return m == machine::floppy || m == machine::floppy_installed;
+    return m == machine::floppy || m == machine::floppy_blank || m == machine::floppy_installed;
+}
+
+// Whether the dump shows each part of a wait's text ("A && B").
+bool shows(const test::dump &d, std::string text) {
+    const std::string and_ = " && ";
+    for (std::size_t at = text.find(and_); at != std::string::npos; at = text.find(and_)) {
+        if (!d.contains(text.substr(0, at))) return false;
+        text.erase(0, at + and_.size());
+    }
+    return d.contains(text);
 }
 
 // The folders of one PC and how to run it.
@@ -228,7 +317,11 @@ test_pc make_pc(const std::string &root, machine m, bool kzp35) {
     test_pc pc;
     pc.kzp35 = kzp35;
     pc.kind = m;
-    if (m == machine::floppy) pc.floppy = test::make_floppy_pc(root, kzp35);
+    if (m == machine::floppy || m == machine::floppy_blank)
+        pc.floppy = test::make_floppy_pc(root, kzp35);
+    if (m == machine::floppy_blank)
+        for (const auto &[name, bytes] : test::snapshot(pc.floppy.games.at(1)))
+            std::remove((pc.floppy.games[1] + "/" + name).c_str());
     if (m == machine::floppy_installed) {
         pc.floppy = test::make_installed_floppy_pc(root, kzp35);
         test::play(pc.floppy, 2, " won");
@@ -268,6 +361,37 @@ test::run_result run_pc(const test_pc &pc, const std::vector<std::string> &more,
     return test::run_on(pc.hard, {pc.kzp35, start}, keys, more);
 }
 
+// The game disks after a floppy switch left part done, path by path: each file the one it had
+// or the one the switch put on (set 1, from \\SS1: these machines hold set 2). With whole, all
+// of them one or all of them the other: one set on every disk.
+void expect_game_disks(const std::map<std::string, std::string> &want,
+                       const std::map<std::string, std::string> &after, bool whole) {
+    int had_count = 0;
+    int put_on_count = 0;
+    for (const auto &[path, bytes] : after) {
+        if (path.starts_with("install/")) continue;
+        const auto put_on = want.find("install/SS1/" + path.substr(path.find('/') + 1));
+        const bool is_put_on = put_on != want.end() && put_on->second == bytes;
+        const auto had = want.find(path);
+        const bool is_had = had != want.end() && had->second == bytes;
+        EXPECT_TRUE(is_put_on || is_had) << path;
+        // Files outside the sets (W0.WLD, the update files) are the ones they had either way.
+        if (put_on == want.end()) continue;
+        had_count += is_had && !is_put_on ? 1 : 0;
+        put_on_count += is_put_on && !is_had ? 1 : 0;
+    }
+    if (whole) {
+        EXPECT_TRUE(had_count == 0 || put_on_count == 0) << had_count << " " << put_on_count;
+    }
+    for (const auto &[path, bytes] : want) {
+        if (path.starts_with("install/")) {
+            EXPECT_TRUE(after.contains(path) && after.at(path) == bytes) << path;
+        } else if (whole) {
+            EXPECT_TRUE(after.contains(path)) << path;
+        }
+    }
+}
+
 class FullDisk : public testing::TestWithParam<std::tuple<bool, full_case>> {};
 
 TEST_P(FullDisk, BothSetsStayWholeAndTheNextRunKnowsWhatToDo) {
@@ -282,13 +406,12 @@ TEST_P(FullDisk, BothSetsStayWholeAndTheNextRunKnowsWhatToDo) {
     if (!c.waits.empty()) {
         ASSERT_EQ(waits.size(), c.waits.size()) << r.last().text();
         for (std::size_t i = 0; i < waits.size(); ++i)
-            EXPECT_TRUE(waits[i]->contains(c.waits[i])) << "wait " << i << ":\n"
-                                                        << waits[i]->text();
+            EXPECT_TRUE(shows(*waits[i], c.waits[i])) << "wait " << i << ":\n" << waits[i]->text();
     }
 
     std::map<std::string, std::string> want = before;
     const auto after = test::snapshot(dir.path());
-    if (c.left == outcome::scores_kept) {
+    if (c.left == outcome::scores_kept || c.left == outcome::switch_left) {
         // The set in use's own directory takes the game's TOP.DAT, nothing else changes.
         const std::string game_top = is_floppy(c.pc) ? "game2/TOP.DAT" : "c/BELKORA/Q37/TOP.DAT";
         const std::string kept = is_floppy(c.pc)
@@ -303,6 +426,8 @@ TEST_P(FullDisk, BothSetsStayWholeAndTheNextRunKnowsWhatToDo) {
         EXPECT_EQ(test::check_set(pc.hard.game + "/SS1", 1, test::set_names()), "");
         EXPECT_EQ(test::check_set(pc.hard.game + "/SS2", 2, test::set_names()), "");
         EXPECT_EQ(test::check_names(pc.hard.game + "/SS1", test::set_names()), "");
+    } else if (c.left == outcome::switch_left) {
+        expect_game_disks(want, after, false);
     } else if (c.left == outcome::taken_back) {
         EXPECT_EQ(test::check_set(pc.hard.game, 1, test::set_names()), "");
         EXPECT_EQ(test::check_names(pc.hard.game + "/SS1", {}), "");
@@ -318,6 +443,14 @@ TEST_P(FullDisk, BothSetsStayWholeAndTheNextRunKnowsWhatToDo) {
     const test::run_result next = run_pc(pc, {}, "Esc");
     ASSERT_FALSE(next.waits().empty()) << next.last().text();
     EXPECT_TRUE(next.waits()[0]->contains(c.next_first)) << next.waits()[0]->text();
+    if (c.left != outcome::switch_left) return;
+    // The switch after it, given every disk, puts one set whole on every game disk.
+    const test::run_result mend =
+        run_pc(pc, {}, "Enter insert:A:2 Enter insert:A:1 Enter Enter GAMES Enter");
+    EXPECT_EQ(mend.status, 0) << mend.err << mend.last().text();
+    ASSERT_FALSE(mend.waits().empty());
+    EXPECT_TRUE(mend.waits().back()->contains(finished_switch)) << mend.waits().back()->text();
+    expect_game_disks(want, test::snapshot(dir.path()), true);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothBuilds, FullDisk,

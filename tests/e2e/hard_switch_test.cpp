@@ -245,11 +245,12 @@ const switch_error_case switch_error_cases[] = {
      true},
     // The write into the game directory stores no copy type: its heading keeps set 1's. Given
     // up, set 2 goes back in place of what was replaced; the error stays, so the put-back
-    // meets it too and is given up on as well, with its own heading on the screen.
+    // meets it too and is given up on as well, with its own heading on the screen under the
+    // alert that says the set is not whole.
     {"WriteFaultIntoTheGameDirectoryGivenUp",
      {"--fault", std::string(write_fault_s3) + ":always"},
-     "Enter Esc Esc",
-     {to_set1, "Write error", "Write error"},
+     "Enter Esc Esc Enter",
+     {to_set1, "Write error", "Write error", "all be put back."},
      "Copying Scenario 2 to disk",
      {"S3.SSS"},
      true,
@@ -259,8 +260,8 @@ const switch_error_case switch_error_cases[] = {
     // The same error once: the put-back goes through and the game directory holds set 2 whole.
     {"WriteFaultIntoTheGameDirectoryGivenUpOnce",
      {"--fault", write_fault_s3},
-     "Enter Esc",
-     {to_set1, "Write error"},
+     "Enter Esc Enter",
+     {to_set1, "Write error", "directory holds the scenario files it held"},
      "",
      {},
      true,
@@ -338,9 +339,10 @@ INSTANTIATE_TEST_SUITE_P(BothBuilds, HardSwitchError,
 
 // A fault given up on the first file of a pass ends the switch there, with that pass's
 // progress box left on the screen. In the game directory the set in use is put back, and
-// the fault that stays ends that too: its heading is the one left. The marks (TOP.DAT,
-// MNAME.DAT, S0.SSS) are written under a name of their own first, TOP.$$$ for TOP.DAT, so the faults
-// fall on that name, or on S1.SSS.
+// the fault that stays ends that too: its heading is the one left, under the alert that says
+// the set could not be put back whole. The marks (TOP.DAT,
+// MNAME.DAT, S0.SSS) are written under a name of their own first, TOP.$$$ for TOP.DAT, so the
+// faults fall on that name, or on S1.SSS.
 struct switch_pass_case {
     const char *name;
     int game_set;
@@ -348,6 +350,7 @@ struct switch_pass_case {
     const char *keys;
     const char *heading;
     const char *status;
+    const char *last_alert = nullptr; // a text of the alert after the disk error, if any
 };
 
 void PrintTo(const switch_pass_case &c, std::ostream *os) {
@@ -361,16 +364,16 @@ const switch_pass_case switch_pass_cases[] = {
      "Copying Scenario 2 to disk", "Writing TOP.DAT"},
     {"Set2InUseStep5_3", 2, "read-fault:read:C:\\BELKORA\\Q37\\SS1\\TOP.DAT", "Enter Esc",
      "Copying Scenario 1 to memory", "Reading TOP.DAT"},
-    {"Set2InUseStep6", 2, "write-fault:write:C:\\BELKORA\\Q37\\S1.SSS:always", "Enter Esc Esc",
-     "Copying Scenario 2 to disk", "Writing S1.SSS"},
+    {"Set2InUseStep6", 2, "write-fault:write:C:\\BELKORA\\Q37\\S1.SSS:always",
+     "Enter Esc Esc Enter", "Copying Scenario 2 to disk", "Writing S1.SSS", "all be put back."},
     {"Set1InUseStep2", 1, "read-fault:read:C:\\BELKORA\\Q37\\MNAME.DAT", "Esc",
      "Copying Top Scores to memory", "Reading MNAME.DAT"},
     {"Set1InUseStep4_2", 1, "write-fault:write:C:\\BELKORA\\Q37\\SS1\\TOP.$$$", "Enter Esc",
      "Copying Scenario 1 to disk", "Writing TOP.DAT"},
     {"Set1InUseStep4_3", 1, "read-fault:read:C:\\BELKORA\\Q37\\SS2\\TOP.DAT", "Enter Esc",
      "Copying Scenario 2 to memory", "Reading TOP.DAT"},
-    {"Set1InUseStep6", 1, "write-fault:write:C:\\BELKORA\\Q37\\S1.SSS:always", "Enter Esc Esc",
-     "Copying Scenario 1 to disk", "Writing S1.SSS"},
+    {"Set1InUseStep6", 1, "write-fault:write:C:\\BELKORA\\Q37\\S1.SSS:always",
+     "Enter Esc Esc Enter", "Copying Scenario 1 to disk", "Writing S1.SSS", "all be put back."},
 };
 
 class HardSwitchPass : public testing::TestWithParam<std::tuple<bool, switch_pass_case>> {};
@@ -382,8 +385,15 @@ TEST_P(HardSwitchPass, ShowsItsHeadingAndWorksOnItsDirectory) {
     const test::run_result r =
         test::run_on(pc, {kzp35, start_from::floppy}, c.keys, {"--fault", c.fault});
     EXPECT_EQ(r.status, 0) << r.err;
-    ASSERT_FALSE(r.waits().empty());
-    EXPECT_TRUE(r.waits().back()->contains("Disk Error")) << r.waits().back()->text();
+    std::vector<const test::dump *> waits = r.waits();
+    ASSERT_FALSE(waits.empty());
+    // An alert after the disk error comes over the progress box and leaves it as it was.
+    if (c.last_alert != nullptr) {
+        EXPECT_TRUE(waits.back()->contains(c.last_alert)) << waits.back()->text();
+        waits.pop_back();
+        ASSERT_FALSE(waits.empty());
+    }
+    EXPECT_TRUE(waits.back()->contains("Disk Error")) << waits.back()->text();
     EXPECT_TRUE(r.last().contains(c.heading)) << r.last().text();
     EXPECT_TRUE(r.last().contains(c.status)) << r.last().text();
 }

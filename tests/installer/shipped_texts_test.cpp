@@ -98,14 +98,16 @@ const shipped_alert shipped_alerts[] = {
     {"SwitchToScenario2", switch_to_scenario2, cancel_install, go_ahead_install, "to set 2"},
     {"InsertInstallDisk", insert_install_disk, cancel_install, go_ahead_install, "install disk"},
     {"InsertInstallDiskToProceed", insert_install_disk, nullptr, proceed_install, "install disk"},
+    {"InsertInstallDiskToPutBack", insert_install_disk, leave_game_disks, put_back_files,
+     "install disk"},
     {"InsertGameDisk1", insert_game_disk1, cancel_install, go_ahead_install, "disk #1"},
     {"InsertGameDisk2", insert_game_disk2, cancel_install, go_ahead_install, "disk #2"},
     {"InsertGameDisk3", insert_game_disk3, cancel_install, go_ahead_install, "disk #3"},
     {"InsertGameDisk4", insert_game_disk4, cancel_install, go_ahead_install, "disk #4"},
-    {"GameDisk1ToProceed", insert_game_disk1, nullptr, proceed_install, "disk #1"},
-    {"GameDisk2ToProceed", insert_game_disk2, nullptr, proceed_install, "disk #2"},
-    {"GameDisk3ToProceed", insert_game_disk3, nullptr, proceed_install, "disk #3"},
-    {"GameDisk4ToProceed", insert_game_disk4, nullptr, proceed_install, "disk #4"},
+    {"GameDisk1ToProceed", insert_game_disk1, cancel_install, proceed_install, "disk #1"},
+    {"GameDisk2ToProceed", insert_game_disk2, cancel_install, proceed_install, "disk #2"},
+    {"GameDisk3ToProceed", insert_game_disk3, cancel_install, proceed_install, "disk #3"},
+    {"GameDisk4ToProceed", insert_game_disk4, cancel_install, proceed_install, "disk #4"},
     {"GameDisk1PutBack", insert_game_disk1, leave_disk, put_back_files, "disk #1"},
     {"GameDisk2PutBack", insert_game_disk2, leave_disk, put_back_files, "disk #2"},
     {"GameDisk3PutBack", insert_game_disk3, leave_disk, put_back_files, "disk #3"},
@@ -116,6 +118,9 @@ const shipped_alert shipped_alerts[] = {
     {"FinishedHardSwitch", finished_hard_switch, nullptr, return_to_dos, nullptr},
     {"InstallUndone", install_undone, nullptr, return_to_dos, "undone"},
     {"InstallNotUndone", install_not_undone, nullptr, return_to_dos, "not undone"},
+    {"FloppySwitchUndone", floppy_switch_undone, nullptr, return_to_dos, "switch undone"},
+    {"HardSwitchUndone", hard_switch_undone, nullptr, return_to_dos, nullptr},
+    {"HardSwitchNotUndone", hard_switch_not_undone, nullptr, return_to_dos, nullptr},
     {"SavedSetIncomplete", saved_set_incomplete, nullptr, return_to_dos, "kept set incomplete"},
     {"GameNotOriginal", game_not_original, nullptr, return_to_dos, "game not original"},
 };
@@ -199,7 +204,7 @@ void expect_alert_fits(kzp::line_list lines, const char *enter, const char *run_
 
 // The alerts whose first lines are filled in as they are shown, in their longest forms: each
 // disk the room alert can name with five digits of kilobytes, with both of its choices, and
-// the undo's alert naming every game disk.
+// the floppy undos' alerts naming every game disk.
 TEST(ShippedTexts, FilledInAlertsFitInTheirBoxes) {
     for (const char *disk : {"your Q37 Game Disk #4", install_disk_name, hard_disk_name}) {
         for (const char *enter : {return_to_dos, put_back_files}) {
@@ -209,11 +214,16 @@ TEST(ShippedTexts, FilledInAlertsFitInTheirBoxes) {
             expect_alert_fits(not_enough_room, enter, "no room");
         }
     }
-    ui_test::start_screen();
     const bool every_disk[file_groups] = {true, true, true};
-    name_left_disks(every_disk);
+    ui_test::start_screen();
+    name_left_disks(every_disk, new_files_held);
     EXPECT_STREQ(install_left_disks, "and Game Disks #2, #3 and #4 still hold new scenario files.");
     expect_alert_fits(install_left, return_to_dos, "left");
+    ui_test::start_screen();
+    name_left_disks(every_disk, other_files_held);
+    EXPECT_STREQ(install_left_disks,
+                 "and Game Disks #2, #3 and #4 still hold files of the other scenario.");
+    expect_alert_fits(floppy_switch_left, return_to_dos, "switch left");
 }
 
 TEST(ShippedTexts, TheWaitingNoticeFitsInItsBox) {

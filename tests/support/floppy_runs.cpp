@@ -45,6 +45,8 @@ constexpr known_alert alerts[] = {
     {"Q37 game disks.  Use your game disks as you normally would", "finished switch"},
     {"The new mission scenario files could not be installed.", "undone"},
     {"Your original scenario files are kept in \\SS1 on the", "left"},
+    {"The mission scenarios could not be switched.  Your game", "switch undone"},
+    {"Both scenarios are kept on the installation disk.  Run", "switch left"},
     {"There is not enough room on", "no room"},
     {"The new mission scenario files could not be installed,", "not undone"},
     {"now are not all there.  Switching now would lose that", "kept set incomplete"},
