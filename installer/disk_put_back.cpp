@@ -19,7 +19,7 @@ namespace {
 
 bool put_back_on(const game_disk_writes &w, int disk, pc::far_ptr list, std::int16_t copy_type) {
     for (int g = disk; g < file_groups && disk_of(g) == disk; ++g)
-        for (int i = 0; i < w.replaced[g]; ++i) delfile(game_file(groups[g].first + i));
+        for (int i = 0; i < w.replaced[g]; ++i) delete_replaced(game_file(groups[g].first + i));
     for (const char *added : w.added[disk])
         if (added != nullptr) delfile(added);
     for (int g = disk; g < file_groups && disk_of(g) == disk; ++g) {

@@ -50,13 +50,8 @@ void plan_file(room_plan *plan, const char *directory, const char *name, std::in
     if (!plan->known) return;
     const std::int32_t old = taken_by(*plan, directory, name);
     const std::int32_t now = clusters_of(*plan, length);
-    if (is_mark(name)) {
-        take(plan, now); // written beside the old one, which goes only then
-        plan->taken -= old;
-    } else {
-        plan->taken -= old; // DOS cuts an existing file to nothing when it is created
-        take(plan, now);
-    }
+    take(plan, now); // written beside the old one, which goes only then
+    plan->taken -= old;
 }
 
 void plan_entries(room_plan *plan, const char *directory, pc::far_ptr list, int a, int b) {

@@ -21,8 +21,8 @@ struct room_plan {
 
 // A plan for the disk of directory ("A:\", "C:\BELKORA\Q37", or "\SS1" on the current drive).
 room_plan plan_for(const char *directory);
-// One file of length bytes written into directory over whatever is there by that name. A mark
-// (see marks in transfer/passes.h) needs room for itself before the old one goes.
+// One file of length bytes written into directory over whatever is there by that name: it
+// needs room for itself before the old one goes (see mark_temp_name in transfer/passes.h).
 void plan_file(room_plan *plan, const char *directory, const char *name, std::int32_t length);
 // Entries a to b (from 1) of a list whose lengths a read pass has filled in.
 void plan_entries(room_plan *plan, const char *directory, pc::far_ptr list, int a, int b);

@@ -9,6 +9,8 @@
 #include "transfer/path_join.h"
 #include "transfer/progress.h"
 
+#include <cstring>
+
 namespace kzp {
 
 bool set_kept_in(const char *directory) {
@@ -69,6 +71,21 @@ void complete_marks_beside(const char *path) {
     complete_marks(directory);
 }
 
+void delete_replaced(const char *path) {
+    delfile(path);
+    const char *name = path;
+    for (const char *p = path; *p != '\0'; ++p)
+        if (*p == '\\' || *p == ':') name = p + 1;
+    char temp_name[13];
+    mark_temp_name(name, temp_name);
+    char temp[full_path_size];
+    const std::size_t dir_length = static_cast<std::size_t>(name - path);
+    if (dir_length + sizeof temp_name > sizeof temp) return;
+    std::memcpy(temp, path, dir_length);
+    std::memcpy(temp + dir_length, temp_name, sizeof temp_name);
+    delfile(temp);
+}
+
 void fresh_dialogs(const char *abort_label) {
     init_error_handle(abort_label);
     critical_error = 0;
@@ -82,7 +99,7 @@ void begin_undo(const char *abort_label) {
 bool put_back(const char *directory, pc::far_ptr list, int count, std::int16_t copy_type) {
     char path[full_path_size];
     for (int i = 0; i < count; ++i)
-        if (join_path(path, directory, list_entry(list, i)->name) != nullptr) delfile(path);
+        if (join_path(path, directory, list_entry(list, i)->name) != nullptr) delete_replaced(path);
     // A pass that ends on a given-up disk error once every file is whole has put them back.
     return count <= 0 || write(list, 1, count, directory, copy_type) || files_written >= count;
 }

@@ -22,6 +22,10 @@ void complete_marks(const char *directory);
 // name with no directory.
 void complete_marks_beside(const char *path);
 
+// Deletes a file a write pass replaced (a full path) and any old copy of it left under its
+// temporary name beside it (see mark_temp_name), so that the room both took is free again.
+void delete_replaced(const char *path);
+
 // Before putting back what a failed pass replaced: that pass's progress box comes down, so
 // that the put-back shows its own heading, and the disk-error dialogs ask again under the
 // operation's abort label. A give-up that ended the failed pass is not this work's: it must not

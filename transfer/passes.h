@@ -23,13 +23,16 @@ extern std::int16_t &files_written;
 // when it was never touched.
 extern bool &failed_replaced;
 
-// Names that later runs read or test to decide what to do: written whole or not at all, so
-// that a failed write leaves the old file as it was. Set once by the driver.
+// Names that later runs read or test to decide what to do: written whole under a temporary name
+// first, so that the old one stays under its own name until then. Any other file is written
+// under its own name while the old one waits under the temporary name. Either way a failed
+// write leaves the old file as it was. Set once by the driver.
 extern std::span<const char *const> &marks;
 bool is_mark(const char *name);
-// The name a mark is written under before it takes its own, in the same directory: its base
-// name with the extension $$$ ("TOP.$$$" for TOP.DAT), one of its own for each mark, so that
-// a run that finds one where its mark is missing knows which it is.
+// The name a mark is written under before it takes its own, or another file's old copy waits
+// under, in the same directory: its base name with the extension $$$ ("TOP.$$$" for TOP.DAT),
+// one of its own for each mark, so that a run that finds one where its mark is missing knows
+// which it is.
 void mark_temp_name(const char *name, char (&temp)[13]);
 
 } // namespace kzp

@@ -17,10 +17,12 @@ enum class written { whole, cannot_create, short_write, whole_given_up };
 
 // Creates path and writes the entry's bytes into it; a half-written file is never left behind
 // under its name. gave_up tells whether a disk error the user gave up on cut the write short,
-// taken before the close and the delete, whose own errors must not change it.
+// judged by the write's own result (never by a give-up left from before) and taken before the
+// close and the delete, whose own errors must not change it.
 written write_one(const char *path, const file_entry *entry, bool *gave_up) {
     const std::uint16_t handle = create(path, archive);
     if (handle == 0) return written::cannot_create;
+    critical_error = 0;
     if (!pc::is_null(entry->data) && entry->length != 0 &&
         hwrite(entry->data, entry->length, handle) != entry->length) {
         *gave_up = critical_error != 0;
@@ -32,18 +34,70 @@ written write_one(const char *path, const file_entry *entry, bool *gave_up) {
     return written::whole;
 }
 
-// A mark is written under a temporary name first: the old one stays whole until the new one is,
-// then gives way to it. DOS's rename does not replace, so the old is deleted just before.
-written write_mark(const char *path, const char *name, const file_entry *entry, bool *gave_up) {
-    char temp[full_path_size];
+// The temporary name beside path (whose file name starts at name) into temp; false when it
+// does not fit.
+bool temp_beside(const char *path, const char *name, char (&temp)[full_path_size]) {
     const std::size_t dir_length = static_cast<std::size_t>(name - path);
     std::memcpy(temp, path, dir_length);
     temp[dir_length] = '\0';
     char temp_name[13];
     mark_temp_name(name, temp_name);
-    if (join_path(temp, temp, temp_name) == nullptr) return write_one(path, entry, gave_up);
+    return join_path(temp, temp, temp_name) != nullptr;
+}
+
+// Written in place, cut by its create: what a failed write has lost of the old file is known
+// only when there was one.
+written write_in_place(const char *path, const file_entry *entry, bool *gave_up, bool old_there) {
+    const written w = write_one(path, entry, gave_up);
+    failed_replaced = old_there && w == written::short_write;
+    return w;
+}
+
+// Any other file is written under its own name while the old one steps aside under the
+// temporary name; the old one goes once the new one is whole, and takes its name back when the
+// write fails. So a failed write leaves the old file whole and its room taken: a disk that
+// fills meanwhile cannot take the room an undo needs to put the old set back.
+written write_aside(const char *path, const char *name, const file_entry *entry, bool *gave_up) {
+    char temp[full_path_size];
+    if (!temp_beside(path, name, temp)) return write_in_place(path, entry, gave_up, true);
+    critical_error = 0;
+    if (rename_file(path, temp) != 0) {
+        if (critical_error != 0) {
+            // A disk error given up on: nothing was touched.
+            *gave_up = true;
+            return written::short_write;
+        }
+        // No old file, or one that cannot step aside (a leftover under the temporary name, a
+        // DOS that cannot rename): written in place.
+        return write_in_place(path, entry, gave_up, dos_error != dos_file_not_found);
+    }
+    written w = write_one(path, entry, gave_up);
+    if (w == written::whole) {
+        critical_error = 0;
+        if (delfile(temp) == 0 || dos_error == dos_file_not_found) return w;
+        // The old one cannot go (read-only, or a disk error given up on): the new one is
+        // dropped and the old one stays.
+        *gave_up = critical_error != 0;
+        delfile(path);
+        w = *gave_up ? written::short_write : written::cannot_create;
+    }
+    // The old one takes its name back; should that fail it lies whole under the temporary
+    // name only, and the file counts as replaced.
+    critical_error = 0;
+    failed_replaced = rename_file(temp, path) != 0;
+    if (critical_error != 0) *gave_up = true;
+    return w;
+}
+
+// A mark is written under a temporary name first: the old one stays whole under its own name
+// until the new one is, then gives way to it. DOS's rename does not replace, so the old is
+// deleted just before.
+written write_mark(const char *path, const char *name, const file_entry *entry, bool *gave_up) {
+    char temp[full_path_size];
+    if (!temp_beside(path, name, temp)) return write_in_place(path, entry, gave_up, true);
     const written w = write_one(temp, entry, gave_up);
     if (w != written::whole) return w;
+    critical_error = 0;
     if (delfile(path) != 0 && dos_error != dos_file_not_found) {
         // The old one cannot go (read-only, or a disk error given up on): it stays as it was,
         // the new one is dropped.
@@ -52,6 +106,7 @@ written write_mark(const char *path, const char *name, const file_entry *entry, 
         return *gave_up ? written::short_write : written::cannot_create;
     }
     failed_replaced = true; // from here on the old one is gone
+    critical_error = 0;
     if (rename_file(temp, path) == 0) {
         failed_replaced = false;
         return written::whole;
@@ -106,11 +161,8 @@ std::int16_t write_files(const char *directory, pc::far_ptr list, std::int16_t c
         }
         show_progress(action_writing, name);
         bool gave_up = false;
-        const bool mark = is_mark(entry->name);
-        // A file that is not a mark is cut to nothing by its create: from then on it is
-        // replaced, whatever becomes of the write.
-        const written w =
-            mark ? write_mark(path, name, entry, &gave_up) : write_one(path, entry, &gave_up);
+        const written w = is_mark(entry->name) ? write_mark(path, name, entry, &gave_up)
+                                               : write_aside(path, name, entry, &gave_up);
         if (w == written::whole_given_up) {
             ++files_written;
             return 0;
@@ -120,7 +172,6 @@ std::int16_t write_files(const char *directory, pc::far_ptr list, std::int16_t c
             return 0;
         }
         if (w == written::short_write) {
-            if (!mark) failed_replaced = true;
             // After a disk error the user has seen its dialog already; otherwise the disk is full.
             if (!gave_up) transfer_error(copy_disk_full);
             return 0;

@@ -45,6 +45,28 @@ std::vector<std::string> join(std::initializer_list<std::vector<std::string>> pa
     return all;
 }
 
+// A put-back that fails once on the disk of group 2: S3.SSS's write is given up on (it stays
+// whole, so nothing puts it back), then the put-back's write of S2.SSS meets a write fault at
+// the disk access where a run that puts back at once writes it.
+std::vector<std::string> put_back_fails_once(bool kzp35) {
+    const std::vector<std::string> fault = {"--fault", "write-fault:write:A:\\S3.SSS"};
+    test::temp_dir dir;
+    const test::floppy_pc pc = test::make_floppy_pc(dir.path(), kzp35);
+    const test::floppy_run traced = test::run_floppy(
+        pc, "Enter " + give_game(0) + " " + give_game(1) + " Esc " + give_game(0) + " Enter",
+        fault);
+    std::string at;
+    for (std::size_t from = 0, to; (to = traced.trace.find('\n', from)) != std::string::npos;
+         from = to + 1) {
+        const std::string line = traced.trace.substr(from, to - from);
+        if (line.ends_with(" write A:\\S2.SSS")) at = line.substr(0, line.find(' '));
+    }
+    EXPECT_FALSE(at.empty());
+    std::vector<std::string> options = fault;
+    options.insert(options.end(), {"--fault-at", at + ":10"});
+    return options;
+}
+
 // Checks that the install ran to its end: set 2 and the update files on the game disks, set 1
 // kept in \SS1.
 void expect_installed(const test::floppy_pc &pc) {
@@ -232,7 +254,7 @@ TEST_P(FloppyInstall, FailureAfterTheFirstWritePutsSet1Back) {
          "Enter " + give_game(0) + " " + give_game(1) + " Esc " + give_game(0) + " Enter",
          {"start install", p0, p1, "disk error: Read error", p0, "undone"}},
         {"putting back fails once, then goes through",
-         {"--fault", "write-fault:write:A:\\S3.SSS:2"},
+         put_back_fails_once(kzp35()),
          "Enter " + give_game(0) + " " + give_game(1) + " Esc Esc Enter " + give_game(0) + " Enter",
          {"start install", p0, p1, "disk error: Write error", "disk error: Write error", p1, p0,
           "undone"}},
@@ -295,7 +317,7 @@ TEST_P(FloppyInstall, PromptsOfThePutBackSayWhatEnterAndEscapeDo) {
         pc,
         "Enter " + give_game(0) + " " + give_game(1) + " Esc Esc Esc " + give_game(0) + " " +
             give_game(games() - 1) + " " + give_install() + " Enter",
-        {"--fault", "write-fault:write:A:\\S3.SSS:2"});
+        put_back_fails_once(kzp35()));
     // Escape is offered at once: a user without the disk can leave it as it is. Set 1 is then
     // kept whole in "\SS1": its last group, not read yet, is read from its disk first.
     ASSERT_EQ(run.steps.size(), 10u) << ::testing::PrintToString(run.steps);
@@ -318,19 +340,20 @@ TEST_P(FloppyInstall, AGameDiskTheUserLeavesStaysAsItIs) {
         pc,
         "Enter " + give_game(0) + " " + give_game(1) + " Esc Esc Esc " + give_game(0) + " " +
             give_game(games() - 1) + " " + give_install() + " Enter",
-        {"--fault", "write-fault:write:A:\\S3.SSS:2"});
+        put_back_fails_once(kzp35()));
     EXPECT_EQ(run.names.back(), "left");
     const std::string game = prompt(1).substr(std::string("disk ").size());
     EXPECT_TRUE(run.result.waits().back()->contains("and Game Disk " + game +
                                                     " still holds new scenario files."))
         << run.result.waits().back()->text();
     // Group 1's disk has set 1 back; group 2's disk: S0 to S2 of set 1 deleted and put back
-    // but for S3.SSS, whose write failed; the rest never written over.
+    // but for S2.SSS, whose write failed; S3.SSS, whose write failed first, stayed whole, and
+    // the rest was never written over.
     const std::string disk = test::disk_of_group(pc, 2);
     EXPECT_EQ(test::check_set(pc.games[0], 1, test::group_names(1)), "");
-    EXPECT_FALSE(test::exists(disk + "/S3.SSS"));
+    EXPECT_FALSE(test::exists(disk + "/S2.SSS"));
     std::vector<std::string> rest = test::group_names(2);
-    rest.erase(rest.begin() + 3);
+    rest.erase(rest.begin() + 2);
     EXPECT_EQ(test::check_set(disk, 1, rest), "");
     EXPECT_EQ(test::check_install_disk(pc, true), "");
 

@@ -244,15 +244,14 @@ const switch_error_case switch_error_cases[] = {
      {},
      true},
     // The write into the game directory stores no copy type: its heading keeps set 1's. Given
-    // up, set 2 goes back in place of what was replaced; the error stays, so the put-back
-    // meets it too and is given up on as well, with its own heading on the screen under the
-    // alert that says the set is not whole.
+    // up, set 2 goes back in place of what was replaced; the error stays, but the file that
+    // met it stayed whole, so the put-back never writes it and the game holds set 2 whole.
     {"WriteFaultIntoTheGameDirectoryGivenUp",
      {"--fault", std::string(write_fault_s3) + ":always"},
-     "Enter Esc Esc Enter",
-     {to_set1, "Write error", "Write error", "all be put back."},
-     "Copying Scenario 2 to disk",
-     {"S3.SSS"},
+     "Enter Esc Enter",
+     {to_set1, "Write error", "holds the scenario files it held"},
+     "",
+     {},
      true,
      "-won",
      "-saved",
@@ -338,11 +337,11 @@ INSTANTIATE_TEST_SUITE_P(BothBuilds, HardSwitchError,
 // ---- each pass: its heading, its file and its directory ----
 
 // A fault given up on the first file of a pass ends the switch there, with that pass's
-// progress box left on the screen. In the game directory the set in use is put back, and
-// the fault that stays ends that too: its heading is the one left, under the alert that says
-// the set could not be put back whole. The marks (TOP.DAT,
-// MNAME.DAT, S0.SSS) are written under a name of their own first, TOP.$$$ for TOP.DAT, so the
-// faults fall on that name, or on S1.SSS.
+// progress box left on the screen. In the game directory a file that fails stays whole, so the
+// put-back never writes it again; a fault on the put-back's read of the set in use ends that
+// too: its heading is the one left, under the alert that says the set could not be put back
+// whole. The marks (TOP.DAT, MNAME.DAT, S0.SSS) are written under a name of their own first,
+// TOP.$$$ for TOP.DAT, so the faults fall on that name.
 struct switch_pass_case {
     const char *name;
     int game_set;
@@ -350,7 +349,8 @@ struct switch_pass_case {
     const char *keys;
     const char *heading;
     const char *status;
-    const char *last_alert = nullptr; // a text of the alert after the disk error, if any
+    const char *last_alert = nullptr;     // a text of the alert after the disk error, if any
+    const char *put_back_fault = nullptr; // a fault that the put-back meets, if any
 };
 
 void PrintTo(const switch_pass_case &c, std::ostream *os) {
@@ -364,16 +364,18 @@ const switch_pass_case switch_pass_cases[] = {
      "Copying Scenario 2 to disk", "Writing TOP.DAT"},
     {"Set2InUseStep5_3", 2, "read-fault:read:C:\\BELKORA\\Q37\\SS1\\TOP.DAT", "Enter Esc",
      "Copying Scenario 1 to memory", "Reading TOP.DAT"},
-    {"Set2InUseStep6", 2, "write-fault:write:C:\\BELKORA\\Q37\\S1.SSS:always",
-     "Enter Esc Esc Enter", "Copying Scenario 2 to disk", "Writing S1.SSS", "all be put back."},
+    {"Set2InUseStep6", 2, "write-fault:write:C:\\BELKORA\\Q37\\S1.SSS", "Enter Esc Esc Enter",
+     "Copying Scenario 2 to memory", "Reading S0.SSS", "all be put back.",
+     "read-fault:read:C:\\BELKORA\\Q37\\SS2\\S0.SSS"},
     {"Set1InUseStep2", 1, "read-fault:read:C:\\BELKORA\\Q37\\MNAME.DAT", "Esc",
      "Copying Top Scores to memory", "Reading MNAME.DAT"},
     {"Set1InUseStep4_2", 1, "write-fault:write:C:\\BELKORA\\Q37\\SS1\\TOP.$$$", "Enter Esc",
      "Copying Scenario 1 to disk", "Writing TOP.DAT"},
     {"Set1InUseStep4_3", 1, "read-fault:read:C:\\BELKORA\\Q37\\SS2\\TOP.DAT", "Enter Esc",
      "Copying Scenario 2 to memory", "Reading TOP.DAT"},
-    {"Set1InUseStep6", 1, "write-fault:write:C:\\BELKORA\\Q37\\S1.SSS:always",
-     "Enter Esc Esc Enter", "Copying Scenario 1 to disk", "Writing S1.SSS", "all be put back."},
+    {"Set1InUseStep6", 1, "write-fault:write:C:\\BELKORA\\Q37\\S1.SSS", "Enter Esc Esc Enter",
+     "Copying Scenario 1 to memory", "Reading S0.SSS", "all be put back.",
+     "read-fault:read:C:\\BELKORA\\Q37\\SS1\\S0.SSS"},
 };
 
 class HardSwitchPass : public testing::TestWithParam<std::tuple<bool, switch_pass_case>> {};
@@ -382,8 +384,9 @@ TEST_P(HardSwitchPass, ShowsItsHeadingAndWorksOnItsDirectory) {
     const auto &[kzp35, c] = GetParam();
     test::temp_dir dir;
     const test::hard_pc pc = installed_pc(dir.path(), kzp35, c.game_set, "-won");
-    const test::run_result r =
-        test::run_on(pc, {kzp35, start_from::floppy}, c.keys, {"--fault", c.fault});
+    std::vector<std::string> faults = {"--fault", c.fault};
+    if (c.put_back_fault != nullptr) faults.insert(faults.end(), {"--fault", c.put_back_fault});
+    const test::run_result r = test::run_on(pc, {kzp35, start_from::floppy}, c.keys, faults);
     EXPECT_EQ(r.status, 0) << r.err;
     std::vector<const test::dump *> waits = r.waits();
     ASSERT_FALSE(waits.empty());

@@ -142,10 +142,10 @@ TEST_F(WritePass, ADiskThatFillsDuringTheFifthFileKeepsTheFirstFour) {
     EXPECT_TRUE(dumps[0].contains("Disk Full."));
 }
 
-// A mark (a file later runs decide by) is written beside the old one and takes its place only
-// when whole: on a disk too full for both, the old one stays. Any other file is cut by its
-// create, so a failed write has lost the old bytes, and the pass says so.
-TEST_F(WritePass, AMarkIsReplacedWholeOrNotAtAll) {
+// Every file, a mark (a file later runs decide by) or not, is written beside the old one and
+// takes its place only when whole: on a disk too full for both, the old one stays whole and
+// the pass says that nothing was replaced.
+TEST_F(WritePass, AFileIsReplacedWholeOrNotAtAll) {
     struct mark_case {
         const char *name;
         const char *file;
@@ -153,15 +153,14 @@ TEST_F(WritePass, AMarkIsReplacedWholeOrNotAtAll) {
         std::size_t new_length;
         const char *free;
         std::int16_t result;
-        bool replaced; // failed_replaced after the pass
     };
     const mark_case cases[] = {
-        {"a mark with room for both", "TOP.DAT", 1000, 1200, "D:1=5000", 1, false},
-        {"a mark with room for one", "TOP.DAT", 1000, 1000, "D:1=500", 0, false},
-        {"another file with room for one", "X.DAT", 1000, 1000, "D:1=500", 1, false},
-        {"another file with no room", "X.DAT", 1000, 2000, "D:1=500", 0, true},
+        {"a mark with room for both", "TOP.DAT", 1000, 1200, "D:1=5000", 1},
+        {"a mark with room for one", "TOP.DAT", 1000, 1000, "D:1=500", 0},
+        {"another file with room for both", "X.DAT", 1000, 1200, "D:1=5000", 1},
+        {"another file with room for one", "X.DAT", 1000, 1000, "D:1=500", 0},
+        {"another file with no room", "X.DAT", 1000, 2000, "D:1=500", 0},
     };
-    static const char *const marks[] = {"TOP.DAT", "MNAME.DAT"};
     for (const mark_case &c : cases) {
         SCOPED_TRACE(c.name);
         test::transfer_pc pc;
@@ -172,22 +171,18 @@ TEST_F(WritePass, AMarkIsReplacedWholeOrNotAtAll) {
         test::write_file(d / c.file, old);
         // Clusters of one byte, so that the room is what the files' lengths say.
         pc.start("Esc", {"--fixed", "D:" + d.path(), "--free", c.free, "--cluster", "D:1=1"});
-        kzp::marks = marks;
         kzp::transfer_buffer b = test::make_buffer({c.file});
         ASSERT_EQ(kzp::read_files(&b, "C:\\SRC", b.base, 1), 1);
         EXPECT_EQ(kzp::write_files("D:\\", b.base, 1), c.result);
-        EXPECT_EQ(kzp::failed_replaced, c.replaced);
+        EXPECT_FALSE(kzp::failed_replaced);
         const std::string now = test::read_file(d / c.file);
         if (c.result == 1) {
             EXPECT_TRUE(now == test::content(c.file, c.new_length));
-        } else if (c.replaced) {
-            EXPECT_EQ(now, "<missing>");
         } else {
-            EXPECT_TRUE(now == old) << "the old mark is whole";
+            EXPECT_TRUE(now == old) << "the old file is whole";
         }
         // Nothing else is left in the directory, the temporary name included.
-        EXPECT_EQ(test::list_dir(d.path()),
-                  (std::vector<std::string>(now == "<missing>" ? 0 : 1, c.file)));
+        EXPECT_EQ(test::list_dir(d.path()), (std::vector<std::string>{c.file}));
     }
 }
 
@@ -220,8 +215,9 @@ TEST_F(WritePass, ADiskErrorDuringAWriteStopsThePassWhenGivenUp) {
         EXPECT_TRUE(dumps[0].contains("Abort scenario installation"));
         EXPECT_FALSE(dumps[0].contains("Copy error"));
         if (ac.result == 0) {
-            // Nothing under X.DAT's name, and no half-written file still open beside it.
-            EXPECT_EQ(test::list_dir(pc.c / "OUT"), (std::vector<std::string>{"TOP.DAT"}));
+            // The old X.DAT whole under its name, and no half-written file still open beside it.
+            EXPECT_EQ(test::list_dir(pc.c / "OUT"), (std::vector<std::string>{"TOP.DAT", "X.DAT"}));
+            EXPECT_EQ(test::read_file(pc.c / "OUT/X.DAT"), "an older file");
         } else {
             EXPECT_EQ(test::read_file(pc.c / "OUT/X.DAT"), test::content("X.DAT", 70000));
             EXPECT_EQ(test::read_file(pc.c / "OUT/S0.SSS"), test::content("S0.SSS", 300));

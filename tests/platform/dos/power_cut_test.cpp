@@ -21,13 +21,16 @@ std::string bytes(std::size_t n, std::uint32_t seed) {
 }
 
 // A hard-disk install whose set 2 holds a scenario file big enough to take two writes, over
-// the game's own copy of it.
+// the game's own copy of it in place.
 std::string make_pc(const test::temp_dir &dir, const std::string &name) {
     const std::string pc = dir / name;
     const std::string script = std::string(KZP_SOURCE_DIR) + "/tools/make_demo_pc.sh";
     EXPECT_EQ(std::system((script + " " + pc + " >/dev/null").c_str()), 0);
     test::write_file(pc + "/install/SS2/S1.SSS", bytes(100000, 2));
     test::write_file(pc + "/hard/BELKORA/Q37/S1.SSS", bytes(90000, 1));
+    // A file under the name the old copy would step aside to, so that the install writes
+    // S1.SSS in place, over the old one.
+    test::write_file(pc + "/hard/BELKORA/Q37/S1.$$$", "in the way");
     return pc;
 }
 
