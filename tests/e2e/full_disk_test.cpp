@@ -62,6 +62,10 @@ struct full_case {
     std::vector<const char *> waits;
     outcome left;
     const char *next_first; // what the first wait of the next run shows
+    // The disk fills at the first write of this file (a DOS path) and stays full: the access
+    // is found in the trace of a run that goes through on a PC of its own.
+    const char *fills_at = nullptr;
+    int disk_full = 0; // the "Disk Full." alerts that the fill shows
 };
 
 void PrintTo(const full_case &c, std::ostream *os) {
@@ -215,6 +219,36 @@ const full_case full_cases[] = {
      {start_install, "General failure 12"},
      outcome::taken_back,
      start_install},
+    // The disk fills during the write of a file that is not a mark and stays full: that file
+    // stayed whole beside its new copy, so the put-back has the room of what it deletes.
+    {"HardSwitchFillsDuringAWrite",
+     machine::hard_set1,
+     {},
+     "Enter Esc Enter",
+     {to_set2, "Disk Full.", hard_switch_undone},
+     outcome::scores_kept,
+     to_set2,
+     "C:\\BELKORA\\Q37\\S4.SSS",
+     1},
+    {"HardInstallFillsDuringAWrite",
+     machine::hard,
+     {},
+     "Enter Esc",
+     {start_install, "Disk Full."},
+     outcome::taken_back,
+     start_install,
+     "C:\\BELKORA\\Q37\\S4.SSS",
+     1},
+    {"FloppySwitchFillsDuringAWrite",
+     machine::floppy_installed,
+     {},
+     "Enter insert:A:2 Enter insert:A:1 Enter Enter insert:A:2 Enter insert:A:3 Enter Esc "
+     "insert:A:1 Enter insert:A:2 Enter insert:A:3 Enter Enter",
+     {},
+     outcome::scores_kept,
+     start_switch,
+     "A:\\S4.SSS",
+     1},
     // No room on C: for the install: nothing is written.
     {"HardInstallNoRoom",
      machine::hard,
@@ -392,17 +426,48 @@ void expect_game_disks(const std::map<std::string, std::string> &want,
     }
 }
 
+// The disk access of the first write of path in a run of the operation that goes through, on a
+// PC of its own.
+std::string first_write(machine m, bool kzp35, const std::string &path) {
+    test::temp_dir dir;
+    const test_pc pc = make_pc(dir.path(), m, kzp35);
+    std::string trace;
+    if (is_floppy(m)) {
+        trace = test::run_floppy(pc.floppy, m == machine::floppy_installed
+                                                ? test::switch_keys(pc.floppy)
+                                                : test::install_keys(pc.floppy))
+                    .trace;
+    } else {
+        run_pc(pc, {"--trace", dir / "trace.txt"}, "Enter Enter");
+        trace = test::read_file(dir / "trace.txt");
+    }
+    const std::string wanted = " write " + path + "\n";
+    const std::size_t at = trace.find(wanted);
+    if (at == std::string::npos) return "";
+    const std::size_t start = trace.rfind('\n', at);
+    return trace.substr(start == std::string::npos ? 0 : start + 1,
+                        at - (start == std::string::npos ? 0 : start + 1));
+}
+
 class FullDisk : public testing::TestWithParam<std::tuple<bool, full_case>> {};
 
 TEST_P(FullDisk, BothSetsStayWholeAndTheNextRunKnowsWhatToDo) {
     const auto &[kzp35, c] = GetParam();
     test::temp_dir dir;
     const test_pc pc = make_pc(dir.path(), c.pc, kzp35);
+    std::vector<std::string> options = c.options;
+    if (c.fills_at != nullptr) {
+        const std::string access = first_write(c.pc, kzp35, c.fills_at);
+        ASSERT_FALSE(access.empty()) << c.fills_at;
+        options.insert(options.end(), {"--full-at", access});
+    }
     const auto before = test::snapshot(dir.path());
-    const test::run_result r = run_pc(pc, c.options, c.keys);
+    const test::run_result r = run_pc(pc, options, c.keys);
     EXPECT_EQ(r.status, 0) << r.err << r.last().text();
     const auto waits = r.waits();
-    for (const test::dump *w : waits) EXPECT_FALSE(w->contains("Disk Full.")) << w->text();
+    int disk_full = 0;
+    for (const test::dump *w : waits) disk_full += w->contains("Disk Full.") ? 1 : 0;
+    EXPECT_EQ(disk_full, c.disk_full) << r.last().text();
     if (!c.waits.empty()) {
         ASSERT_EQ(waits.size(), c.waits.size()) << r.last().text();
         for (std::size_t i = 0; i < waits.size(); ++i)
