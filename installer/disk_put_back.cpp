@@ -3,6 +3,7 @@
 #include "dos/stdio.h"
 #include "installer/game_disks.h"
 #include "installer/messages.h"
+#include "installer/room.h"
 #include "installer/state.h"
 #include "installer/steps.h"
 #include "installer/undo.h"
@@ -17,7 +18,31 @@ namespace kzp {
 
 namespace {
 
-bool put_back_on(const game_disk_writes &w, int disk, pc::far_ptr list, std::int16_t copy_type) {
+// The room putting back onto the disk in the drive needs, after what the operation wrote there
+// is deleted; 0 when it fits.
+std::int32_t put_back_short(const game_disk_writes &w, int disk, pc::far_ptr list) {
+    room_plan plan = plan_for(game_root);
+    for (const char *added : w.added[disk])
+        if (added != nullptr) plan_removal(&plan, game_root, added + std::strlen(game_root));
+    for (int g = disk; g < file_groups && disk_of(g) == disk; ++g)
+        for (int i = 0; i < w.replaced[g]; ++i)
+            plan_removal(&plan, game_root, file_names[groups[g].first + i - 1]);
+    for (int g = disk; g < file_groups && disk_of(g) == disk; ++g)
+        if (w.replaced[g] > 0)
+            plan_new_files(&plan, list, groups[g].first, groups[g].first + w.replaced[g] - 1);
+    return kilobytes_short(plan);
+}
+
+// False when the files could not be put back: a write failed (its alert has been shown), or the
+// disk has filled since and cannot take them (no_room then names what it lacks, and nothing
+// was deleted).
+bool put_back_on(const game_disk_writes &w, int disk, pc::far_ptr list, std::int16_t copy_type,
+                 bool *no_room) {
+    if (const std::int32_t short_by = put_back_short(w, disk, list); short_by > 0) {
+        name_put_back_shortage(game_disk_name(disk), short_by);
+        *no_room = true;
+        return false;
+    }
     for (int g = disk; g < file_groups && disk_of(g) == disk; ++g)
         for (int i = 0; i < w.replaced[g]; ++i) delete_replaced(game_file(groups[g].first + i));
     for (const char *added : w.added[disk])
@@ -52,10 +77,12 @@ bool put_back_disk(const game_disk_writes &w, int disk, pc::far_ptr list, std::i
             if (alert(group_prompt(disk), leave_disk, nullptr, put_back_files, nullptr) !=
                 alert_enter)
                 return false;
-        if (put_back_on(w, disk, list, copy_type)) return true;
-        // The disk is there but cannot take the files: ask again.
+        bool no_room = false;
+        if (put_back_on(w, disk, list, copy_type, &no_room)) return true;
+        // The disk is there but cannot take the files: ask again, saying why when it is room.
         failed_once = true;
-        if (alert(group_prompt(disk), leave_disk, nullptr, put_back_files, nullptr) != alert_enter)
+        if (alert(no_room ? no_room_to_put_back : group_prompt(disk), leave_disk, nullptr,
+                  put_back_files, nullptr) != alert_enter)
             return false;
     }
 }

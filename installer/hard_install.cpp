@@ -52,6 +52,9 @@ void remove_added_updates(const bool (&there_before)[update_files], int written)
 // stays with its mark, the one whole copy of set 1 left, and the next run is a switch.
 void put_back_set1(int replaced) {
     begin_undo(abort_installation);
+    // A disk that has filled since keeps what it holds, each file whole, SS1 and SS2 too.
+    if (!room_to_put_back(belkora_path, file_list1, replaced))
+        return finish(no_room_to_put_back_hard);
     if (!put_back(belkora_path, file_list1, replaced, copy_scenario1)) return;
     remove_written(ss1_path, 1, set_files);
 }

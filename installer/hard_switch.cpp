@@ -32,9 +32,12 @@ bool room_for_switch(const char *kept_in) {
 // sets stay whole in SS1 and SS2 either way.
 void put_back_in_use(const char *kept_in, std::int16_t copy_type, int replaced) {
     begin_undo(abort_switch);
-    const bool whole =
-        (replaced <= 2 || read(file_list2, 3, replaced, kept_in, &buffer2, copy_type)) &&
-        put_back(belkora_path, file_list2, replaced, copy_type);
+    if (replaced > 2 && !read(file_list2, 3, replaced, kept_in, &buffer2, copy_type))
+        return finish(hard_switch_not_undone);
+    // A disk that has filled since keeps what it holds, each file whole.
+    if (!room_to_put_back(belkora_path, file_list2, replaced))
+        return finish(no_room_to_put_back_hard);
+    const bool whole = put_back(belkora_path, file_list2, replaced, copy_type);
     finish(whole ? hard_switch_undone : hard_switch_not_undone);
 }
 

@@ -159,14 +159,6 @@ const char *const install_undone[] = {
     nullptr,
 };
 
-const char *const install_not_undone[] = {
-    "The new mission scenario files could not be installed,",
-    "and the original scenario files could not be put back",
-    "onto every game disk.  Do not play from those disks:",
-    "copy them again from your backup of the Q37 disks.",
-    nullptr,
-};
-
 const char *const saved_set_incomplete[] = {
     "The files kept for the mission scenario you are using",
     "now are not all there.  Switching now would lose that",
@@ -188,6 +180,23 @@ const char *const not_enough_room[] = {
     not_enough_room_size,
     "has been written to it.  Make room on it, then run",
     "this scenario installation program again.",
+    nullptr,
+};
+
+const char *const no_room_to_put_back[] = {
+    not_enough_room_disk,
+    not_enough_room_size,
+    "the original files, so nothing was put back on it.",
+    nullptr,
+};
+
+const char *const no_room_to_put_back_hard[] = {
+    not_enough_room_disk,
+    not_enough_room_size,
+    "the original files, so nothing was put back on it.",
+    "Both scenario sets are still kept whole in SS1 and",
+    "SS2.  Make room on it, then run this scenario",
+    "installation program again.",
     nullptr,
 };
 

@@ -25,7 +25,6 @@ extern const char *const insert_game_disk2[];
 extern const char *const insert_game_disk3[];
 extern const char *const insert_game_disk4[];
 extern const char *const install_undone[];
-extern const char *const install_not_undone[];
 extern const char *const saved_set_incomplete[];
 extern const char *const game_not_original[];
 // Not enough room on a disk for what is to be written there: the first two lines name the
@@ -33,6 +32,11 @@ extern const char *const game_not_original[];
 extern char (&not_enough_room_disk)[64];
 extern char (&not_enough_room_size)[64];
 extern const char *const not_enough_room[];
+// Not enough room to put back what a failed write replaced: nothing is put back, and the first
+// two lines, filled in by name_put_back_shortage, name the disk and the kilobytes it lacks.
+// The game disk's is answered as its prompt would be, the hard disk's ends the operation.
+extern const char *const no_room_to_put_back[];
+extern const char *const no_room_to_put_back_hard[];
 extern const char hard_disk_name[];
 extern const char install_disk_name[];
 // A floppy install or switch that could not put every game disk back: the second line names

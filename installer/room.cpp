@@ -73,17 +73,47 @@ void plan_unread(room_plan *plan, const char *directory, pc::far_ptr list, int a
     }
 }
 
+void plan_removal(room_plan *plan, const char *directory, const char *name) {
+    if (!plan->known) return;
+    char temp_name[13];
+    mark_temp_name(name, temp_name);
+    plan->taken -= taken_by(*plan, directory, name) + taken_by(*plan, directory, temp_name);
+}
+
+void plan_put_back(room_plan *plan, const char *directory, pc::far_ptr list, int a, int b) {
+    if (!plan->known) return;
+    for (int i = a; i <= b; ++i) plan_removal(plan, directory, list_entry(list, i - 1)->name);
+    plan_new_files(plan, list, a, b);
+}
+
+void plan_new_files(room_plan *plan, pc::far_ptr list, int a, int b) {
+    if (!plan->known) return;
+    for (int i = a; i <= b; ++i) take(plan, clusters_of(*plan, list_entry(list, i - 1)->length));
+}
+
 std::int32_t kilobytes_short(const room_plan &plan) {
     if (!plan.known || plan.peak <= plan.free) return 0;
     return (plan.peak - plan.free + 1023) / 1024;
 }
 
-void name_room_shortage(const char *disk_name, std::int32_t kilobytes) {
+namespace {
+
+void name_shortage(const char *disk_name, std::int32_t kilobytes, const char *then) {
     std::snprintf(not_enough_room_disk, sizeof not_enough_room_disk,
                   "There is not enough room on %s.", disk_name);
     std::snprintf(not_enough_room_size, sizeof not_enough_room_size,
-                  "It needs %ld more kilobyte%s of free space.  Nothing",
-                  static_cast<long>(kilobytes), kilobytes == 1 ? "" : "s");
+                  "It needs %ld more kilobyte%s of free space%s", static_cast<long>(kilobytes),
+                  kilobytes == 1 ? "" : "s", then);
+}
+
+} // namespace
+
+void name_room_shortage(const char *disk_name, std::int32_t kilobytes) {
+    name_shortage(disk_name, kilobytes, ".  Nothing");
+}
+
+void name_put_back_shortage(const char *disk_name, std::int32_t kilobytes) {
+    name_shortage(disk_name, kilobytes, " to put back");
 }
 
 bool room_for(const room_plan &plan, const char *disk_name, const char *enter_label) {

@@ -30,10 +30,21 @@ void plan_entries(room_plan *plan, const char *directory, pc::far_ptr list, int 
 void plan_unread(room_plan *plan, const char *directory, pc::far_ptr list, int a, int b,
                  const char *source);
 
+// Putting back entries a to b of a list over what a failed write left in directory: those
+// files, and any old copy under its temporary name, are deleted first, then the list's own
+// are written.
+void plan_put_back(room_plan *plan, const char *directory, pc::far_ptr list, int a, int b);
+// A file of directory deleted, with any old copy of it under its temporary name.
+void plan_removal(room_plan *plan, const char *directory, const char *name);
+// Entries a to b of a list written where nothing by their names is left.
+void plan_new_files(room_plan *plan, pc::far_ptr list, int a, int b);
+
 // The kilobytes the disk lacks for the plan, 0 when it fits or its room is not known.
 std::int32_t kilobytes_short(const room_plan &plan);
 // The first two lines of not_enough_room, naming the disk and the kilobytes it lacks.
 void name_room_shortage(const char *disk_name, std::int32_t kilobytes);
+// The first two lines of no_room_to_put_back and no_room_to_put_back_hard.
+void name_put_back_shortage(const char *disk_name, std::int32_t kilobytes);
 // True when the plan fits; otherwise the alert names the disk (disk_name: "your Q37 Game Disk
 // #3", say) and the kilobytes it lacks, is answered with enter_label, and the result is false.
 bool room_for(const room_plan &plan, const char *disk_name, const char *enter_label);

@@ -39,6 +39,7 @@ enum class machine {
     hard_from_source, // the same, started from C:\KZP
     hard_set1,        // after an install, set 1 back in use with top scores grown to 300 bytes
     hard_set2,        // after an install, set 2 in use with new top scores
+    hard_set1_large,  // hard_set1 with set 1's S1.SSS to S6.SSS larger than set 2's
 };
 
 // What the run must leave.
@@ -51,6 +52,9 @@ enum class outcome {
     // scores_kept, every file of the game disks the one it had or the one put on; the next
     // switch, given every disk, then puts one set whole on every disk.
     switch_left,
+    // as scores_kept, but the game directory holds each of its files whole, from the set in
+    // use or from the other set, none missing
+    mixed,
 };
 
 struct full_case {
@@ -249,6 +253,18 @@ const full_case full_cases[] = {
      start_switch,
      "A:\\S4.SSS",
      1},
+    // The same with set 2's files smaller than those it replaces: what the deletes give back
+    // cannot take set 1 again, so nothing is deleted, and the alert says that the game holds
+    // what it holds and that both sets are kept whole. The next run switches.
+    {"HardSwitchFillsAndCannotPutBack",
+     machine::hard_set1_large,
+     {},
+     "Enter Esc Enter",
+     {to_set2, "Disk Full.", "Both scenario sets are still kept whole in SS1 and"},
+     outcome::mixed,
+     to_set1,
+     "C:\\BELKORA\\Q37\\S4.SSS",
+     1},
     // No room on C: for the install: nothing is written.
     {"HardInstallNoRoom",
      machine::hard,
@@ -367,8 +383,8 @@ test_pc make_pc(const std::string &root, machine m, bool kzp35) {
     }
     if (is_floppy(m)) return pc;
     pc.hard = test::make_hard_pc(root, kzp35);
-    if (m == machine::hard_set1 || m == machine::hard_set2) {
-        const int set = m == machine::hard_set1 ? 1 : 2;
+    if (m == machine::hard_set1 || m == machine::hard_set2 || m == machine::hard_set1_large) {
+        const int set = m == machine::hard_set2 ? 2 : 1;
         test::write_set(pc.hard.game + "/SS1", 1, test::set_names());
         test::write_set(pc.hard.game + "/SS2", 2, test::set_names());
         test::write_set(pc.hard.game, set, test::set_names());
@@ -377,6 +393,13 @@ test_pc make_pc(const std::string &root, machine m, bool kzp35) {
                              test::read_file(pc.hard.install + "/UPDATE/" + u));
         test::write_file(pc.hard.game + "/TOP.DAT",
                          set == 1 ? std::string(300, 's') : test::set_file(2, "TOP.DAT", "-won"));
+    }
+    if (m == machine::hard_set1_large) {
+        for (const char *name : {"S1.SSS", "S2.SSS", "S3.SSS", "S4.SSS", "S5.SSS", "S6.SSS"}) {
+            const std::string large(9000, name[1]);
+            test::write_file(pc.hard.game + "/" + name, large);
+            test::write_file(pc.hard.game + "/SS1/" + name, large);
+        }
     }
     return pc;
 }
@@ -476,13 +499,26 @@ TEST_P(FullDisk, BothSetsStayWholeAndTheNextRunKnowsWhatToDo) {
 
     std::map<std::string, std::string> want = before;
     const auto after = test::snapshot(dir.path());
-    if (c.left == outcome::scores_kept || c.left == outcome::switch_left) {
+    if (c.left == outcome::mixed) {
+        // Each file of the game directory whole, the old one or the other set's.
+        const std::string game = "c/BELKORA/Q37/";
+        for (const auto &[path, bytes] : before) {
+            if (!path.starts_with(game) || path.find('/', game.size()) != std::string::npos)
+                continue;
+            const auto other = before.find(game + "SS2/" + path.substr(game.size()));
+            const auto now = after.find(path);
+            if (other != before.end() && now != after.end() && now->second == other->second)
+                want[path] = other->second;
+        }
+    }
+    if (c.left == outcome::scores_kept || c.left == outcome::switch_left ||
+        c.left == outcome::mixed) {
         // The set in use's own directory takes the game's TOP.DAT, nothing else changes.
         const std::string game_top = is_floppy(c.pc) ? "game2/TOP.DAT" : "c/BELKORA/Q37/TOP.DAT";
         const std::string kept = is_floppy(c.pc)
                                      ? "install/SS2/TOP.DAT"
-                                     : (c.pc == machine::hard_set1 ? "c/BELKORA/Q37/SS1/TOP.DAT"
-                                                                   : "c/BELKORA/Q37/SS2/TOP.DAT");
+                                     : (c.pc == machine::hard_set2 ? "c/BELKORA/Q37/SS2/TOP.DAT"
+                                                                   : "c/BELKORA/Q37/SS1/TOP.DAT");
         const std::string game_disk = kzp35 ? "game1/TOP.DAT" : game_top;
         want[kept] = before.at(is_floppy(c.pc) ? game_disk : game_top);
     }

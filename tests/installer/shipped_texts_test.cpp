@@ -117,7 +117,6 @@ const shipped_alert shipped_alerts[] = {
     {"FinishedFloppySwitch", finished_floppy_switch, nullptr, return_to_dos, "finished switch"},
     {"FinishedHardSwitch", finished_hard_switch, nullptr, return_to_dos, nullptr},
     {"InstallUndone", install_undone, nullptr, return_to_dos, "undone"},
-    {"InstallNotUndone", install_not_undone, nullptr, return_to_dos, "not undone"},
     {"FloppySwitchUndone", floppy_switch_undone, nullptr, return_to_dos, "switch undone"},
     {"HardSwitchUndone", hard_switch_undone, nullptr, return_to_dos, nullptr},
     {"HardSwitchNotUndone", hard_switch_not_undone, nullptr, return_to_dos, nullptr},
@@ -193,18 +192,19 @@ TEST(ShippedTexts, DiskErrorDialogsAndTheirCausesFitInTheirBoxes) {
 
 // An alert drawn alone on the screen: its rows and choices in one box, and the name the
 // floppy runs give it.
-void expect_alert_fits(kzp::line_list lines, const char *enter, const char *run_name) {
+void expect_alert_fits(kzp::line_list lines, const char *enter, const char *run_name,
+                       const char *esc = nullptr) {
     box_record box{};
-    draw_alert(&box, lines, nullptr, nullptr, enter);
+    draw_alert(&box, lines, esc, nullptr, enter);
     test::dump d;
     d.rows = test::screen_text();
-    EXPECT_TRUE(in_one_box(d.rows, alert_texts(lines, nullptr, nullptr, enter)));
+    EXPECT_TRUE(in_one_box(d.rows, alert_texts(lines, esc, nullptr, enter)));
     EXPECT_EQ(test::alert_name(d), run_name);
 }
 
 // The alerts whose first lines are filled in as they are shown, in their longest forms: each
-// disk the room alert can name with five digits of kilobytes, with both of its choices, and
-// the floppy undos' alerts naming every game disk.
+// disk the room alert can name with five digits of kilobytes, with both of its choices, the
+// put-back's room alerts, and the floppy undos' alerts naming every game disk.
 TEST(ShippedTexts, FilledInAlertsFitInTheirBoxes) {
     for (const char *disk : {"your Q37 Game Disk #4", install_disk_name, hard_disk_name}) {
         for (const char *enter : {return_to_dos, put_back_files}) {
@@ -214,6 +214,12 @@ TEST(ShippedTexts, FilledInAlertsFitInTheirBoxes) {
             expect_alert_fits(not_enough_room, enter, "no room");
         }
     }
+    ui_test::start_screen();
+    name_put_back_shortage("your Q37 Game Disk #4", 99999);
+    expect_alert_fits(no_room_to_put_back, put_back_files, "no room to put back", leave_disk);
+    ui_test::start_screen();
+    name_put_back_shortage(hard_disk_name, 99999);
+    expect_alert_fits(no_room_to_put_back_hard, return_to_dos, "no room to put back");
     const bool every_disk[file_groups] = {true, true, true};
     ui_test::start_screen();
     name_left_disks(every_disk, new_files_held);

@@ -47,8 +47,8 @@ constexpr known_alert alerts[] = {
     {"Your original scenario files are kept in \\SS1 on the", "left"},
     {"The mission scenarios could not be switched.  Your game", "switch undone"},
     {"Both scenarios are kept on the installation disk.  Run", "switch left"},
+    {"the original files, so nothing was put back on it.", "no room to put back"},
     {"There is not enough room on", "no room"},
-    {"The new mission scenario files could not be installed,", "not undone"},
     {"now are not all there.  Switching now would lose that", "kept set incomplete"},
     {"Your game does not hold the original mission scenarios,", "game not original"},
 };

@@ -12,10 +12,10 @@
 namespace test {
 
 // The alert a dump waits at: "start install", "start switch", "to set 1", "to set 2",
-// "disk #2", "install disk", "finished install", "finished switch", "undone", "not undone",
+// "disk #2", "install disk", "finished install", "finished switch", "undone",
 // "kept set incomplete", "game not original", "left" (a game disk left with set 2, set 1
-// kept in \SS1), "no room", "disk error: Write error", "copy error: Disk Full.", or "?" with
-// the text.
+// kept in \SS1), "no room", "no room to put back", "disk error: Write error", "copy error: Disk
+// Full.", or "?" with the text.
 std::string alert_name(const dump &d);
 // The labels of the alert's Escape and Enter choices, empty when it has none.
 std::string esc_label(const dump &d);
