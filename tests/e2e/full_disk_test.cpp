@@ -8,6 +8,7 @@
 #include "tests/support/run.h"
 #include "tests/support/tree.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <map>
@@ -35,6 +36,7 @@ enum class machine {
     floppy,           // the floppy PC before an install
     floppy_blank,     // the same with the second game disk blank: none of its files on it
     floppy_installed, // after it: set 2 on the game disks with new top scores, set 1 in \SS1
+    floppy_large,     // floppy with set 1's S1.SSS to S6.SSS larger than set 2's
     hard,             // the hard-disk PC before an install, started from the installation disk
     hard_from_source, // the same, started from C:\KZP
     hard_set1,        // after an install, set 1 back in use with top scores grown to 300 bytes
@@ -55,13 +57,17 @@ enum class outcome {
     // as scores_kept, but the game directory holds each of its files whole, from the set in
     // use or from the other set, none missing
     mixed,
+    // the game disks each file whole, set 1's or set 2's, none missing, and set 1 whole in
+    // \SS1 with its mark
+    left_mixed,
 };
 
 struct full_case {
     const char *name;
     machine pc;
     std::vector<std::string> options;
-    const char *keys; // GAMES stands for every game disk given in turn
+    // GAMES stands for every game disk given in turn, LAST for the last of them
+    const char *keys;
     // A text each wait shows, in order; "A && B" shows both.
     std::vector<const char *> waits;
     outcome left;
@@ -265,6 +271,20 @@ const full_case full_cases[] = {
      to_set1,
      "C:\\BELKORA\\Q37\\S4.SSS",
      1},
+    // The same on a game disk: its alert offers to leave the disk as it is, and set 1 is then
+    // kept in \SS1, as when a put-back fails.
+    {"FloppyInstallFillsAndCannotPutBack",
+     machine::floppy_large,
+     {},
+     "Enter insert:A:2 Enter insert:A:3 Enter Esc Esc insert:A:2 Enter LAST insert:A:1 Enter "
+     "Enter",
+     {start_install, "Please insert", "Please insert", "Disk Full.",
+      "so nothing was put back on it.", "Please insert", "Please insert", "Please insert",
+      "still hold"},
+     outcome::left_mixed,
+     start_switch,
+     "A:\\S4.SSS",
+     1},
     // No room on C: for the install: nothing is written.
     {"HardInstallNoRoom",
      machine::hard,
@@ -342,7 +362,8 @@ const full_case full_cases[] = {
 };
 
 bool is_floppy(machine m) {
-    return m == machine::floppy || m == machine::floppy_blank || m == machine::floppy_installed;
+    return m == machine::floppy || m == machine::floppy_blank || m == machine::floppy_installed ||
+           m == machine::floppy_large;
 }
 
 // Whether the dump shows each part of a wait's text ("A && B").
@@ -367,8 +388,12 @@ test_pc make_pc(const std::string &root, machine m, bool kzp35) {
     test_pc pc;
     pc.kzp35 = kzp35;
     pc.kind = m;
-    if (m == machine::floppy || m == machine::floppy_blank)
+    if (m == machine::floppy || m == machine::floppy_blank || m == machine::floppy_large)
         pc.floppy = test::make_floppy_pc(root, kzp35);
+    if (m == machine::floppy_large)
+        for (const char *name : {"S1.SSS", "S2.SSS", "S3.SSS", "S4.SSS", "S5.SSS", "S6.SSS"})
+            test::write_file(test::disk_of_group(pc.floppy, 2) + "/" + name,
+                             std::string(9000, name[1]));
     if (m == machine::floppy_blank)
         for (const auto &[name, bytes] : test::snapshot(pc.floppy.games.at(1)))
             std::remove((pc.floppy.games[1] + "/" + name).c_str());
@@ -411,6 +436,9 @@ test::run_result run_pc(const test_pc &pc, const std::vector<std::string> &more,
             games += (i == 0 ? "" : " ") + test::give_game(static_cast<int>(i));
         for (std::size_t at = keys.find("GAMES"); at != std::string::npos; at = keys.find("GAMES"))
             keys.replace(at, 5, games);
+        const std::string last = test::give_game(static_cast<int>(pc.floppy.games.size()) - 1);
+        for (std::size_t at = keys.find("LAST"); at != std::string::npos; at = keys.find("LAST"))
+            keys.replace(at, 4, last);
         return test::run_floppy(pc.floppy, keys, more).result;
     }
     const start_from start =
@@ -509,6 +537,22 @@ TEST_P(FullDisk, BothSetsStayWholeAndTheNextRunKnowsWhatToDo) {
             const auto now = after.find(path);
             if (other != before.end() && now != after.end() && now->second == other->second)
                 want[path] = other->second;
+        }
+    }
+    if (c.left == outcome::left_mixed) {
+        // Each game disk's file whole, the old one or set 2's; set 1 whole in \SS1, its mark
+        // included.
+        for (const auto &[path, bytes] : before) {
+            const std::size_t slash = path.find('/');
+            if (!path.starts_with("game")) continue;
+            const std::string name = path.substr(slash + 1);
+            const auto now = after.find(path);
+            const auto set2 = before.find("install/SS2/" + name);
+            if (set2 != before.end() && now != after.end() && now->second == set2->second)
+                want[path] = set2->second;
+            if (std::find(test::set_names().begin(), test::set_names().end(), name) !=
+                test::set_names().end())
+                want["install/SS1/" + name] = bytes;
         }
     }
     if (c.left == outcome::scores_kept || c.left == outcome::switch_left ||
