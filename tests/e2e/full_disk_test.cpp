@@ -76,6 +76,8 @@ struct full_case {
     // is found in the trace of a run that goes through on a PC of its own.
     const char *fills_at = nullptr;
     int disk_full = 0; // the "Disk Full." alerts that the fill shows
+    // A file made read-only for the run (relative to the PC's folder), or null.
+    const char *read_only = nullptr;
 };
 
 void PrintTo(const full_case &c, std::ostream *os) {
@@ -285,6 +287,19 @@ const full_case full_cases[] = {
      start_switch,
      "A:\\S4.SSS",
      1},
+    // A disk error given up on at a close, which the pass lets pass, and then the game's old
+    // TOP.DAT, read-only, cannot give way to the new one: the delete's own failure is shown,
+    // whatever was given up on before it.
+    {"HardSwitchGiveUpThenTheOldMarkCannotGo",
+     machine::hard_set1,
+     {"--fault", "12:close:C:\\BELKORA\\Q37\\TOP.$$$"},
+     "Enter Esc Esc Enter",
+     {to_set2, "General failure 12", "Disk Full.", hard_switch_undone},
+     outcome::scores_kept,
+     to_set2,
+     nullptr,
+     1,
+     "c/BELKORA/Q37/TOP.DAT"},
     // No room on C: for the install: nothing is written.
     {"HardInstallNoRoom",
      machine::hard,
@@ -512,8 +527,10 @@ TEST_P(FullDisk, BothSetsStayWholeAndTheNextRunKnowsWhatToDo) {
         ASSERT_FALSE(access.empty()) << c.fills_at;
         options.insert(options.end(), {"--full-at", access});
     }
+    if (c.read_only != nullptr) test::set_mode(dir / c.read_only, 0444);
     const auto before = test::snapshot(dir.path());
     const test::run_result r = run_pc(pc, options, c.keys);
+    if (c.read_only != nullptr) test::set_mode(dir / c.read_only, 0644);
     EXPECT_EQ(r.status, 0) << r.err << r.last().text();
     const auto waits = r.waits();
     int disk_full = 0;
