@@ -14,6 +14,7 @@
 
 #include "dos/stdio.h"
 #include "installer/files.h"
+#include "installer/kept_updates.h"
 #include "installer/messages.h"
 #include "installer/room.h"
 #include "installer/sets.h"
@@ -30,21 +31,6 @@ namespace {
 // Set 1 out of SS1 again, but for its mark, which was never written.
 void take_back() {
     remove_written(ss1_path, 2, 16);
-}
-
-// True when update file i stands in the game directory.
-bool update_in_game(int i) {
-    char path[full_path_size];
-    return join_path(path, belkora_path, fix_names[i]) != nullptr && file_length(path) >= 0;
-}
-
-// The first written update files, those the install added: an update file that was there before
-// has lost its old bytes to its write, and the new one stays in its place.
-void remove_added_updates(const bool (&there_before)[update_files], int written) {
-    char path[full_path_size];
-    for (int i = 0; i < written && i < update_files; ++i)
-        if (!there_before[i] && join_path(path, belkora_path, fix_names[i]) != nullptr)
-            delfile(path);
 }
 
 // After a failure from the game directory's write on: the files of set 1 that the install
@@ -66,7 +52,8 @@ bool room_on_hard_disk(const char *set2_from, const char *updates_from) {
     plan_unread(&plan, ss2_path, file_list2, 1, set_files, set2_from);
     plan_unread(&plan, ss1_path, file_list1, 1, 1, belkora_path);
     plan_unread(&plan, belkora_path, file_list2, 1, set_files, set2_from);
-    plan_unread(&plan, belkora_path, fix_list, 1, update_files, updates_from);
+    // Update files that are there already stay beside the new ones until the end.
+    plan_unread_beside(&plan, fix_list, 1, update_files, updates_from);
     return room_for(plan, hard_disk_name, return_to_dos);
 }
 
@@ -95,12 +82,14 @@ void hard_install(bool from_floppy) {
     // back, since a switch would never bring the update files.
     if (!read(fix_list, 1, 3, updates_from, &buffer3, copy_update_files)) // 11
         return put_back_set1(set_files);
-    bool there_before[update_files] = {};
-    for (int i = 0; i < update_files; ++i) there_before[i] = update_in_game(i);
+    // Those there already are kept aside, so that a failure puts them back as they were.
+    bool kept[update_files] = {};
+    if (!keep_old_updates(belkora_path, kept)) return put_back_set1(set_files);
     if (!write(fix_list, 1, 3, belkora_path, copy_update_files)) { // 12
-        remove_added_updates(there_before, files_written);
+        put_back_old_updates(belkora_path, kept);
         return put_back_set1(set_files);
     }
+    drop_old_updates(belkora_path, kept);
     finish(finished_hard_install); // 13
 }
 

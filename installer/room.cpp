@@ -61,16 +61,28 @@ void plan_entries(room_plan *plan, const char *directory, pc::far_ptr list, int 
     }
 }
 
+namespace {
+
+// The length of entry i's file in source, 0 when it cannot be found.
+std::int32_t length_in(pc::far_ptr list, int i, const char *source) {
+    char path[full_path_size];
+    const std::int32_t length =
+        join_path(path, source, list_entry(list, i - 1)->name) != nullptr ? file_length(path) : 0;
+    return length < 0 ? 0 : length;
+}
+
+} // namespace
+
 void plan_unread(room_plan *plan, const char *directory, pc::far_ptr list, int a, int b,
                  const char *source) {
     if (!plan->known) return;
-    for (int i = a; i <= b; ++i) {
-        const file_entry *entry = list_entry(list, i - 1);
-        char path[full_path_size];
-        const std::int32_t length =
-            join_path(path, source, entry->name) != nullptr ? file_length(path) : 0;
-        plan_file(plan, directory, entry->name, length < 0 ? 0 : length);
-    }
+    for (int i = a; i <= b; ++i)
+        plan_file(plan, directory, list_entry(list, i - 1)->name, length_in(list, i, source));
+}
+
+void plan_unread_beside(room_plan *plan, pc::far_ptr list, int a, int b, const char *source) {
+    if (!plan->known) return;
+    for (int i = a; i <= b; ++i) take(plan, clusters_of(*plan, length_in(list, i, source)));
 }
 
 void plan_removal(room_plan *plan, const char *directory, const char *name) {

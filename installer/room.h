@@ -39,6 +39,9 @@ void plan_removal(room_plan *plan, const char *directory, const char *name);
 // Entries a to b of a list written where nothing by their names is left.
 void plan_new_files(room_plan *plan, pc::far_ptr list, int a, int b);
 
+// The same for files written beside old ones of their names that stay until the operation ends.
+void plan_unread_beside(room_plan *plan, pc::far_ptr list, int a, int b, const char *source);
+
 // The kilobytes the disk lacks for the plan, 0 when it fits or its room is not known.
 std::int32_t kilobytes_short(const room_plan &plan);
 // The first two lines of not_enough_room, naming the disk and the kilobytes it lacks.

@@ -42,6 +42,7 @@ enum class machine {
     hard_set1,        // after an install, set 1 back in use with top scores grown to 300 bytes
     hard_set2,        // after an install, set 2 in use with new top scores
     hard_set1_large,  // hard_set1 with set 1's S1.SSS to S6.SSS larger than set 2's
+    hard_old_updates, // hard with older update files of its own in the game directory
 };
 
 // What the run must leave.
@@ -300,6 +301,24 @@ const full_case full_cases[] = {
      nullptr,
      1,
      "c/BELKORA/Q37/TOP.DAT"},
+    // Update files that were there before the install are put back as they were, whether the
+    // last of them fails to be written or the disk fills as it is written.
+    {"HardInstallWriteErrorOverOldUpdateFiles",
+     machine::hard_old_updates,
+     {"--fault", "12:write:C:\\BELKORA\\Q37\\KZP.EXE:always"},
+     "Enter Esc",
+     {start_install, "General failure 12"},
+     outcome::taken_back,
+     start_install},
+    {"HardInstallFillsOverOldUpdateFiles",
+     machine::hard_old_updates,
+     {},
+     "Enter Esc",
+     {start_install, "Disk Full."},
+     outcome::taken_back,
+     start_install,
+     "C:\\BELKORA\\Q37\\KZP.EXE",
+     1},
     // No room on C: for the install: nothing is written.
     {"HardInstallNoRoom",
      machine::hard,
@@ -423,6 +442,9 @@ test_pc make_pc(const std::string &root, machine m, bool kzp35) {
     }
     if (is_floppy(m)) return pc;
     pc.hard = test::make_hard_pc(root, kzp35);
+    if (m == machine::hard_old_updates)
+        for (const std::string &u : test::update_names())
+            test::write_file(pc.hard.game + "/" + u, "an older " + u + std::string(3000, 'o'));
     if (m == machine::hard_set1 || m == machine::hard_set2 || m == machine::hard_set1_large) {
         const int set = m == machine::hard_set2 ? 2 : 1;
         test::write_set(pc.hard.game + "/SS1", 1, test::set_names());
