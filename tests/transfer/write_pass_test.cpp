@@ -186,6 +186,27 @@ TEST_F(WritePass, AFileIsReplacedWholeOrNotAtAll) {
     }
 }
 
+// The old file steps aside while the new one is written; when the write fails and a disk error
+// given up on keeps the old one from taking its name back, it is whole under the temporary name
+// and the pass counts the file as replaced, so that an undo puts it back.
+TEST_F(WritePass, AnOldFileThatCannotTakeItsNameBackCountsAsReplaced) {
+    source({"X.DAT"}, 3000);
+    test::write_file(pc_.c / "OUT/X.DAT", "an older file");
+    start_and_read(
+        {"X.DAT"}, "Esc Esc",
+        {"--fault", "write-fault:write:C:\\OUT\\X.DAT", "--fault", "12:rename:C:\\OUT\\X.$$$"});
+    kzp::init_diskerr();
+    kzp::init_error_handle("Abort scenario installation");
+    EXPECT_EQ(kzp::write_files("C:\\OUT", b_.base, 1), 0);
+    EXPECT_TRUE(kzp::failed_replaced);
+    EXPECT_EQ(test::list_dir(pc_.c / "OUT"), (std::vector<std::string>{"X.$$$"}));
+    EXPECT_EQ(out("OUT/X.$$$"), "an older file");
+    const std::vector<test::dump> dumps = pc_.dumps();
+    ASSERT_EQ(dumps.size(), 2u) << "only the two disk-error dialogs wait";
+    EXPECT_TRUE(dumps[0].contains("Write error"));
+    EXPECT_TRUE(dumps[1].contains("General failure 12"));
+}
+
 // A disk error during a write, with the program's own dialog: giving up stops the pass with no
 // alert of its own, and the file it was writing is not left behind half-written; a retry that
 // goes through lets the pass finish.
