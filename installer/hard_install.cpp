@@ -35,14 +35,17 @@ void take_back() {
 
 // After a failure from the game directory's write on: the files of set 1 that the install
 // replaced there back from memory, then SS1 taken back. Should set 1 not go back whole, SS1
-// stays with its mark, the one whole copy of set 1 left, and the next run is a switch.
+// stays with its mark, the one whole copy of set 1 left, and the next run is a switch. The user
+// is told which it is.
 void put_back_set1(int replaced) {
     begin_undo(abort_installation);
     // A disk that has filled since keeps what it holds, each file whole, SS1 and SS2 too.
     if (!room_to_put_back(belkora_path, file_list1, replaced))
         return finish(no_room_to_put_back_hard);
-    if (!put_back(belkora_path, file_list1, replaced, copy_scenario1)) return;
+    if (!put_back(belkora_path, file_list1, replaced, copy_scenario1))
+        return finish(hard_install_not_undone);
     remove_written(ss1_path, 1, set_files);
+    finish(hard_install_undone);
 }
 
 // Everything the install writes onto the hard disk, in its order, before the first of it.

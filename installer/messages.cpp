@@ -229,6 +229,24 @@ const char *const floppy_switch_left[] = {
     nullptr,
 };
 
+const char *const hard_install_undone[] = {
+    "The new mission scenario files could not be installed.",
+    "Your \\BELKORA\\Q37 directory holds its original scenario",
+    "files again.  Correct the problem and run this scenario",
+    "installation program again.",
+    nullptr,
+};
+
+const char *const hard_install_not_undone[] = {
+    "The new mission scenario files could not be installed,",
+    "and the scenario files of your \\BELKORA\\Q37 directory",
+    "could not all be put back.  Your original scenario files",
+    "are kept whole in its SS1 directory, the new ones in SS2.",
+    "Correct the problem and run this scenario installation",
+    "program again.",
+    nullptr,
+};
+
 const char *const hard_switch_undone[] = {
     "The mission scenarios could not be switched.  Your",
     "\\BELKORA\\Q37 directory holds the scenario files it held",

@@ -45,6 +45,8 @@ extern char (&install_left_disks)[72];
 extern const char *const install_left[];
 extern const char *const floppy_switch_undone[];
 extern const char *const floppy_switch_left[];
+extern const char *const hard_install_undone[];
+extern const char *const hard_install_not_undone[];
 extern const char *const hard_switch_undone[];
 extern const char *const hard_switch_not_undone[];
 

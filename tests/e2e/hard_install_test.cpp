@@ -362,17 +362,20 @@ TEST_P(HardInstallPass, ShowsItsHeadingAndWorksOnItsDirectory) {
     std::string fault = replace_all(c.fault, "SET2", floppy ? "A:\\SS2" : "C:\\KZP");
     fault = replace_all(fault, "UPDATES", floppy ? "A:\\UPDATE" : "C:\\KZP");
     const bool reading = fault.rfind("read", 0) == 0;
+    // A put-back ends with an alert that says so.
     const test::run_result r =
-        test::run_on(pc, start, "Enter Esc",
+        test::run_on(pc, start, c.put_back ? "Enter Esc Enter" : "Enter Esc",
                      {"--fault", std::string(reading ? "read-fault:" : "write-fault:") + fault});
     EXPECT_EQ(r.status, 0) << r.err;
-    ASSERT_EQ(r.waits().size(), 2u) << r.last().text();
+    ASSERT_EQ(r.waits().size(), c.put_back ? 3u : 2u) << r.last().text();
     EXPECT_TRUE(r.waits()[1]->contains(reading ? "Read error" : "Write error"));
     if (!c.put_back) {
         EXPECT_TRUE(r.last().contains(c.heading)) << r.last().text();
         EXPECT_TRUE(r.last().contains(c.status)) << r.last().text();
         return;
     }
+    EXPECT_TRUE(r.waits()[2]->contains("directory holds its original scenario"))
+        << r.waits()[2]->text();
     EXPECT_EQ(test::check_set(pc.game, 1, test::set_names()), "");
     EXPECT_EQ(test::check_names(pc.game + "/SS1", {}), "");
     EXPECT_EQ(test::check_set(pc.game + "/SS2", 2, test::set_names()), "");
@@ -387,6 +390,45 @@ INSTANTIATE_TEST_SUITE_P(BothBuildsBothStarts, HardInstallPass,
                              return test::case_name(std::get<0>(info.param)) + "_" +
                                     std::get<1>(info.param).step;
                          });
+
+// A put-back that fails too: the last update file's write is given up on, then the put-back's
+// write of S2.SSS meets a fault at the disk access where a run that puts back writes it. The
+// alert says set 1 could not all go back; SS1 keeps it whole with its mark, SS2 keeps set 2,
+// what the game directory holds is whole, and the next run, a switch, puts one set there.
+TEST_P(HardInstall, APutBackThatFailsTooSaysSoAndTheNextRunMendsIt) {
+    const std::vector<std::string> fault = {"--fault", "12:write:C:\\BELKORA\\Q37\\KZP.EXE:always"};
+    test::temp_dir probe;
+    const test::hard_pc traced = test::make_hard_pc(probe.path(), GetParam().kzp35);
+    std::vector<std::string> with_trace = fault;
+    with_trace.insert(with_trace.end(), {"--trace", probe / "trace.txt"});
+    ASSERT_EQ(test::run_on(traced, GetParam(), "Enter Esc Enter", with_trace).status, 0);
+    std::string at;
+    std::istringstream lines(test::read_file(probe / "trace.txt"));
+    for (std::string line; std::getline(lines, line);)
+        if (line.ends_with(" write C:\\BELKORA\\Q37\\S2.SSS")) at = line.substr(0, line.find(' '));
+    ASSERT_FALSE(at.empty());
+
+    std::vector<std::string> options = fault;
+    options.insert(options.end(), {"--fault-at", at + ":12"});
+    const test::run_result r = test::run_on(pc, GetParam(), "Enter Esc Esc Enter", options);
+    EXPECT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(r.waits().size(), 4u) << r.last().text();
+    EXPECT_TRUE(r.waits()[3]->contains("could not all be put back")) << r.waits()[3]->text();
+    EXPECT_EQ(test::check_set(pc.game + "/SS1", 1, test::set_names()), "");
+    EXPECT_EQ(test::check_set(pc.game + "/SS2", 2, test::set_names()), "");
+    for (const std::string &name : test::set_names()) {
+        if (!test::exists(pc.game + "/" + name)) continue;
+        const std::string held = test::read_file(pc.game + "/" + name);
+        EXPECT_TRUE(held == test::read_file(pc.game + "/SS1/" + name) ||
+                    held == test::read_file(pc.game + "/SS2/" + name))
+            << name;
+    }
+    const test::run_result next = test::run_on(pc, GetParam(), "Enter Enter");
+    ASSERT_FALSE(next.waits().empty());
+    EXPECT_TRUE(next.waits()[0]->contains("You are about to switch to mission scenario #2"))
+        << next.waits()[0]->text();
+    EXPECT_EQ(test::check_set(pc.game, 2, test::set_names()), "");
+}
 
 // ---- the mark of a finished install ----
 

@@ -118,6 +118,8 @@ const shipped_alert shipped_alerts[] = {
     {"FinishedHardSwitch", finished_hard_switch, nullptr, return_to_dos, nullptr},
     {"InstallUndone", install_undone, nullptr, return_to_dos, "undone"},
     {"FloppySwitchUndone", floppy_switch_undone, nullptr, return_to_dos, "switch undone"},
+    {"HardInstallUndone", hard_install_undone, nullptr, return_to_dos, nullptr},
+    {"HardInstallNotUndone", hard_install_not_undone, nullptr, return_to_dos, nullptr},
     {"HardSwitchUndone", hard_switch_undone, nullptr, return_to_dos, nullptr},
     {"HardSwitchNotUndone", hard_switch_not_undone, nullptr, return_to_dos, nullptr},
     {"SavedSetIncomplete", saved_set_incomplete, nullptr, return_to_dos, "kept set incomplete"},
