@@ -18,10 +18,17 @@ enum class written { whole, cannot_create, short_write, whole_given_up };
 // Creates path and writes the entry's bytes into it; a half-written file is never left behind
 // under its name. gave_up tells whether a disk error the user gave up on cut the write short,
 // judged by the write's own result (never by a give-up left from before) and taken before the
-// close and the delete, whose own errors must not change it.
+// close and the delete, whose own errors must not change it; for a create that fails, whether
+// it was a disk error given up on.
 written write_one(const char *path, const file_entry *entry, bool *gave_up) {
+    critical_error = 0;
     const std::uint16_t handle = create(path, archive);
-    if (handle == 0) return written::cannot_create;
+    if (handle == 0) {
+        // A disk error given up on (a protected disk, say) has had its dialog: no "Disk Full."
+        // after it.
+        *gave_up = critical_error != 0;
+        return written::cannot_create;
+    }
     critical_error = 0;
     if (!pc::is_null(entry->data) && entry->length != 0 &&
         hwrite(entry->data, entry->length, handle) != entry->length) {
@@ -168,7 +175,9 @@ std::int16_t write_files(const char *directory, pc::far_ptr list, std::int16_t c
             return 0;
         }
         if (w == written::cannot_create) {
-            transfer_error(copy_cannot_create);
+            // "Disk Full." for a file that cannot be made, unless the user gave up on a disk
+            // error there and has seen its dialog already.
+            if (!gave_up) transfer_error(copy_cannot_create);
             return 0;
         }
         if (w == written::short_write) {

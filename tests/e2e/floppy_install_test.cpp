@@ -224,12 +224,12 @@ TEST_P(FloppyInstall, FailureAfterTheFirstWritePutsSet1Back) {
                {"disk error: Drive not ready"},
                prompts(1, last),
                {"undone"}})},
-        // Nothing was replaced on the protected disk, so only the disk before it is asked for.
+        // Nothing was replaced on the protected disk, so only the disk before it is asked for;
+        // no "Disk Full." follows the dialog the user gave up on.
         {"game disk of group 2 write-protected",
          {"--protect", "A:3"},
-         "Enter " + give_game(0) + " " + give_game(1) + " Esc Esc " + give_game(0) + " Enter",
-         {"start install", p0, p1, "disk error: Disk is write protected", "copy error: Disk Full.",
-          p0, "undone"}},
+         "Enter " + give_game(0) + " " + give_game(1) + " Esc " + give_game(0) + " Enter",
+         {"start install", p0, p1, "disk error: Disk is write protected", p0, "undone"}},
         // The disk in the drive is put back first, without a prompt.
         {"write fault in group 2 given up",
          {"--fault", "write-fault:write:A:\\S3.SSS"},

@@ -99,7 +99,7 @@ TEST_P(ImageDisks, ProtectedAndFullImagesFailAsFloppiesDo) {
     std::string later_games;
     for (int i = 1; i < games; ++i) later_games += " " + test::give_game(i);
     const std::string protected_keys = "Enter " + test::give_game(0) + " " + test::give_game(1) +
-                                       " Esc Esc " + test::give_game(0) + " Enter";
+                                       " Esc " + test::give_game(0) + " Enter";
     struct row {
         const char *name;
         std::vector<std::string> image_options;
