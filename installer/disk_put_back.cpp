@@ -33,20 +33,29 @@ std::int32_t put_back_short(const game_disk_writes &w, int disk, pc::far_ptr lis
     return kilobytes_short(plan);
 }
 
+// A delete that leaves no file by that name: it went, or there was none.
+bool deleted(const char *path) {
+    return delfile(path) == 0 || dos_error == dos_file_not_found;
+}
+
 // False when the files could not be put back: a write failed (its alert has been shown), or the
 // disk has filled since and cannot take them (no_room then names what it lacks, and nothing
-// was deleted).
+// was deleted). held tells what the disk holds then: once everything the operation put there
+// is deleted, only part of its own files.
 bool put_back_on(const game_disk_writes &w, int disk, pc::far_ptr list, std::int16_t copy_type,
-                 bool *no_room) {
+                 bool *no_room, left_as *held) {
     if (const std::int32_t short_by = put_back_short(w, disk, list); short_by > 0) {
         name_put_back_shortage(game_disk_name(disk), short_by);
         *no_room = true;
         return false;
     }
+    bool all_gone = true;
     for (int g = disk; g < file_groups && disk_of(g) == disk; ++g)
-        for (int i = 0; i < w.replaced[g]; ++i) delete_replaced(game_file(groups[g].first + i));
+        for (int i = 0; i < w.replaced[g]; ++i)
+            all_gone = delete_replaced(game_file(groups[g].first + i)) && all_gone;
     for (const char *added : w.added[disk])
-        if (added != nullptr) delfile(added);
+        if (added != nullptr) all_gone = deleted(added) && all_gone;
+    if (all_gone) *held = left_as::part_of_set;
     for (int g = disk; g < file_groups && disk_of(g) == disk; ++g) {
         const int first = groups[g].first;
         // A pass that ends on a given-up disk error once every file is whole has put them back.
@@ -66,24 +75,25 @@ bool other_disk_in_drive(int disk) {
     return file_readable(variant.program_file) != 0;
 }
 
-// One game disk, asked for with its usual prompt; false when the user leaves it as it is.
-bool put_back_disk(const game_disk_writes &w, int disk, pc::far_ptr list, std::int16_t copy_type,
-                   const char *abort_label) {
+// One game disk, asked for with its usual prompt; how it was left when the user leaves it.
+left_as put_back_disk(const game_disk_writes &w, int disk, pc::far_ptr list, std::int16_t copy_type,
+                      const char *abort_label) {
     bool failed_once = false;
+    left_as held = left_as::new_files; // until a put-back has deleted what was written there
     for (;;) {
         // Dialogs that an earlier give-up silenced must ask again.
         fresh_dialogs(abort_label);
         while (!game_disk_in_drive(disk) && (!failed_once || other_disk_in_drive(disk)))
             if (alert(group_prompt(disk), leave_disk, nullptr, put_back_files, nullptr) !=
                 alert_enter)
-                return false;
+                return held;
         bool no_room = false;
-        if (put_back_on(w, disk, list, copy_type, &no_room)) return true;
+        if (put_back_on(w, disk, list, copy_type, &no_room, &held)) return left_as::put_back;
         // The disk is there but cannot take the files: ask again, saying why when it is room.
         failed_once = true;
         if (alert(no_room ? no_room_to_put_back : group_prompt(disk), leave_disk, nullptr,
                   put_back_files, nullptr) != alert_enter)
-            return false;
+            return held;
     }
 }
 
@@ -101,7 +111,8 @@ namespace {
 
 // The disks written over and not done yet, the one in the drive first.
 bool put_back_rest(const game_disk_writes &w, pc::far_ptr list, std::int16_t copy_type,
-                   const char *abort_label, bool (&done)[file_groups], bool (&left)[file_groups]) {
+                   const char *abort_label, bool (&done)[file_groups],
+                   left_as (&left)[file_groups]) {
     bool whole = true;
     for (int pass = 0; pass < 2; ++pass) {
         for (int disk = 0; disk < file_groups; ++disk) {
@@ -109,8 +120,8 @@ bool put_back_rest(const game_disk_writes &w, pc::far_ptr list, std::int16_t cop
             // The disk in the drive first, without asking for it.
             if (pass == 0 && !game_disk_in_drive(disk)) continue;
             done[disk] = true;
-            left[disk] = !put_back_disk(w, disk, list, copy_type, abort_label);
-            if (left[disk]) whole = false;
+            left[disk] = put_back_disk(w, disk, list, copy_type, abort_label);
+            if (left[disk] != left_as::put_back) whole = false;
             if (pass == 0) break;
         }
     }
@@ -120,33 +131,39 @@ bool put_back_rest(const game_disk_writes &w, pc::far_ptr list, std::int16_t cop
 } // namespace
 
 bool put_back_disks(const game_disk_writes &w, pc::far_ptr list, std::int16_t copy_type,
-                    const char *abort_label, bool (&left)[file_groups]) {
+                    const char *abort_label, left_as (&left)[file_groups]) {
     bool done[file_groups] = {};
     return put_back_rest(w, list, copy_type, abort_label, done, left);
 }
 
 bool put_back_left_disks(const game_disk_writes &w, pc::far_ptr list, std::int16_t copy_type,
-                         const char *abort_label, bool (&left)[file_groups]) {
+                         const char *abort_label, left_as (&left)[file_groups]) {
     bool done[file_groups] = {};
     for (int disk = 0; disk < file_groups; ++disk) {
-        done[disk] = !left[disk];
-        left[disk] = false;
+        done[disk] = left[disk] == left_as::put_back;
+        left[disk] = left_as::put_back;
     }
     return put_back_rest(w, list, copy_type, abort_label, done, left);
 }
 
-void name_left_disks(const bool (&left)[file_groups], const char *held) {
-    char *out = install_left_disks;
-    const char *const end = install_left_disks + sizeof install_left_disks;
+namespace {
+
+// "Game Disks #2 and #3" and what follows, singular or plural, for the disks left as kind,
+// into line; false when there is none.
+bool name_disks(const left_as (&left)[file_groups], left_as kind, const char *one, const char *more,
+                const char *what, char (&line)[72]) {
+    char *out = line;
+    const char *const end = line + sizeof line;
     int count = 0;
-    for (int disk = 0; disk < file_groups; ++disk) count += left[disk] ? 1 : 0;
+    for (int disk = 0; disk < file_groups; ++disk) count += left[disk] == kind ? 1 : 0;
+    if (count == 0) return false;
     int n = 0;
     for (int disk = 0; disk < file_groups && out < end; ++disk) {
-        if (!left[disk]) continue;
+        if (left[disk] != kind) continue;
         // "your Q37 Game Disk #3": the number is its last character.
         const char *name = game_disk_name(disk);
         const char number = name[std::strlen(name) - 1];
-        const char *before = n == 0 ? (count > 1 ? "and Game Disks #" : "and Game Disk #")
+        const char *before = n == 0 ? (count > 1 ? "Game Disks #" : "Game Disk #")
                                     : (n == count - 1 ? " and #" : ", #");
         const int used =
             std::snprintf(out, static_cast<std::size_t>(end - out), "%s%c", before, number);
@@ -155,8 +172,25 @@ void name_left_disks(const bool (&left)[file_groups], const char *held) {
         ++n;
     }
     if (out < end)
-        std::snprintf(out, static_cast<std::size_t>(end - out), " %s %s.",
-                      count > 1 ? "still hold" : "still holds", held);
+        std::snprintf(out, static_cast<std::size_t>(end - out), " %s%s.", count > 1 ? more : one,
+                      what);
+    return true;
+}
+
+} // namespace
+
+void name_left_disks(const left_as (&left)[file_groups], const char *head, const char *held,
+                     line_list tail) {
+    int n = 0;
+    left_alert[n++] = head;
+    if (name_disks(left, left_as::new_files, "still holds ", "still hold ", held,
+                   install_left_disks))
+        left_alert[n++] = install_left_disks;
+    if (name_disks(left, left_as::part_of_set, "lacks some of the files it held before",
+                   "lack some of the files they held before", "", install_left_part))
+        left_alert[n++] = install_left_part;
+    for (; *tail != nullptr && n < 7; ++tail) left_alert[n++] = *tail;
+    left_alert[n] = nullptr;
 }
 
 } // namespace kzp

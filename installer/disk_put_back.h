@@ -4,6 +4,7 @@
 
 #include "installer/files.h"
 #include "platform/pc.h"
+#include "ui/text.h"
 
 #include <cstdint>
 
@@ -17,23 +18,30 @@ struct game_disk_writes {
 
 bool disk_written(const game_disk_writes &w, int disk);
 
+// How a game disk was left by a put-back: with its own files back (or never written over),
+// still with new files (the user left it before anything was deleted there, or what the
+// operation wrote could not all be deleted), or with part of its own files only (what the
+// operation wrote is gone, but a file of its own could not be written back).
+enum class left_as : std::uint8_t { put_back, new_files, part_of_set };
+
 // Entries of list back over what w replaced, onto every game disk written over: the one in
 // the drive first, then the others in disk order, each asked for with its prompt, which can
 // be left with Escape at once. On each disk everything the operation put there is deleted
-// first, so that putting back never needs more room than the disk had. left marks the disks
-// the user left as they are; the result is true when every disk has its files back.
+// first, so that putting back never needs more room than the disk had. left tells how each
+// disk the user left was left; the result is true when every disk has its files back.
 bool put_back_disks(const game_disk_writes &w, pc::far_ptr list, std::int16_t copy_type,
-                    const char *abort_label, bool (&left)[file_groups]);
+                    const char *abort_label, left_as (&left)[file_groups]);
 
-// The same for the disks that left marks, asked for again; left then marks those the user
-// leaves once more.
+// The same for the disks that were left, asked for again; left then tells how those the user
+// leaves once more were left.
 bool put_back_left_disks(const game_disk_writes &w, pc::far_ptr list, std::int16_t copy_type,
-                         const char *abort_label, bool (&left)[file_groups]);
+                         const char *abort_label, left_as (&left)[file_groups]);
 
-// The line of install_left or floppy_switch_left that names the disks left with what they
-// hold (held: "new scenario files"): "and Game Disk #3 still holds new scenario files.",
-// "and Game Disks #2 and #3 still hold ...".
-void name_left_disks(const bool (&left)[file_groups], const char *held);
+// Puts left_alert together: head, the line of the disks that still hold what the operation
+// wrote ("Game Disks #2 and #3 still hold " held "."), the line of those left with part of
+// the files they held ("Game Disk #4 lacks some of the files it held before."), then tail.
+void name_left_disks(const left_as (&left)[file_groups], const char *head, const char *held,
+                     line_list tail);
 
 // What the disks left hold after the floppy install, and after the floppy switch.
 inline constexpr char new_files_held[] = "new scenario files";

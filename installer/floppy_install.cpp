@@ -64,14 +64,6 @@ bool overwrite(int group) {
     return ok;
 }
 
-// Update file i (from 0) onto the game disk in the drive, the disk of group i + 1.
-bool add_update(int i) {
-    char *path = update_paths[i];
-    if (join_path(path, game_root, fix_names[i]) != nullptr && file_length(path) < 0)
-        disk_writes.added[disk_of(i + 1)][i] = path;
-    return write(fix_list, i + 1, i + 1, game_root, copy_update_files);
-}
-
 // The writes a disk takes, planned before the first of them: the groups from first_group to
 // last_group of set 2 and the update files that go with them.
 bool room_on_game_disk(int disk, int first_group, int last_group, const char *enter_label) {
@@ -85,9 +77,9 @@ bool room_on_game_disk(int disk, int first_group, int last_group, const char *en
 
 // Set 1 into "\SS1" on the installation disk, TOP.DAT last: "\SS1\TOP.DAT" makes every later
 // run a switch, so it is there only with the whole of set 1 beside it. On a failure what was
-// written there is taken out again.
+// written there is taken out again. An installation disk without "\SS1" fails at the first
+// file, with the transfer error alert.
 bool keep_set1(const char *enter_label) {
-    make_directory(ss1_directory);
     room_plan plan = plan_for(ss1_directory);
     plan_entries(&plan, ss1_directory, file_list1, 1, set_files);
     if (!room_for(plan, install_disk_name, enter_label)) return false;
@@ -104,36 +96,44 @@ bool keep_set1(const char *enter_label) {
     return true;
 }
 
-// Set 1 whole into "\SS1", the parts not in memory read from their disks first.
+// Set 1 whole into "\SS1", the parts not in memory read from their disks first. A game disk is
+// left with new files, so set 1 must be kept: "\SS1" is made if the disk lacks it.
 bool keep_set1_aside() {
     if (!take_rest_of_set1()) return false;
     close_progress();
     fresh_dialogs(abort_installation);
     prompt(variant.program_file, insert_install_disk, nullptr, proceed_install);
+    make_directory(ss1_directory);
     return keep_set1(return_to_dos);
 }
 
-// After a failure from the first game-disk write on: set 1 back onto every disk written over
-// (the one in the drive first, then the others in disk order), and the user told. A disk the
-// user leaves as it is keeps set 2's files; set 1 then goes into "\SS1" so that it is kept
-// somewhere, and the next run, a switch, puts one set on every disk. Part of set 1 is only in
-// memory until one of the two is done, so when "\SS1" cannot take it whole the disks left are
-// asked for again; the run never ends with set 1 in neither place.
-void undo() {
+// After a failure from the first game-disk write on, or the install cancelled at the
+// installation disk's prompt: set 1 back onto every disk written over (the one in the drive
+// first, then the others in disk order), and the user told. A disk the user leaves as it is
+// keeps what it holds; set 1 then goes into "\SS1" so that it is kept somewhere, and the next
+// run, a switch, puts one set on every disk. Part of set 1 is only in memory until one of the
+// two is done, so when "\SS1" cannot take it whole the disks left are asked for again; the run
+// never ends with set 1 in neither place. The last alert is all_back when every disk has its
+// files back, else left_alert under head.
+void put_set1_back(line_list all_back, const char *head) {
     begin_undo(abort_installation);
-    bool left[file_groups] = {};
+    left_as left[file_groups] = {};
     bool whole = put_back_disks(disk_writes, file_list1, copy_scenario1, abort_installation, left);
     while (!whole) {
         if (keep_set1_aside()) {
-            name_left_disks(left, new_files_held);
-            return finish(install_left);
+            name_left_disks(left, head, new_files_held, install_left_tail);
+            return finish(left_alert);
         }
         close_progress();
         fresh_dialogs(abort_installation);
         whole =
             put_back_left_disks(disk_writes, file_list1, copy_scenario1, abort_installation, left);
     }
-    finish(install_undone);
+    finish(all_back);
+}
+
+void undo() {
+    put_set1_back(install_undone, install_failed_head);
 }
 
 } // namespace
@@ -163,11 +163,11 @@ void floppy_install() {
     if (!one_disk && !room_on_game_disk(2, 2, 2, put_back_files)) return undo();
     if (!overwrite(2)) return undo();  // 15
     if (!add_update(1)) return undo(); // 16
-    // Set 1 is still only in memory: the installation disk's prompt offers no Escape, and
-    // "\SS1" is made if it is missing.
-    prompt(variant.program_file, insert_install_disk, nullptr, proceed_install); // 17
-    if (!keep_set1(put_back_files)) return undo();                               // 18
-    finish(finished_floppy_install);                                             // 19
+    // Set 1 is still only in memory: cancelling here puts it back onto the game disks.
+    if (!prompt(variant.program_file, insert_install_disk, cancel_install, go_ahead_install)) // 17
+        return put_set1_back(install_cancelled, install_cancelled_head);
+    if (!keep_set1(put_back_files)) return undo(); // 18
+    finish(finished_floppy_install);               // 19
 }
 
 } // namespace kzp

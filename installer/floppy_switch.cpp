@@ -63,19 +63,20 @@ void put_back_in_use(const char *kept_in, std::int16_t in_use) {
     int last = 0; // the last entry written over
     for (int g = 0; g < file_groups; ++g)
         if (disk_writes.replaced[g] > 0) last = groups[g].first + disk_writes.replaced[g] - 1;
-    bool left[file_groups] = {};
+    left_as left[file_groups] = {};
     bool whole = false;
     if (last > groups[0].last &&
         (!prompt(variant.program_file, insert_install_disk, leave_game_disks, put_back_files) ||
          !read(file_list2, groups[0].last + 1, last, kept_in, &buffer2, in_use))) {
         for (int disk = 0; disk < file_groups; ++disk)
-            left[disk] = disk_of(disk) == disk && disk_written(disk_writes, disk);
+            if (disk_of(disk) == disk && disk_written(disk_writes, disk))
+                left[disk] = left_as::new_files;
     } else {
         whole = put_back_disks(disk_writes, file_list2, in_use, abort_switch, left);
     }
     if (whole) return finish(floppy_switch_undone);
-    name_left_disks(left, other_files_held);
-    finish(floppy_switch_left);
+    name_left_disks(left, switch_failed_head, other_files_held, floppy_switch_left_tail);
+    finish(left_alert);
 }
 
 } // namespace

@@ -3,8 +3,10 @@
 #include "dos/stdio.h"
 #include "installer/files.h"
 #include "installer/state.h"
+#include "installer/steps.h"
 #include "installer/undo.h"
 #include "installer/variant.h"
+#include "transfer/buffers.h"
 #include "transfer/path_join.h"
 #include "ui/alert.h"
 
@@ -53,6 +55,16 @@ bool game_disk_in_drive(int disk) {
         for (int i = groups[g].first; i <= groups[g].last; ++i)
             if (file_readable(game_file(i)) != 0) return true;
     return false;
+}
+
+bool lacks_update(int i) {
+    char *path = update_paths[i];
+    return join_path(path, game_root, fix_names[i]) != nullptr && file_length(path) < 0;
+}
+
+bool add_update(int i) {
+    if (lacks_update(i)) disk_writes.added[disk_of(i + 1)][i] = update_paths[i];
+    return write(fix_list, i + 1, i + 1, game_root, copy_update_files);
 }
 
 bool wait_for_game_disk(int disk, const char *esc_label, const char *enter_label) {

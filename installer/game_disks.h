@@ -23,8 +23,15 @@ const char *game_file(int entry);
 // True when the disk in the drive is the game disk whose first group is disk: its marker is
 // there, or one of the files of its groups.
 bool game_disk_in_drive(int disk);
+// Update file i (from 0), entry i + 1 of fix_list, belongs on the disk of group i + 1. True
+// when the game disk in the drive does not have it.
+bool lacks_update(int i);
+// Writes it onto the game disk in the drive. One the disk lacked is noted in disk_writes, so
+// that a put-back deletes it again.
+bool add_update(int i);
 // The prompt for the disk whose first group is disk: it must never wait for a file that cannot
-// appear, so the disk is taken on game_disk_in_drive. False when the user presses Escape: a
+// appear, so the disk is taken on game_disk_in_drive (a disk that a failed put-back left
+// without its marker is still that disk). False when the user presses Escape: a
 // disk with none of its files can still be left that way.
 bool wait_for_game_disk(int disk, const char *esc_label, const char *enter_label);
 

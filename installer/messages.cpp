@@ -150,12 +150,24 @@ const char *const insert_game_disk4[] = {
     nullptr,
 };
 
+const char install_failed_head[] = "The new mission scenario files could not be installed.";
+const char install_cancelled_head[] = "The new mission scenario files were not installed.";
+const char switch_failed_head[] = "The mission scenarios could not be switched.";
+
 const char *const install_undone[] = {
-    "The new mission scenario files could not be installed.",
+    install_failed_head,
     "Your game disks hold their original scenario files again",
     "and nothing was kept on the installation disk.  Correct",
     "the problem and run this scenario installation program",
     "again.",
+    nullptr,
+};
+
+const char *const install_cancelled[] = {
+    install_cancelled_head,
+    "Your game disks hold their original scenario files again",
+    "and nothing was kept on the installation disk.  Run this",
+    "scenario installation program again to install them.",
     nullptr,
 };
 
@@ -203,9 +215,7 @@ const char *const no_room_to_put_back_hard[] = {
 const char hard_disk_name[] = "your hard disk";
 const char install_disk_name[] = "the Scenario Installation Disk";
 
-const char *const install_left[] = {
-    "The new mission scenario files could not be installed,",
-    install_left_disks,
+const char *const install_left_tail[] = {
     "Your original scenario files are kept in \\SS1 on the",
     "installation disk.  Run this scenario installation",
     "program again to put one scenario on every game disk.",
@@ -220,9 +230,7 @@ const char *const floppy_switch_undone[] = {
     nullptr,
 };
 
-const char *const floppy_switch_left[] = {
-    "The mission scenarios could not be switched,",
-    install_left_disks,
+const char *const floppy_switch_left_tail[] = {
     "Both scenarios are kept on the installation disk.  Run",
     "this scenario installation program again to put one",
     "scenario on every game disk.",

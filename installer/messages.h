@@ -25,6 +25,8 @@ extern const char *const insert_game_disk2[];
 extern const char *const insert_game_disk3[];
 extern const char *const insert_game_disk4[];
 extern const char *const install_undone[];
+// The install cancelled at the installation disk's prompt, and every game disk put back.
+extern const char *const install_cancelled[];
 extern const char *const saved_set_incomplete[];
 extern const char *const game_not_original[];
 // Not enough room on a disk for what is to be written there: the first two lines name the
@@ -39,12 +41,21 @@ extern const char *const no_room_to_put_back[];
 extern const char *const no_room_to_put_back_hard[];
 extern const char hard_disk_name[];
 extern const char install_disk_name[];
-// A floppy install or switch that could not put every game disk back: the second line names
-// the disks that still hold files it wrote.
+// A floppy install or switch that could not put every game disk back: left_alert, put
+// together by name_left_disks from a head (install_failed_head, install_cancelled_head,
+// switch_failed_head), a line for the disks that still hold files the operation wrote
+// (install_left_disks) and one for those left with part of the files they held
+// (install_left_part), each there only when it names a disk, and a tail (install_left_tail,
+// floppy_switch_left_tail).
+extern const char install_failed_head[];
+extern const char install_cancelled_head[];
+extern const char switch_failed_head[];
 extern char (&install_left_disks)[72];
-extern const char *const install_left[];
+extern char (&install_left_part)[72];
+extern const char *const install_left_tail[];
+extern const char *const floppy_switch_left_tail[];
+extern const char *(&left_alert)[8];
 extern const char *const floppy_switch_undone[];
-extern const char *const floppy_switch_left[];
 extern const char *const hard_install_undone[];
 extern const char *const hard_install_not_undone[];
 extern const char *const hard_switch_undone[];

@@ -31,10 +31,13 @@ struct installer_state {
     game_disk_writes disk_writes;
     char update_paths[2][full_path_size];
     bool set1_read[file_groups];
-    // Filled in by room_for (room.cpp) and the floppy undos as they show them.
+    // Filled in by room_for (room.cpp) and the floppy undos (name_left_disks) as they show
+    // them.
     char not_enough_room_disk[64];
     char not_enough_room_size[64];
     char install_left_disks[72];
+    char install_left_part[72];
+    const char *left_alert[8];
 };
 
 constexpr installer_state at_load = {
@@ -57,6 +60,8 @@ constexpr installer_state at_load = {
     .not_enough_room_disk = "",
     .not_enough_room_size = "",
     .install_left_disks = "",
+    .install_left_part = "",
+    .left_alert = {},
 };
 
 installer_state state = at_load;
@@ -82,6 +87,8 @@ bool (&set1_read)[file_groups] = state.set1_read;
 char (&not_enough_room_disk)[64] = state.not_enough_room_disk;
 char (&not_enough_room_size)[64] = state.not_enough_room_size;
 char (&install_left_disks)[72] = state.install_left_disks;
+char (&install_left_part)[72] = state.install_left_part;
+const char *(&left_alert)[8] = state.left_alert;
 
 void reset_installer_state() {
     state = at_load;

@@ -73,8 +73,8 @@ void complete_marks_beside(const char *path) {
     complete_marks(directory);
 }
 
-void delete_replaced(const char *path) {
-    delfile(path);
+bool delete_replaced(const char *path) {
+    const bool gone = delfile(path) == 0 || dos_error == dos_file_not_found;
     const char *name = path;
     for (const char *p = path; *p != '\0'; ++p)
         if (*p == '\\' || *p == ':') name = p + 1;
@@ -82,10 +82,11 @@ void delete_replaced(const char *path) {
     mark_temp_name(name, temp_name);
     char temp[full_path_size];
     const std::size_t dir_length = static_cast<std::size_t>(name - path);
-    if (dir_length + sizeof temp_name > sizeof temp) return;
+    if (dir_length + sizeof temp_name > sizeof temp) return gone;
     std::memcpy(temp, path, dir_length);
     std::memcpy(temp + dir_length, temp_name, sizeof temp_name);
     delfile(temp);
+    return gone;
 }
 
 void fresh_dialogs(const char *abort_label) {

@@ -24,7 +24,8 @@ void complete_marks_beside(const char *path);
 
 // Deletes a file a write pass replaced (a full path) and any old copy of it left under its
 // temporary name beside it (see mark_temp_name), so that the room both took is free again.
-void delete_replaced(const char *path);
+// True when no file is left by the path's own name.
+bool delete_replaced(const char *path);
 
 // Before putting back what a failed pass replaced: that pass's progress box comes down, so
 // that the put-back shows its own heading, and the disk-error dialogs ask again under the

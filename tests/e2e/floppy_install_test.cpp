@@ -83,7 +83,7 @@ TEST_P(FloppyInstall, AsksForTheGameDisksInOrderThenForTheInstallationDisk) {
         "disk #2 [Cancel the install! / Go ahead with install]",
         "disk #3 [Cancel the install! / Proceed with install]",
         "disk #4 [Cancel the install! / Proceed with install]",
-        "install disk [ / Proceed with install]",
+        "install disk [Cancel the install! / Go ahead with install]",
         "finished install [ / Return to DOS]",
     };
     // KZP35: groups 2 and 3 and both update files go to Game Disk #2 after its one prompt.
@@ -91,7 +91,7 @@ TEST_P(FloppyInstall, AsksForTheGameDisksInOrderThenForTheInstallationDisk) {
         "start install [Cancel the install! / Go ahead with install]",
         "disk #1 [Cancel the install! / Go ahead with install]",
         "disk #2 [Cancel the install! / Proceed with install]",
-        "install disk [ / Proceed with install]",
+        "install disk [Cancel the install! / Go ahead with install]",
         "finished install [ / Return to DOS]",
     };
     EXPECT_EQ(run.steps, kzp35() ? kzp35_steps : kzp);
@@ -130,13 +130,26 @@ TEST_P(FloppyInstall, UsesADiskAlreadyInTheDriveWithoutAPrompt) {
     }
 }
 
-// Set 1 is only in memory when the installation disk comes back: "\SS1" is made for it.
-TEST_P(FloppyInstall, MakesTheSetDirectoryWhenItIsMissing) {
+// The last write goes into "\SS1" without making it: on an installation disk without it the
+// write fails with the transfer error alert, and set 1 goes back onto every game disk.
+TEST_P(FloppyInstall, TheLastWriteDoesNotMakeTheSetDirectory) {
     test::temp_dir dir;
     const test::floppy_pc pc = test::make_floppy_pc(dir.path(), kzp35());
     std::filesystem::remove(pc.install + "/SS1");
-    EXPECT_EQ(test::run_floppy(pc, test::install_keys(pc)).names, test::install_names(pc));
-    expect_installed(pc);
+    const auto before = test::snapshot(dir.path());
+    const std::string put_back = " [Leave this disk as it is / Put back original files]";
+    std::vector<std::string> steps = {"start install [Cancel the install! / Go ahead with install]",
+                                      prompt(0) + " [Cancel the install! / Go ahead with install]"};
+    for (int i = 1; i < games(); ++i)
+        steps.push_back(prompt(i) + " [Cancel the install! / Proceed with install]");
+    steps.push_back("install disk [Cancel the install! / Go ahead with install]");
+    steps.push_back("copy error: Disk Full. [Quit copying files / ]");
+    for (int i = 0; i < games(); ++i) steps.push_back(prompt(i) + put_back);
+    steps.push_back("undone [ / Return to DOS]");
+    const std::string keys = "Enter" + give_games(0, games() - 1) + " " + give_install() + " Esc" +
+                             give_games(0, games() - 1) + " Enter";
+    EXPECT_EQ(test::run_floppy(pc, keys).steps, steps);
+    EXPECT_EQ(test::tree_changes(before, test::snapshot(dir.path())), "");
 }
 
 TEST_P(FloppyInstall, WrongDiskBringsTheSamePromptBack) {
@@ -181,20 +194,22 @@ TEST_P(FloppyInstall, EscapeBeforeTheFirstWriteChangesNothing) {
     }
 }
 
+// The one prompt with no Escape: the installation disk's, when set 1 must be kept in \SS1
+// because a game disk was left as it is. Escape there does nothing.
 TEST_P(FloppyInstall, PromptsWithoutEscapeIgnoreIt) {
     test::temp_dir dir;
     const test::floppy_pc pc = test::make_floppy_pc(dir.path(), kzp35());
-    const int n = games();
-    std::string keys = "Enter " + give_game(0);
-    std::vector<std::string> names = {"start install", prompt(0)};
-    for (int i = 1; i < n; ++i) {
-        keys += " " + give_game(i);
-        names.push_back(prompt(i));
-    }
-    keys += " Esc " + give_install() + " Enter";
-    names.insert(names.end(), {"install disk", "install disk", "finished install"});
-    EXPECT_EQ(test::run_floppy(pc, keys).names, names);
-    expect_installed(pc);
+    const test::floppy_run run = test::run_floppy(
+        pc,
+        "Enter " + give_game(0) + " " + give_game(1) + " Esc Esc Esc " + give_game(0) + " " +
+            give_game(games() - 1) + " Esc " + give_install() + " Enter",
+        put_back_fails_once(kzp35()));
+    ASSERT_GE(run.steps.size(), 3u);
+    const std::vector<std::string> last(run.steps.end() - 3, run.steps.end());
+    EXPECT_EQ(last, (std::vector<std::string>{"install disk [ / Proceed with install]",
+                                              "install disk [ / Proceed with install]",
+                                              "left [ / Return to DOS]"}));
+    EXPECT_EQ(test::check_install_disk(pc, true), "");
 }
 
 // A failure from the first write over a game disk on: set 1 goes back onto every game disk
@@ -343,8 +358,9 @@ TEST_P(FloppyInstall, AGameDiskTheUserLeavesStaysAsItIs) {
         put_back_fails_once(kzp35()));
     EXPECT_EQ(run.names.back(), "left");
     const std::string game = prompt(1).substr(std::string("disk ").size());
-    EXPECT_TRUE(run.result.waits().back()->contains("and Game Disk " + game +
-                                                    " still holds new scenario files."))
+    // What the install wrote is gone from it, but a file of its own could not be written back.
+    EXPECT_TRUE(run.result.waits().back()->contains("Game Disk " + game +
+                                                    " lacks some of the files it held before."))
         << run.result.waits().back()->text();
     // Group 1's disk has set 1 back; group 2's disk: S0 to S2 of set 1 deleted and put back
     // but for S2.SSS, whose write failed; S3.SSS, whose write failed first, stayed whole, and

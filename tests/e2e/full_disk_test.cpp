@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <map>
 #include <string>
@@ -62,13 +63,24 @@ enum class outcome {
     // the game disks each file whole, set 1's or set 2's, none missing, and set 1 whole in
     // \SS1 with its mark
     left_mixed,
+    set1_kept, // floppy: \SS1 holds the game disks' set 1, which they hold as before but for
+               // the groups left_new and the files lost
+    installed, // floppy: as a finished install leaves it, from the files before the run
+};
+
+// What the next run is given.
+enum class next_run {
+    first_screen, // Esc at its first question
+    install,      // every prompt of an install answered
+    switch_sets,  // every prompt of a switch answered
 };
 
 struct full_case {
     const char *name;
     machine pc;
     std::vector<std::string> options;
-    // GAMES stands for every game disk given in turn, LAST for the last of them
+    // GAMES stands for every game disk given in turn, REST for all but the first, LAST for the
+    // last alone.
     const char *keys;
     // A text each wait shows, in order; "A && B" shows both.
     std::vector<const char *> waits;
@@ -80,6 +92,12 @@ struct full_case {
     int disk_full = 0; // the "Disk Full." alerts that the fill shows
     // A file made read-only for the run (relative to the PC's folder), or null.
     const char *read_only = nullptr;
+    const char *last_wait = nullptr;    // a text the run's last wait shows
+    std::vector<int> left_new = {};     // set1_kept: groups whose disk keeps set 2's files
+    std::vector<std::string> lost = {}; // set1_kept: set 1's files missing from the game disks
+    const char *removed = nullptr;      // a folder of the PC taken away before the run
+    next_run next = next_run::first_screen;
+    outcome next_left = outcome::unchanged; // after a whole next run: installed or set1_kept
 };
 
 void PrintTo(const full_case &c, std::ostream *os) {
@@ -403,6 +421,58 @@ const full_case full_cases[] = {
       "Please insert", undone},
      outcome::unchanged,
      start_install},
+    // Cancelled at the installation disk's prompt, with every game disk written over: set 1
+    // goes back onto each, nothing is kept, and the next run installs.
+    {"FloppyInstallCancelledAtTheInstallationDisk",
+     machine::floppy,
+     {},
+     "Enter GAMES insert:A:1 Esc GAMES Enter",
+     {},
+     outcome::unchanged,
+     start_install,
+     nullptr,
+     0,
+     nullptr,
+     "The new mission scenario files were not installed.",
+     {},
+     {},
+     nullptr,
+     next_run::install,
+     outcome::installed},
+    // No \SS1 on the installation disk: the last write does not make it, fails with the
+    // transfer error alert, and set 1 goes back.
+    {"FloppyInstallWithoutTheSetDirectory",
+     machine::floppy,
+     {},
+     "Enter GAMES insert:A:1 Enter Esc GAMES Enter",
+     {},
+     outcome::unchanged,
+     start_install,
+     nullptr,
+     1,
+     nullptr,
+     undone,
+     {},
+     {},
+     "install/SS1"},
+    // The same, and the first game disk left as it is: set 1 must be kept, so \SS1 is made for
+    // it; the next run switches to set 1, which is in use on the other disks.
+    {"FloppyInstallWithoutTheSetDirectoryADiskLeft",
+     machine::floppy,
+     {},
+     "Enter GAMES insert:A:1 Enter Esc Esc REST insert:A:1 Enter Enter",
+     {},
+     outcome::set1_kept,
+     start_switch,
+     nullptr,
+     1,
+     nullptr,
+     "still holds new scenario files.",
+     {1},
+     {},
+     "install/SS1",
+     next_run::switch_sets,
+     outcome::set1_kept},
 };
 
 bool is_floppy(machine m) {
@@ -476,16 +546,19 @@ test_pc make_pc(const std::string &root, machine m, bool kzp35) {
     return pc;
 }
 
+void replace_all(std::string &keys, const std::string &token, const std::string &by) {
+    for (std::size_t at = keys.find(token); at != std::string::npos; at = keys.find(token))
+        keys.replace(at, token.size(), by);
+}
+
 test::run_result run_pc(const test_pc &pc, const std::vector<std::string> &more, std::string keys) {
     if (is_floppy(pc.kind)) {
-        std::string games;
-        for (std::size_t i = 0; i < pc.floppy.games.size(); ++i)
-            games += (i == 0 ? "" : " ") + test::give_game(static_cast<int>(i));
-        for (std::size_t at = keys.find("GAMES"); at != std::string::npos; at = keys.find("GAMES"))
-            keys.replace(at, 5, games);
-        const std::string last = test::give_game(static_cast<int>(pc.floppy.games.size()) - 1);
-        for (std::size_t at = keys.find("LAST"); at != std::string::npos; at = keys.find("LAST"))
-            keys.replace(at, 4, last);
+        const int last = static_cast<int>(pc.floppy.games.size()) - 1;
+        std::string rest;
+        for (int i = 1; i <= last; ++i) rest += (i == 1 ? "" : " ") + test::give_game(i);
+        replace_all(keys, "GAMES", test::give_game(0) + " " + rest);
+        replace_all(keys, "REST", rest);
+        replace_all(keys, "LAST", test::give_game(last));
         return test::run_floppy(pc.floppy, keys, more).result;
     }
     const start_from start =
@@ -547,6 +620,40 @@ std::string first_write(machine m, bool kzp35, const std::string &path) {
                         at - (start == std::string::npos ? 0 : start + 1));
 }
 
+// The folder of the game disk of group g (from 1), relative to the PC's folder.
+std::string group_disk(const test_pc &pc, const std::string &root, int g) {
+    return test::disk_of_group(pc.floppy, g).substr(root.size() + 1);
+}
+
+// What a floppy PC must hold as the case left it, from what it held before the run: set 1 of
+// the game disks kept in \SS1, the disks as before but for the groups that keep set 2's files
+// and the files lost; or, installed, set 2 and the update files on the disks too.
+std::map<std::string, std::string> floppy_left(const test_pc &pc, const std::string &root,
+                                               const std::map<std::string, std::string> &before,
+                                               outcome left, const full_case &c) {
+    std::map<std::string, std::string> want = before;
+    for (int g = 1; g <= 3; ++g) {
+        const std::string disk = group_disk(pc, root, g);
+        const bool new_files =
+            left == outcome::installed ||
+            std::find(c.left_new.begin(), c.left_new.end(), g) != c.left_new.end();
+        for (const std::string &name : test::group_names(g)) {
+            want["install/SS1/" + name] = before.at(disk + "/" + name);
+            if (new_files) want[disk + "/" + name] = before.at("install/SS2/" + name);
+            if (left != outcome::installed &&
+                std::find(c.lost.begin(), c.lost.end(), name) != c.lost.end())
+                want.erase(disk + "/" + name);
+        }
+    }
+    want["install/SS1/"] = "";
+    if (left == outcome::installed)
+        for (int g = 2; g <= 3; ++g) {
+            const std::string update = test::update_names()[static_cast<std::size_t>(g - 2)];
+            want[group_disk(pc, root, g) + "/" + update] = before.at("install/UPDATE/" + update);
+        }
+    return want;
+}
+
 class FullDisk : public testing::TestWithParam<std::tuple<bool, full_case>> {};
 
 TEST_P(FullDisk, BothSetsStayWholeAndTheNextRunKnowsWhatToDo) {
@@ -560,6 +667,7 @@ TEST_P(FullDisk, BothSetsStayWholeAndTheNextRunKnowsWhatToDo) {
         options.insert(options.end(), {"--full-at", access});
     }
     if (c.read_only != nullptr) test::set_mode(dir / c.read_only, 0444);
+    if (c.removed != nullptr) std::filesystem::remove_all(dir / c.removed);
     const auto before = test::snapshot(dir.path());
     const test::run_result r = run_pc(pc, options, c.keys);
     if (c.read_only != nullptr) test::set_mode(dir / c.read_only, 0644);
@@ -568,6 +676,10 @@ TEST_P(FullDisk, BothSetsStayWholeAndTheNextRunKnowsWhatToDo) {
     int disk_full = 0;
     for (const test::dump *w : waits) disk_full += w->contains("Disk Full.") ? 1 : 0;
     EXPECT_EQ(disk_full, c.disk_full) << r.last().text();
+    if (c.last_wait != nullptr) {
+        ASSERT_FALSE(waits.empty());
+        EXPECT_TRUE(waits.back()->contains(c.last_wait)) << waits.back()->text();
+    }
     if (!c.waits.empty()) {
         ASSERT_EQ(waits.size(), c.waits.size()) << r.last().text();
         for (std::size_t i = 0; i < waits.size(); ++i)
@@ -629,14 +741,27 @@ TEST_P(FullDisk, BothSetsStayWholeAndTheNextRunKnowsWhatToDo) {
         for (const auto &[path, bytes] : after)
             if (path.starts_with("c/BELKORA/Q37/SS")) want[path] = bytes;
         EXPECT_EQ(test::tree_changes(want, after), "");
+    } else if (c.left == outcome::set1_kept) {
+        EXPECT_EQ(test::tree_changes(floppy_left(pc, dir.path(), before, c.left, c), after), "");
     } else {
         EXPECT_EQ(test::tree_changes(want, after), "");
     }
 
-    // The next run, stopped at its first question.
-    const test::run_result next = run_pc(pc, {}, "Esc");
+    // The next run, stopped at its first question or answered through.
+    std::string next_keys = "Esc";
+    if (c.next == next_run::install) next_keys = test::install_keys(pc.floppy);
+    if (c.next == next_run::switch_sets) next_keys = test::switch_keys(pc.floppy);
+    const test::run_result next = run_pc(pc, {}, next_keys);
     ASSERT_FALSE(next.waits().empty()) << next.last().text();
     EXPECT_TRUE(next.waits()[0]->contains(c.next_first)) << next.waits()[0]->text();
+    if (c.next != next_run::first_screen) {
+        EXPECT_TRUE(next.waits().back()->contains("Use your game disks as you normally"))
+            << next.waits().back()->text();
+        EXPECT_EQ(test::tree_changes(floppy_left(pc, dir.path(), before, c.next_left, {}),
+                                     test::snapshot(dir.path())),
+                  "");
+        return;
+    }
     if (c.left != outcome::switch_left) return;
     // The switch after it, given every disk, puts one set whole on every game disk.
     const test::run_result mend =

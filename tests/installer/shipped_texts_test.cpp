@@ -117,6 +117,7 @@ const shipped_alert shipped_alerts[] = {
     {"FinishedFloppySwitch", finished_floppy_switch, nullptr, return_to_dos, "finished switch"},
     {"FinishedHardSwitch", finished_hard_switch, nullptr, return_to_dos, nullptr},
     {"InstallUndone", install_undone, nullptr, return_to_dos, "undone"},
+    {"InstallCancelled", install_cancelled, nullptr, return_to_dos, "cancelled"},
     {"FloppySwitchUndone", floppy_switch_undone, nullptr, return_to_dos, "switch undone"},
     {"HardInstallUndone", hard_install_undone, nullptr, return_to_dos, nullptr},
     {"HardInstallNotUndone", hard_install_not_undone, nullptr, return_to_dos, nullptr},
@@ -222,16 +223,66 @@ TEST(ShippedTexts, FilledInAlertsFitInTheirBoxes) {
     ui_test::start_screen();
     name_put_back_shortage(hard_disk_name, 99999);
     expect_alert_fits(no_room_to_put_back_hard, return_to_dos, "no room to put back");
-    const bool every_disk[file_groups] = {true, true, true};
-    ui_test::start_screen();
-    name_left_disks(every_disk, new_files_held);
-    EXPECT_STREQ(install_left_disks, "and Game Disks #2, #3 and #4 still hold new scenario files.");
-    expect_alert_fits(install_left, return_to_dos, "left");
-    ui_test::start_screen();
-    name_left_disks(every_disk, other_files_held);
-    EXPECT_STREQ(install_left_disks,
-                 "and Game Disks #2, #3 and #4 still hold files of the other scenario.");
-    expect_alert_fits(floppy_switch_left, return_to_dos, "switch left");
+    // The undos' alert with each line it can have at its longest: every disk in one line, and
+    // both lines at once.
+    using enum left_as;
+    struct left_case {
+        left_as left[file_groups];
+        const char *head;
+        const char *held;
+        line_list tail;
+        const char *new_line;  // install_left_disks as filled in, or null when it is not shown
+        const char *part_line; // install_left_part
+        const char *run_name;
+    };
+    const left_case cases[] = {
+        {{new_files, new_files, new_files},
+         install_failed_head,
+         new_files_held,
+         install_left_tail,
+         "Game Disks #2, #3 and #4 still hold new scenario files.",
+         nullptr,
+         "left"},
+        {{part_of_set, part_of_set, part_of_set},
+         install_cancelled_head,
+         new_files_held,
+         install_left_tail,
+         nullptr,
+         "Game Disks #2, #3 and #4 lack some of the files they held before.",
+         "left"},
+        {{new_files, part_of_set, put_back},
+         install_failed_head,
+         new_files_held,
+         install_left_tail,
+         "Game Disk #2 still holds new scenario files.",
+         "Game Disk #3 lacks some of the files it held before.",
+         "left"},
+        {{new_files, new_files, new_files},
+         switch_failed_head,
+         other_files_held,
+         floppy_switch_left_tail,
+         "Game Disks #2, #3 and #4 still hold files of the other scenario.",
+         nullptr,
+         "switch left"},
+        {{new_files, new_files, part_of_set},
+         switch_failed_head,
+         other_files_held,
+         floppy_switch_left_tail,
+         "Game Disks #2 and #3 still hold files of the other scenario.",
+         "Game Disk #4 lacks some of the files it held before.",
+         "switch left"},
+    };
+    for (const left_case &c : cases) {
+        SCOPED_TRACE(std::string(c.new_line ? c.new_line : "") + (c.part_line ? c.part_line : ""));
+        ui_test::start_screen();
+        name_left_disks(c.left, c.head, c.held, c.tail);
+        std::vector<std::string> want = {c.head};
+        if (c.new_line != nullptr) want.push_back(c.new_line);
+        if (c.part_line != nullptr) want.push_back(c.part_line);
+        for (line_list tail = c.tail; *tail != nullptr; ++tail) want.push_back(*tail);
+        EXPECT_EQ(rows_of(left_alert), want);
+        expect_alert_fits(left_alert, return_to_dos, c.run_name);
+    }
 }
 
 TEST(ShippedTexts, TheWaitingNoticeFitsInItsBox) {

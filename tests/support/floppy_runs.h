@@ -12,7 +12,8 @@
 namespace test {
 
 // The alert a dump waits at: "start install", "start switch", "to set 1", "to set 2",
-// "disk #2", "install disk", "finished install", "finished switch", "undone",
+// "disk #2", "install disk", "finished install", "finished switch", "undone", "cancelled" (the
+// install cancelled and every game disk put back),
 // "kept set incomplete", "game not original", "left" (a game disk left with set 2, set 1
 // kept in \SS1), "no room", "no room to put back", "disk error: Write error", "copy error: Disk
 // Full.", or "?" with the text.
