@@ -1,6 +1,7 @@
 // Switching sets on the game floppies: the set in use is read from the game disk of group 1,
 // its top scores go back to its directory on the installation disk, and the other set is
-// written onto the game disks.
+// written onto the game disks, with the update files where a game disk lacks them when it is
+// set 2.
 //
 // The other set is read before the top scores are kept, so that they are never kept when
 // they are the other set's own (see keep_top_scores); the headings of the writes onto the
@@ -27,22 +28,33 @@ namespace kzp {
 
 namespace {
 
-// The groups of the game disk in the drive, planned before its first write.
-bool room_on_game_disk(int disk) {
+// True when set 2 goes on and the update file that goes with group (from 1) is missing from
+// the game disk in the drive.
+bool update_wanted(int group, std::int16_t copy_type) {
+    return copy_type == copy_scenario2 && group >= 1 && lacks_update(group - 1);
+}
+
+// The groups of the game disk in the drive, and the update files it lacks, planned before its
+// first write.
+bool room_on_game_disk(int disk, std::int16_t copy_type) {
     room_plan plan = plan_for(game_root);
-    for (int g = disk; g < file_groups && disk_of(g) == disk; ++g)
+    for (int g = disk; g < file_groups && disk_of(g) == disk; ++g) {
         plan_entries(&plan, game_root, file_list1, groups[g].first, groups[g].last);
+        if (update_wanted(g, copy_type)) plan_entries(&plan, game_root, fix_list, g, g);
+    }
     // Past the first disk a refusal puts back what was written: the alert's choice says so.
     return room_for(plan, game_disk_name(disk), disk == 0 ? return_to_dos : put_back_files);
 }
 
-// The other set over one file group of the game disk in the drive.
+// The other set over one file group of the game disk in the drive. With set 2 goes the update
+// file of the group's disk, when the disk lacks it: an install that could not put set 1 back
+// on every disk may have left a disk without it.
 bool put_on(int group, std::int16_t copy_type) {
     const int first = groups[group].first;
     const int last = groups[group].last;
     const bool ok = write(file_list1, first, last, game_root, copy_type);
     disk_writes.replaced[group] = ok ? last - first + 1 : replaced_by_failed_pass();
-    return ok;
+    return ok && (!update_wanted(group, copy_type) || add_update(group - 1));
 }
 
 // The top scores of the set in use into its directory on the installation disk.
@@ -96,6 +108,8 @@ void floppy_switch() {
     if (set1_in_use(file_list2)) {       // 6
         if (!confirm(switch_to_scenario2, cancel_install, go_ahead_install)) return;   // 7.1
         if (!read(file_list1, 1, 17, ss2_directory, &buffer1, copy_scenario2)) return; // 7.3
+        // The update files, for a game disk that lacks its own.
+        if (!read(fix_list, 1, 2, update_directory, &buffer3, copy_update_files)) return;
     } else {
         put_on_type = copy_scenario1;
         in_use = copy_scenario2;
@@ -105,16 +119,17 @@ void floppy_switch() {
     }
     if (!keep_scores(kept_in, in_use)) return; // 7.2, 8.2
     if (!prompt(group_marker(0), group_prompt(0), cancel_install, go_ahead_install)) return; // 9
-    if (!room_on_game_disk(0)) return;
-    if (!put_on(0, put_on_type)) return put_back_in_use(kept_in, in_use);                    // 10
-    if (!prompt(group_marker(1), group_prompt(1), cancel_install, go_ahead_install)) return; // 11
-    if (!room_on_game_disk(1)) return put_back_in_use(kept_in, in_use);
+    if (!room_on_game_disk(0, put_on_type)) return;
+    if (!put_on(0, put_on_type)) return put_back_in_use(kept_in, in_use); // 10
+    // The disks after the first are taken on any file of theirs: an install that could not put
+    // set 1 back may have left one without its marker.
+    if (!wait_for_game_disk(1, cancel_install, go_ahead_install)) return; // 11
+    if (!room_on_game_disk(1, put_on_type)) return put_back_in_use(kept_in, in_use);
     if (!put_on(1, put_on_type)) return put_back_in_use(kept_in, in_use); // 12
     // KZP35 has group 3 on the disk of group 2: no prompt, no W0.WLD.
     if (!shares_disk(2)) {
-        if (!prompt(group_marker(2), group_prompt(2), cancel_install, go_ahead_install)) // 13
-            return;
-        if (!room_on_game_disk(2)) return put_back_in_use(kept_in, in_use);
+        if (!wait_for_game_disk(2, cancel_install, go_ahead_install)) return; // 13
+        if (!room_on_game_disk(2, put_on_type)) return put_back_in_use(kept_in, in_use);
     }
     if (!put_on(2, put_on_type)) return put_back_in_use(kept_in, in_use); // 14
     finish(finished_floppy_switch);                                       // 15

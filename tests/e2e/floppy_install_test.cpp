@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <sstream>
 
 namespace {
 
@@ -376,7 +377,47 @@ TEST_P(FloppyInstall, AGameDiskTheUserLeavesStaysAsItIs) {
     const test::floppy_run next = test::run_floppy(pc, test::switch_keys(pc));
     EXPECT_EQ(next.names.front(), "start switch");
     EXPECT_EQ(next.names.back(), "finished switch");
-    EXPECT_EQ(test::check_disks(pc, 2, "", updates::any), "");
+    EXPECT_EQ(test::check_disks(pc, 2, "", updates::added), "");
+}
+
+// A put-back that fails on S0.SSS, the marker of the disk of group 2, leaves that disk
+// without it. The next run, a switch, still takes the disk by its other files and puts set 2
+// on it whole, with the update files.
+TEST_P(FloppyInstall, ADiskLeftWithoutItsMarkerIsStillTakenByTheSwitch) {
+    const std::vector<std::string> fail_s3 = {"--fault", "write-fault:write:A:\\S3.SSS:1"};
+    const std::string to_put_back = "Enter " + give_game(0) + " " + give_game(1) + " Esc";
+    // The disk access at which the put-back writes S0.SSS, under its temporary name: the
+    // second write of that name in the same run with the put-back going through.
+    std::string at;
+    {
+        test::temp_dir dir;
+        const test::floppy_pc pc = test::make_floppy_pc(dir.path(), kzp35());
+        const test::floppy_run run =
+            test::run_floppy(pc, to_put_back + " " + give_game(0) + " Enter", fail_s3);
+        std::istringstream trace(run.trace);
+        int seen = 0;
+        for (std::string number, op, path; trace >> number >> op >> path;)
+            if (op == "write" && path == "A:\\S0.$$$" && ++seen == 2) at = number;
+        ASSERT_FALSE(at.empty()) << run.trace;
+    }
+    test::temp_dir dir;
+    const test::floppy_pc pc = test::make_floppy_pc(dir.path(), kzp35());
+    std::vector<std::string> faults = fail_s3;
+    faults.insert(faults.end(), {"--fault-at", at + ":10"});
+    const test::floppy_run run =
+        test::run_floppy(pc,
+                         to_put_back + " Esc Esc " + give_game(0) + " " + give_game(games() - 1) +
+                             " " + give_install() + " Enter",
+                         faults);
+    ASSERT_EQ(run.names.back(), "left");
+    EXPECT_TRUE(run.result.waits().back()->contains("lacks some of the files it held before."))
+        << run.result.waits().back()->text();
+    EXPECT_FALSE(test::exists(test::disk_of_group(pc, 2) + "/S0.SSS"));
+    EXPECT_EQ(test::check_install_disk(pc, true), "");
+
+    EXPECT_EQ(test::run_floppy(pc, test::switch_keys(pc)).names, test::switch_names(pc, 2));
+    EXPECT_EQ(test::check_disks(pc, 2, "", updates::added), "");
+    EXPECT_EQ(test::check_install_disk(pc, true), "");
 }
 
 TEST_P(FloppyInstall, DiskErrorsRetriedLetTheInstallFinish) {

@@ -164,7 +164,10 @@ TEST(FloppySwitchMname, NameOnTheGameDiskDecidesTheSetInUse) {
         const std::string game_top = test::set_file(1, "TOP.DAT", " game");
         EXPECT_EQ(test::run_floppy(pc, test::switch_keys(pc)).names,
                   test::switch_names(pc, c.set1 ? 2 : 1));
-        EXPECT_EQ(test::check_disks(pc, c.set1 ? 2 : 1, " saved", updates::none), "");
+        // Set 2 comes with the update files, which these game disks lacked.
+        EXPECT_EQ(test::check_disks(pc, c.set1 ? 2 : 1, " saved",
+                                    c.set1 ? updates::added : updates::none),
+                  "");
         EXPECT_EQ(test::read_file(pc.install + (c.set1 ? "/SS1/TOP.DAT" : "/SS2/TOP.DAT")),
                   game_top);
     }
