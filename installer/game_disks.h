@@ -31,8 +31,8 @@ bool lacks_update(int i);
 bool add_update(int i);
 // The prompt for the disk whose first group is disk: it must never wait for a file that cannot
 // appear, so the disk is taken on game_disk_in_drive (a disk that a failed put-back left
-// without its marker is still that disk). False when the user presses Escape: a
-// disk with none of its files can still be left that way.
+// without its marker is still that disk). False when the user presses Escape: a disk with
+// none of its files can still be left that way.
 bool wait_for_game_disk(int disk, const char *esc_label, const char *enter_label);
 
 } // namespace kzp
