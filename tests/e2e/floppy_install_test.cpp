@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
-#include <sstream>
 
 namespace {
 
@@ -47,9 +46,10 @@ std::vector<std::string> join(std::initializer_list<std::vector<std::string>> pa
 }
 
 // A put-back that fails once on the disk of group 2: S3.SSS's write is given up on (it stays
-// whole, so nothing puts it back), then the put-back's write of S2.SSS meets a write fault at
-// the disk access where a run that puts back at once writes it.
-std::vector<std::string> put_back_fails_once(bool kzp35) {
+// whole, so nothing puts it back), then the put-back's write of the path (S2.SSS, or S0.SSS
+// under its temporary name) meets a write fault at the disk access where a run that puts back
+// at once writes it.
+std::vector<std::string> put_back_fails_once(bool kzp35, const std::string &path = "A:\\S2.SSS") {
     const std::vector<std::string> fault = {"--fault", "write-fault:write:A:\\S3.SSS"};
     test::temp_dir dir;
     const test::floppy_pc pc = test::make_floppy_pc(dir.path(), kzp35);
@@ -60,7 +60,7 @@ std::vector<std::string> put_back_fails_once(bool kzp35) {
     for (std::size_t from = 0, to; (to = traced.trace.find('\n', from)) != std::string::npos;
          from = to + 1) {
         const std::string line = traced.trace.substr(from, to - from);
-        if (line.ends_with(" write A:\\S2.SSS")) at = line.substr(0, line.find(' '));
+        if (line.ends_with(" write " + path)) at = line.substr(0, line.find(' '));
     }
     EXPECT_FALSE(at.empty());
     std::vector<std::string> options = fault;
@@ -348,76 +348,53 @@ TEST_P(FloppyInstall, PromptsOfThePutBackSayWhatEnterAndEscapeDo) {
 }
 
 // What the user chose not to put right stays, set 1 is kept in "\SS1", the last alert says
-// where, and the next run, a switch, puts set 1 on every game disk.
+// where and what the disk left holds, and the next run, a switch, puts set 2 on every game disk
+// with the update files the install never left there. The put-back of group 2's disk fails
+// once what the install wrote there is deleted, so the disk lacks a file of its own, or its
+// marker, by which the switch can no longer know it: it takes the disk by its other files.
 TEST_P(FloppyInstall, AGameDiskTheUserLeavesStaysAsItIs) {
-    test::temp_dir dir;
-    const test::floppy_pc pc = test::make_floppy_pc(dir.path(), kzp35());
-    const test::floppy_run run = test::run_floppy(
-        pc,
-        "Enter " + give_game(0) + " " + give_game(1) + " Esc Esc Esc " + give_game(0) + " " +
-            give_game(games() - 1) + " " + give_install() + " Enter",
-        put_back_fails_once(kzp35()));
-    EXPECT_EQ(run.names.back(), "left");
-    const std::string game = prompt(1).substr(std::string("disk ").size());
-    // What the install wrote is gone from it, but a file of its own could not be written back.
-    EXPECT_TRUE(run.result.waits().back()->contains("Game Disk " + game +
-                                                    " lacks some of the files it held before."))
-        << run.result.waits().back()->text();
-    // Group 1's disk has set 1 back; group 2's disk: S0 to S2 of set 1 deleted and put back
-    // but for S2.SSS, whose write failed; S3.SSS, whose write failed first, stayed whole, and
-    // the rest was never written over.
-    const std::string disk = test::disk_of_group(pc, 2);
-    EXPECT_EQ(test::check_set(pc.games[0], 1, test::group_names(1)), "");
-    EXPECT_FALSE(test::exists(disk + "/S2.SSS"));
-    std::vector<std::string> rest = test::group_names(2);
-    rest.erase(rest.begin() + 2);
-    EXPECT_EQ(test::check_set(disk, 1, rest), "");
-    EXPECT_EQ(test::check_install_disk(pc, true), "");
-
-    const test::floppy_run next = test::run_floppy(pc, test::switch_keys(pc));
-    EXPECT_EQ(next.names.front(), "start switch");
-    EXPECT_EQ(next.names.back(), "finished switch");
-    EXPECT_EQ(test::check_disks(pc, 2, "", updates::added), "");
-}
-
-// A put-back that fails on S0.SSS, the marker of the disk of group 2, leaves that disk
-// without it. The next run, a switch, still takes the disk by its other files and puts set 2
-// on it whole, with the update files.
-TEST_P(FloppyInstall, ADiskLeftWithoutItsMarkerIsStillTakenByTheSwitch) {
-    const std::vector<std::string> fail_s3 = {"--fault", "write-fault:write:A:\\S3.SSS:1"};
-    const std::string to_put_back = "Enter " + give_game(0) + " " + give_game(1) + " Esc";
-    // The disk access at which the put-back writes S0.SSS, under its temporary name: the
-    // second write of that name in the same run with the put-back going through.
-    std::string at;
-    {
+    struct row {
+        const char *name;
+        const char *fails;             // the DOS path whose write the put-back gives up on
+        std::vector<std::string> lost; // the files the disk is left without
+    };
+    // The install replaced S0.SSS to S2.SSS and the put-back deleted them before writing them
+    // back in that order: the failed write and those after it are missing. S3.SSS, whose
+    // write failed first, stayed whole, and the rest was never written over.
+    const row rows[] = {
+        {"a scenario file", "A:\\S2.SSS", {"S2.SSS"}},
+        // S0.SSS is written under its temporary name first.
+        {"the disk's marker", "A:\\S0.$$$", {"S0.SSS", "S1.SSS", "S2.SSS"}},
+    };
+    for (const row &c : rows) {
+        SCOPED_TRACE(c.name);
         test::temp_dir dir;
         const test::floppy_pc pc = test::make_floppy_pc(dir.path(), kzp35());
-        const test::floppy_run run =
-            test::run_floppy(pc, to_put_back + " " + give_game(0) + " Enter", fail_s3);
-        std::istringstream trace(run.trace);
-        int seen = 0;
-        for (std::string number, op, path; trace >> number >> op >> path;)
-            if (op == "write" && path == "A:\\S0.$$$" && ++seen == 2) at = number;
-        ASSERT_FALSE(at.empty()) << run.trace;
-    }
-    test::temp_dir dir;
-    const test::floppy_pc pc = test::make_floppy_pc(dir.path(), kzp35());
-    std::vector<std::string> faults = fail_s3;
-    faults.insert(faults.end(), {"--fault-at", at + ":10"});
-    const test::floppy_run run =
-        test::run_floppy(pc,
-                         to_put_back + " Esc Esc " + give_game(0) + " " + give_game(games() - 1) +
-                             " " + give_install() + " Enter",
-                         faults);
-    ASSERT_EQ(run.names.back(), "left");
-    EXPECT_TRUE(run.result.waits().back()->contains("lacks some of the files it held before."))
-        << run.result.waits().back()->text();
-    EXPECT_FALSE(test::exists(test::disk_of_group(pc, 2) + "/S0.SSS"));
-    EXPECT_EQ(test::check_install_disk(pc, true), "");
+        const test::floppy_run run = test::run_floppy(
+            pc,
+            "Enter " + give_game(0) + " " + give_game(1) + " Esc Esc Esc " + give_game(0) + " " +
+                give_game(games() - 1) + " " + give_install() + " Enter",
+            put_back_fails_once(kzp35(), c.fails));
+        EXPECT_EQ(run.names.back(), "left");
+        const std::string game = prompt(1).substr(std::string("disk ").size());
+        EXPECT_TRUE(run.result.waits().back()->contains("Game Disk " + game +
+                                                        " lacks some of the files it held before."))
+            << run.result.waits().back()->text();
+        // Group 1's disk has set 1 back; group 2's disk set 1 but for the files lost.
+        const std::string disk = test::disk_of_group(pc, 2);
+        EXPECT_EQ(test::check_set(pc.games[0], 1, test::group_names(1)), "");
+        std::vector<std::string> rest = test::group_names(2);
+        for (const std::string &lost : c.lost) {
+            EXPECT_FALSE(test::exists(disk + "/" + lost)) << lost;
+            rest.erase(std::find(rest.begin(), rest.end(), lost));
+        }
+        EXPECT_EQ(test::check_set(disk, 1, rest), "");
+        EXPECT_EQ(test::check_install_disk(pc, true), "");
 
-    EXPECT_EQ(test::run_floppy(pc, test::switch_keys(pc)).names, test::switch_names(pc, 2));
-    EXPECT_EQ(test::check_disks(pc, 2, "", updates::added), "");
-    EXPECT_EQ(test::check_install_disk(pc, true), "");
+        EXPECT_EQ(test::run_floppy(pc, test::switch_keys(pc)).names, test::switch_names(pc, 2));
+        EXPECT_EQ(test::check_disks(pc, 2, "", updates::added), "");
+        EXPECT_EQ(test::check_install_disk(pc, true), "");
+    }
 }
 
 TEST_P(FloppyInstall, DiskErrorsRetriedLetTheInstallFinish) {

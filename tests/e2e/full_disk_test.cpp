@@ -473,25 +473,6 @@ const full_case full_cases[] = {
      "install/SS1",
      next_run::switch_sets,
      outcome::set1_kept},
-    // A write fault that stays on S1.SSS: the put-back of group 2 cannot write it, and the disk
-    // is left without it. The alert says so, set 1 is kept in \SS1, and the next run, a switch,
-    // puts set 2 on every disk with the update files that the install never left there.
-    {"FloppyInstallPutBackFaultThenTheDiskLeft",
-     machine::floppy,
-     {"--fault", "write-fault:write:A:\\S1.SSS:always"},
-     "Enter insert:A:2 Enter insert:A:3 Enter Enter Enter Esc Esc Esc insert:A:2 Enter LAST "
-     "insert:A:1 Enter Enter",
-     {start_install, "Please insert", "Please insert", "Write error", "Write error", "Write error",
-      "Write error", "Please insert", "Please insert", "Please insert", "Please insert",
-      "lacks some of the files it held before."},
-     outcome::set1_kept,
-     start_switch,
-     nullptr,
-     {},
-     {"S1.SSS"},
-     nullptr,
-     next_run::switch_sets,
-     outcome::installed},
 };
 
 bool is_floppy(machine m) {
