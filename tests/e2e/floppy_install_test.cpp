@@ -27,6 +27,19 @@ class FloppyInstall : public ::testing::TestWithParam<bool> {
         for (int i = first; i <= last && i < games(); ++i) keys += " " + give_game(i);
         return keys;
     }
+    // The write onto group 2's disk given up on, its put-back failing (options) and given up on
+    // too, that disk left as it is, group 1's disk put back, the last group's disk given for
+    // the part of set 1 not read yet, then the installation disk (after the keys at_install).
+    test::floppy_run leave_disk_after_failed_put_back(const test::floppy_pc &pc,
+                                                      const std::vector<std::string> &options,
+                                                      const std::string &at_install = "") const {
+        return test::run_floppy(pc,
+                                "Enter " + test::give_game(0) + " " + test::give_game(1) +
+                                    " Esc Esc Esc " + test::give_game(0) + " " +
+                                    test::give_game(games() - 1) + " " + at_install +
+                                    test::give_install() + " Enter",
+                                options);
+    }
     std::vector<std::string> prompts(int first, int last) const {
         std::vector<std::string> names;
         for (int i = first; i <= last && i < games(); ++i) names.push_back(prompt(i));
@@ -200,11 +213,8 @@ TEST_P(FloppyInstall, EscapeBeforeTheFirstWriteChangesNothing) {
 TEST_P(FloppyInstall, PromptsWithoutEscapeIgnoreIt) {
     test::temp_dir dir;
     const test::floppy_pc pc = test::make_floppy_pc(dir.path(), kzp35());
-    const test::floppy_run run = test::run_floppy(
-        pc,
-        "Enter " + give_game(0) + " " + give_game(1) + " Esc Esc Esc " + give_game(0) + " " +
-            give_game(games() - 1) + " Esc " + give_install() + " Enter",
-        put_back_fails_once(kzp35()));
+    const test::floppy_run run =
+        leave_disk_after_failed_put_back(pc, put_back_fails_once(kzp35()), "Esc ");
     ASSERT_GE(run.steps.size(), 3u);
     const std::vector<std::string> last(run.steps.end() - 3, run.steps.end());
     EXPECT_EQ(last, (std::vector<std::string>{"install disk [ / Proceed with install]",
@@ -329,11 +339,7 @@ TEST_P(FloppyInstall, SetOneIsNeverLeftOnlyInMemory) {
 TEST_P(FloppyInstall, PromptsOfThePutBackSayWhatEnterAndEscapeDo) {
     test::temp_dir dir;
     const test::floppy_pc pc = test::make_floppy_pc(dir.path(), kzp35());
-    const test::floppy_run run = test::run_floppy(
-        pc,
-        "Enter " + give_game(0) + " " + give_game(1) + " Esc Esc Esc " + give_game(0) + " " +
-            give_game(games() - 1) + " " + give_install() + " Enter",
-        put_back_fails_once(kzp35()));
+    const test::floppy_run run = leave_disk_after_failed_put_back(pc, put_back_fails_once(kzp35()));
     // Escape is offered at once: a user without the disk can leave it as it is. Set 1 is then
     // kept whole in "\SS1": its last group, not read yet, is read from its disk first.
     ASSERT_EQ(run.steps.size(), 10u) << ::testing::PrintToString(run.steps);
@@ -370,11 +376,8 @@ TEST_P(FloppyInstall, AGameDiskTheUserLeavesStaysAsItIs) {
         SCOPED_TRACE(c.name);
         test::temp_dir dir;
         const test::floppy_pc pc = test::make_floppy_pc(dir.path(), kzp35());
-        const test::floppy_run run = test::run_floppy(
-            pc,
-            "Enter " + give_game(0) + " " + give_game(1) + " Esc Esc Esc " + give_game(0) + " " +
-                give_game(games() - 1) + " " + give_install() + " Enter",
-            put_back_fails_once(kzp35(), c.fails));
+        const test::floppy_run run =
+            leave_disk_after_failed_put_back(pc, put_back_fails_once(kzp35(), c.fails));
         EXPECT_EQ(run.names.back(), "left");
         const std::string game = prompt(1).substr(std::string("disk ").size());
         EXPECT_TRUE(run.result.waits().back()->contains("Game Disk " + game +
