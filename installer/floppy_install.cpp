@@ -107,8 +107,8 @@ bool keep_set1_aside() {
     return keep_set1(return_to_dos);
 }
 
-// After a failure from the first game-disk write on, or the install cancelled at the
-// installation disk's prompt: set 1 back onto every disk written over (the one in the drive
+// After a failure from the first game-disk write on, or the install cancelled at a later
+// prompt: set 1 back onto every disk written over (the one in the drive
 // first, then the others in disk order), and the user told. A disk the user leaves as it is
 // keeps what it holds; set 1 then goes into "\SS1" so that it is kept somewhere, and the next
 // run, a switch, puts one set on every disk. Part of set 1 is only in memory until one of the
@@ -126,6 +126,8 @@ void put_set1_back(line_list all_back, const char *head) {
         }
         close_progress();
         fresh_dialogs(abort_installation);
+        // Said once each round, so that the user knows why the disks left are asked for again.
+        alert(set1_not_kept, nullptr, nullptr, put_back_files, nullptr);
         whole =
             put_back_left_disks(disk_writes, file_list1, copy_scenario1, abort_installation, left);
     }
@@ -134,6 +136,11 @@ void put_set1_back(line_list all_back, const char *head) {
 
 void undo() {
     put_set1_back(install_undone, install_failed_head);
+}
+
+// The user's own Escape once a game disk has been written.
+void cancel() {
+    put_set1_back(install_cancelled, install_cancelled_head);
 }
 
 } // namespace
@@ -152,20 +159,20 @@ void floppy_install() {
     if (!take_set1(0)) return;                                                               // 7
     if (!game_holds_set1()) return;
     if (!room_on_game_disk(0, 0, 0, return_to_dos)) return;
-    if (!overwrite(0)) return undo();                                           // 8
-    if (!wait_for_game_disk(1, cancel_install, proceed_install)) return undo(); // 9
-    if (!take_set1(1)) return undo();                                           // 10
+    if (!overwrite(0)) return undo();                                             // 8
+    if (!wait_for_game_disk(1, cancel_install, proceed_install)) return cancel(); // 9
+    if (!take_set1(1)) return undo();                                             // 10
     if (!room_on_game_disk(1, 1, one_disk ? 2 : 1, put_back_files)) return undo();
-    if (!overwrite(1)) return undo();                                                        // 11
-    if (!add_update(0)) return undo();                                                       // 12
-    if (!one_disk && !wait_for_game_disk(2, cancel_install, proceed_install)) return undo(); // 13
-    if (!take_set1(2)) return undo();                                                        // 14
+    if (!overwrite(1)) return undo();                                                          // 11
+    if (!add_update(0)) return undo();                                                         // 12
+    if (!one_disk && !wait_for_game_disk(2, cancel_install, proceed_install)) return cancel(); // 13
+    if (!take_set1(2)) return undo();                                                          // 14
     if (!one_disk && !room_on_game_disk(2, 2, 2, put_back_files)) return undo();
     if (!overwrite(2)) return undo();  // 15
     if (!add_update(1)) return undo(); // 16
     // Set 1 is still only in memory: cancelling here puts it back onto the game disks.
     if (!prompt(variant.program_file, insert_install_disk, cancel_install, go_ahead_install)) // 17
-        return put_set1_back(install_cancelled, install_cancelled_head);
+        return cancel();
     if (!keep_set1(put_back_files)) return undo(); // 18
     finish(finished_floppy_install);               // 19
 }

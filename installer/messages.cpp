@@ -215,6 +215,15 @@ const char *const no_room_to_put_back_hard[] = {
 const char hard_disk_name[] = "your hard disk";
 const char install_disk_name[] = "the Scenario Installation Disk";
 
+const char *const set1_not_kept[] = {
+    "Your original scenario files could not all be kept in",
+    "\\SS1 on the installation disk, and some of your game",
+    "disks do not hold them yet.  Until one or the other does,",
+    "they are held only in memory: put your game disks back",
+    "as asked, or give each disk again when it is asked for.",
+    nullptr,
+};
+
 const char *const install_left_tail[] = {
     "Your original scenario files are kept in \\SS1 on the",
     "installation disk.  Run this scenario installation",

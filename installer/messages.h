@@ -53,6 +53,7 @@ extern const char switch_failed_head[];
 extern char (&install_left_disks)[72];
 extern char (&install_left_part)[72];
 extern const char *const install_left_tail[];
+extern const char *const set1_not_kept[];
 extern const char *const floppy_switch_left_tail[];
 extern const char *(&left_alert)[8];
 extern const char *const floppy_switch_undone[];

@@ -325,10 +325,11 @@ TEST_P(FloppyInstall, SetOneIsNeverLeftOnlyInMemory) {
     test::set_mode(read_only, 0444);
     const auto before = test::snapshot(dir.path());
     const test::floppy_run run = test::run_floppy(pc, "Enter " + give_game(0) + " " + give_game(1) +
-                                                          " Esc insert:A:2 Esc Esc Enter");
+                                                          " Esc insert:A:2 Esc Esc Enter Enter");
+    // Leaving the last disk, which holds the rest of set 1, asks again, saying why.
     EXPECT_EQ(run.names, (std::vector<std::string>{"start install", prompt(0), prompt(1),
                                                    "copy error: Disk Full.", prompt(0),
-                                                   prompt(games() - 1), "undone"}));
+                                                   prompt(games() - 1), "not kept", "undone"}));
     EXPECT_EQ(run.steps[5],
               prompt(games() - 1) + " [Leave this disk as it is / Put back original files]");
     test::set_mode(read_only, 0644);

@@ -27,6 +27,9 @@ const char to_set2[] = "You are about to switch to mission scenario #2.";
 const char no_room[] = "There is not enough room on ";
 const char finished_switch[] = "Q37 game disks.  Use your game disks as you normally would";
 const char undone[] = "Your game disks hold their original scenario files again";
+const char cancelled[] =
+    "The new mission scenario files were not installed. && Your game disks hold their original "
+    "scenario files again";
 const char switch_undone[] = "disks hold the scenario files they held before, and both";
 const char put_back_install_disk[] =
     "Please insert the Scenario Installation && Esc-Leave the game disks as they are && "
@@ -408,7 +411,7 @@ const full_case full_cases[] = {
      {},
      "Enter insert:A:2 Enter insert:A:3 Enter Esc insert:A:2 Enter Enter",
      {start_install, "Please insert", "Please insert && Esc-Cancel the install!", "Please insert",
-      "Please insert", undone},
+      "Please insert", cancelled},
      outcome::unchanged,
      start_install},
     // The same, and the user leaves every disk at first: set 1 is only in memory until the
@@ -416,9 +419,9 @@ const full_case full_cases[] = {
     {"FloppyInstallBlankGameDiskEveryDiskLeft",
      machine::floppy_blank,
      {},
-     "Enter insert:A:2 Enter insert:A:3 Esc Esc Esc insert:A:2 Enter Enter",
+     "Enter insert:A:2 Enter insert:A:3 Esc Esc Esc Enter insert:A:2 Enter Enter",
      {start_install, "Please insert", "Please insert", "Please insert", "Please insert",
-      "Please insert", undone},
+      "could not all be kept", "Please insert", undone},
      outcome::unchanged,
      start_install},
     // Cancelled at the installation disk's prompt, with every game disk written over: set 1

@@ -116,6 +116,7 @@ const shipped_alert shipped_alerts[] = {
     {"FinishedHardInstall", finished_hard_install, nullptr, return_to_dos, nullptr},
     {"FinishedFloppySwitch", finished_floppy_switch, nullptr, return_to_dos, "finished switch"},
     {"FinishedHardSwitch", finished_hard_switch, nullptr, return_to_dos, nullptr},
+    {"Set1NotKept", set1_not_kept, nullptr, put_back_files, nullptr},
     {"InstallUndone", install_undone, nullptr, return_to_dos, "undone"},
     {"InstallCancelled", install_cancelled, nullptr, return_to_dos, "cancelled"},
     {"FloppySwitchUndone", floppy_switch_undone, nullptr, return_to_dos, "switch undone"},

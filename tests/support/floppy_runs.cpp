@@ -45,6 +45,7 @@ constexpr known_alert alerts[] = {
     {"Q37 game disks.  Use your game disks as you normally would", "finished switch"},
     // Before "undone" and "cancelled", whose first lines they may share.
     {"Your original scenario files are kept in \\SS1 on the", "left"},
+    {"Your original scenario files could not all be kept in", "not kept"},
     {"Both scenarios are kept on the installation disk.  Run", "switch left"},
     {"the original files, so nothing was put back on it.", "no room to put back"},
     {"The new mission scenario files could not be installed.", "undone"},
