@@ -18,6 +18,7 @@
 #include <array>
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace pc {
@@ -82,9 +83,12 @@ int make_hidden_file(const std::string &dir, std::string &path) {
 
 bool commit(file_handle &h) {
     if ((h.attributes & attribute_read_only) != 0) fchmod(h.fd, 0444);
+    // What the journal notes of the new file, learnt from its descriptor before it closes.
+    struct stat st {};
+    const bool known = fstat(h.fd, &st) == 0;
     close(h.fd);
     h.fd = -1;
-    if (!journal_replace(disk_root(h.disk), h.host_path, h.temp_path) ||
+    if (!journal_replace(disk_root(h.disk), h.host_path, h.temp_path, known ? &st : nullptr) ||
         rename(h.temp_path.c_str(), h.host_path.c_str()) != 0) {
         unlink(h.temp_path.c_str());
         return false;

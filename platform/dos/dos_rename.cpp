@@ -50,8 +50,7 @@ bool dos_rename(const char *from, const char *to, std::uint16_t *ax) {
             if (!directory_writable(source.disk, source.parent) ||
                 !directory_writable(target.disk, target.parent))
                 return failure(error_access_denied);
-            if (!journal_replace(disk_root(target.disk), target.entry.path, source.entry.path) ||
-                !journal_remove(disk_root(source.disk), source.entry.path))
+            if (!journal_rename(disk_root(target.disk), target.entry.path, source.entry.path))
                 return critical_error(critical_write_fault);
             if (rename_no_replace(source.entry.path, target.entry.path) != 0)
                 return host_error(errno, true);

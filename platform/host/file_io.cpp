@@ -9,6 +9,8 @@ namespace pc {
 
 namespace {
 
+bool links_refused = false; // --no-links
+
 template <class Io, class Byte> bool whole(int fd, Byte *bytes, std::size_t size, Io io) {
     std::size_t done = 0;
     while (done < size) {
@@ -55,6 +57,15 @@ bool copy_file(const std::string &from, const std::string &to) {
     if (out >= 0) ok = close(out) == 0 && ok;
     close(in);
     return ok;
+}
+
+int host_link(const std::string &from, const std::string &to) {
+    if (links_refused) return errno = EPERM, -1;
+    return link(from.c_str(), to.c_str());
+}
+
+void refuse_host_links(bool refused) {
+    links_refused = refused;
 }
 
 } // namespace pc

@@ -16,4 +16,9 @@ bool write_all(int fd, const void *data, std::size_t size);
 // was made of to is left for the caller.
 bool copy_file(const std::string &from, const std::string &to);
 
+// link(2) of from at to; once links are refused (--no-links), a failure as on a file system
+// that has none (EPERM), so that the journal keeps copies.
+int host_link(const std::string &from, const std::string &to);
+void refuse_host_links(bool refused);
+
 } // namespace pc

@@ -25,12 +25,15 @@ namespace pc {
 namespace {
 
 struct open_journal {
-    std::string root;           // the disk
-    std::string dir;            // its journal
-    int log = -1;               // the log, open for appending
-    std::set<std::string> kept; // paths whose old state is kept already
-    unsigned saved = 0;         // old files kept so far
-    bool listed = false;        // every journal of the run names this disk
+    std::string root;                         // the disk
+    std::string dir;                          // its journal
+    int log = -1;                             // the log, open for appending
+    std::set<std::string> kept;               // paths whose old state is kept already
+    std::map<std::string, std::string> given; // the state each path was last noted to take
+    std::set<std::string> hidden_folders;     // folders noted to hold the run's hidden files
+    std::vector<std::string> files;           // what the journal holds besides its lists
+    unsigned saved = 0;                       // old files kept so far
+    bool listed = false;                      // every journal of the run names this disk
 };
 
 struct journal_state {
@@ -114,45 +117,87 @@ std::string relative(const std::string &root, const std::string &host_path) {
 // machine has just made there itself (nothing stood there before the run).
 enum class before_change : std::uint8_t { look, made_now };
 
-// Keeps the old state of host_path (the first time the run changes it), then notes the state
-// it will have. False when that cannot be done: the change must not be made then.
-bool note(const std::string &root, const std::string &host_path, const std::string &will_be,
-          bool in_place, before_change before = before_change::look) {
-    const std::string path = relative(root, host_path);
-    if (path.empty()) return true;
-    // A disk the start did not lock is a floppy image's work directory, thrown away at the
-    // end: the journal of the image's folder keeps the image itself.
+// The journal of root when the run's changes there are journalled: j set, or false when the
+// change must not be made. A disk the start did not lock is a floppy image's work directory,
+// thrown away at the end: the journal of the image's folder keeps the image itself (j null).
+bool journal_of(const std::string &root, open_journal *&j) {
+    j = nullptr;
     if (journal.locks.count(root) == 0) return true;
-    open_journal *j = journal_for(root);
-    if (j == nullptr || j->log < 0) return false;
-    std::string lines;
-    if (j->kept.count(path) == 0) {
-        struct stat st {};
-        std::string saved = "-";
-        std::string state = "none";
-        if (before == before_change::look && lstat(host_path.c_str(), &st) == 0) {
-            // The link keeps the inode, its size and its time: the state is the one found.
+    j = journal_for(root);
+    return j != nullptr && j->log >= 0;
+}
+
+// Keeps the old state of host_path (path inside the disk), the first time the run changes it,
+// and adds its line to lines. The old file is linked into the journal before its line is
+// written: a link that fails for want of the file says there is none, without a look first,
+// and one cut off before its line is written leaves at worst a file in the journal that no
+// line names, which the journal's removal takes. The state of a linked file is "=": the kept
+// file's own, since the two are one. A file the host will not link is copied.
+bool keep_old(open_journal &j, const std::string &host_path, const std::string &path, bool in_place,
+              before_change before, std::string &lines) {
+    if (j.kept.count(path) != 0) return true;
+    std::string saved = "-";
+    std::string state = "none";
+    if (before == before_change::look) {
+        const std::string name = std::to_string(j.saved + 1);
+        if (!in_place && host_link(host_path, j.dir + "/" + name) == 0) {
+            ++j.saved;
+            saved = name;
+            state = "=";
+        } else if (struct stat st{};
+                   (in_place || errno != ENOENT) && lstat(host_path.c_str(), &st) == 0) {
             state = stat_state(st);
             if (!S_ISDIR(st.st_mode)) {
-                const std::string name = std::to_string(++j->saved);
-                if (!in_place && link(host_path.c_str(), (j->dir + "/" + name).c_str()) == 0) {
-                    saved = name;
-                } else if (copy_file(host_path, j->dir + "/c" + name)) {
-                    saved = "c" + name;
-                    state = host_state(host_path);
-                } else {
+                ++j.saved;
+                if (!copy_file(host_path, j.dir + "/c" + name)) {
+                    j.files.push_back("c" + name);
                     return false;
                 }
+                saved = "c" + name;
+                state = host_state(host_path);
             }
         }
-        lines += "K\t" + saved + "\t" + state + "\t" + path + "\n";
-        // A copy put back is a file of its own: the state it brings is one of the run's too.
-        if (saved[0] == 'c') lines += "N\t" + host_state(j->dir + "/" + saved) + "\t" + path + "\n";
+        if (saved != "-") j.files.push_back(saved);
     }
-    lines += "N\t" + will_be + "\t" + path + "\n";
-    if (!write_all(j->log, lines.data(), lines.size())) return false;
-    j->kept.insert(path);
+    lines += "K\t" + saved + "\t" + state + "\t" + path + "\n";
+    // A copy put back is a file of its own: the state it brings is one of the run's too.
+    if (saved[0] == 'c') lines += "N\t" + host_state(j.dir + "/" + saved) + "\t" + path + "\n";
+    j.kept.insert(path);
     return true;
+}
+
+// Adds the line of a state the run gives path.
+void give(open_journal &j, const std::string &path, const std::string &state, std::string &lines) {
+    lines += "N\t" + state + "\t" + path + "\n";
+    j.given[path] = state;
+}
+
+// The lines of a change, written in one piece before it is made.
+bool write_notes(open_journal &j, const std::string &lines) {
+    return write_all(j.log, lines.data(), lines.size());
+}
+
+// The state the file at host_path (path inside the disk) has now: as the journal last noted
+// it, for a file this run has put there itself, or as the host tells.
+std::string state_now(const open_journal &j, const std::string &host_path,
+                      const std::string &path) {
+    const auto given = j.given.find(path);
+    if (given != j.given.end() && given->second.rfind("f:", 0) == 0) return given->second;
+    return host_state(host_path);
+}
+
+// Keeps the old state of host_path and notes the one it will have, in one write.
+bool note(const std::string &root, const std::string &host_path, const std::string &will_be,
+          bool in_place) {
+    const std::string path = relative(root, host_path);
+    if (path.empty()) return true;
+    open_journal *j = nullptr;
+    if (!journal_of(root, j)) return false;
+    if (j == nullptr) return true;
+    std::string lines;
+    if (!keep_old(*j, host_path, path, in_place, before_change::look, lines)) return false;
+    give(*j, path, will_be, lines);
+    return write_notes(*j, lines);
 }
 
 void close_logs() {
@@ -168,8 +213,12 @@ void make_durable(const std::vector<std::string> &roots) {
     for (const std::string &root : roots) {
         struct stat st {};
         const auto lock = journal.locks.find(root);
-        if (lock == journal.locks.end() || fstat(lock->second, &st) != 0) continue;
-        if (synced.insert(st.st_dev).second) syncfs(lock->second);
+        if (lock == journal.locks.end()) continue;
+        // One disk needs no look at its file system.
+        if (roots.size() == 1)
+            syncfs(lock->second);
+        else if (fstat(lock->second, &st) == 0 && synced.insert(st.st_dev).second)
+            syncfs(lock->second);
     }
 }
 
@@ -216,10 +265,12 @@ bool settle_leftovers(const std::vector<std::string> &roots, std::string &messag
     std::vector<found_journal> found;
     for (const std::string &root : roots) {
         for (const std::string &place : journal_places(root)) {
-            remove_journal(place + ".done"); // a commit cut short
+            clear_aside(place + ".done"); // a commit cut short
             found_journal f{place, root, {}};
             if (!read_lines(place + "/disks", f.disks) || f.disks.empty()) {
-                remove_journal(place); // made, but nothing changed under it yet
+                // Made, but nothing changed under it yet; its remains were cleared just now.
+                if (std::rename(place.c_str(), (place + ".done").c_str()) == 0)
+                    clear_aside(place + ".done");
                 continue;
             }
             found.push_back(f);
@@ -294,9 +345,33 @@ const std::string &journal_notice() {
     return journal.notice;
 }
 
-bool journal_replace(const std::string &root, const std::string &host_path,
-                     const std::string &from) {
-    return note(root, host_path, host_state(from), false);
+bool journal_replace(const std::string &root, const std::string &host_path, const std::string &from,
+                     const struct stat *from_now) {
+    const std::string path = relative(root, host_path);
+    if (path.empty()) return true;
+    open_journal *j = nullptr;
+    if (!journal_of(root, j)) return false;
+    if (j == nullptr) return true;
+    const std::string will_be =
+        from_now != nullptr ? stat_state(*from_now) : state_now(*j, from, relative(root, from));
+    return note(root, host_path, will_be, false);
+}
+
+bool journal_rename(const std::string &root, const std::string &to, const std::string &from) {
+    const std::string to_path = relative(root, to);
+    const std::string from_path = relative(root, from);
+    if (to_path.empty() || from_path.empty()) return true;
+    open_journal *j = nullptr;
+    if (!journal_of(root, j)) return false;
+    if (j == nullptr) return true;
+    std::string lines;
+    const std::string moved = state_now(*j, from, from_path);
+    if (!keep_old(*j, to, to_path, false, before_change::look, lines) ||
+        !keep_old(*j, from, from_path, false, before_change::look, lines))
+        return false;
+    give(*j, to_path, moved, lines);
+    give(*j, from_path, "none", lines);
+    return write_notes(*j, lines);
 }
 
 bool journal_remove(const std::string &root, const std::string &host_path) {
@@ -309,8 +384,22 @@ bool journal_mkdir(const std::string &root, const std::string &host_path) {
 
 bool journal_temporary(const std::string &root, const std::string &host_path) {
     // The hidden file was made by this run a moment ago under a name no one else takes: a
-    // rollback removes it, and there is nothing of it to keep.
-    return note(root, host_path, "*", false, before_change::made_now);
+    // rollback removes it, and there is nothing of it to keep. A rollback sweeps the run's
+    // hidden names from every folder its log names, so one line for a folder covers every
+    // hidden file made there after it.
+    const std::string path = relative(root, host_path);
+    if (path.empty()) return true;
+    open_journal *j = nullptr;
+    if (!journal_of(root, j)) return false;
+    if (j == nullptr) return true;
+    const std::string folder = path.substr(0, path.find_last_of('/') + 1);
+    if (j->hidden_folders.count(folder) != 0) return true;
+    std::string lines;
+    keep_old(*j, host_path, path, false, before_change::made_now, lines);
+    give(*j, path, "*", lines);
+    if (!write_notes(*j, lines)) return false;
+    j->hidden_folders.insert(folder);
+    return true;
 }
 
 bool journal_write_in_place(const std::string &root, const std::string &host_path) {
@@ -323,7 +412,10 @@ void commit_journal() {
     std::vector<std::string> roots;
     for (const open_journal &j : journal.open) roots.push_back(j.root);
     make_durable(roots);
-    for (const open_journal &j : journal.open) remove_journal(j.dir);
+    for (open_journal &j : journal.open) {
+        j.files.insert(j.files.end(), {"log", "disks"});
+        remove_journal(j.dir, j.files);
+    }
     journal.open.clear();
     next_segment();
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace pc {
@@ -18,9 +19,12 @@ const std::string &journal_notice();
 // Each is called before the change it names, on a host path of the disk at root: the old
 // state is kept (once per run) and what will stand there afterwards is noted. False when
 // that cannot be done (no room for the journal, say): the change must not be made then.
-// host_path takes the place of the file now at from (a rename onto it).
-bool journal_replace(const std::string &root, const std::string &host_path,
-                     const std::string &from);
+// host_path takes the place of the file now at from (a rename onto it); from_now, when the
+// caller has it, is what fstat says of that file.
+bool journal_replace(const std::string &root, const std::string &host_path, const std::string &from,
+                     const struct stat *from_now = nullptr);
+// The file at from moves to to (where nothing stands), in one note.
+bool journal_rename(const std::string &root, const std::string &to, const std::string &from);
 bool journal_remove(const std::string &root, const std::string &host_path);
 bool journal_mkdir(const std::string &root, const std::string &host_path);
 // A hidden file the machine writes on the way to a replacement: gone after a rollback.

@@ -7,7 +7,9 @@
 //           K <saved> <state> <path>   the old state of path; <saved> the kept file or "-"
 //           N <state> <path>           a state the run gives path
 //   1, 2    the old files, hard links of them (or copies, c1, c2, where there are no links)
-// <state> is "none", "d" (a directory), "*" (any: written in place) or "f:INODE:SIZE:MTIME".
+// <state> is "none", "d" (a directory), "*" (any: written in place), "f:INODE:SIZE:MTIME", or
+// in a K line "=": the state of the kept file, a link of the old one.
+// A folder where the run made its hidden files is named by one line, for the first of them.
 #pragma once
 
 #include <string>
@@ -21,7 +23,11 @@ std::vector<std::string> journal_places(const std::string &root);
 std::string host_state(const std::string &path);
 std::string stat_state(const struct stat &st);
 // Removes a journal directory: renamed aside first, so that a journal is either whole or gone.
-void remove_journal(const std::string &dir);
+// known: the names it holds, when the caller knows them all (a folder left with more is
+// listed).
+void remove_journal(const std::string &dir, const std::vector<std::string> &known = {});
+// Removes a journal renamed aside (dir.done), whatever it holds; nothing when there is none.
+void clear_aside(const std::string &aside);
 bool read_lines(const std::string &path, std::vector<std::string> &lines);
 std::string last_name(const std::string &path);
 

@@ -5,6 +5,7 @@
 #include "platform/host/text_file.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <dirent.h>
 #include <map>
@@ -21,6 +22,7 @@ struct path_notes {
     std::string saved = "-";    // the kept old file in the journal, or "-"
     std::string before;         // its state before the run
     std::set<std::string> seen; // every state the run may have left it in
+    bool left = false;          // its kept file is gone: the path stays as it is
 };
 
 struct disk_notes {
@@ -82,6 +84,13 @@ bool read_notes(const std::string &dir, disk_notes &notes, std::string &message)
             notes.order.push_back(path);
             p.saved = saved;
             p.before = line.substr(t2 + 1, t3 - t2 - 1);
+            // "=": the old file was linked into the journal, and its state is the kept file's.
+            // A kept file that is gone (put back by a rollback cut short, or never moved in)
+            // leaves its path alone.
+            if (p.before == "=" && saved != "-") {
+                p.before = host_state(dir + "/" + saved);
+                p.left = p.before == "none";
+            }
             p.seen.insert(p.before);
         } else {
             const auto found = notes.paths.find(path);
@@ -111,6 +120,7 @@ bool hidden_of_ours(const std::string &name) {
 // A path the run left as it left it, or one it made whose contents are all its own.
 bool unchanged(const std::string &root, const std::string &path, const path_notes &p,
                const disk_notes &notes, std::string &changed) {
+    if (p.left) return true;
     const std::string host = root + "/" + path;
     const std::string now = host_state(host);
     if (p.seen.count("*") == 0 && p.seen.count(now) == 0) {
@@ -175,10 +185,24 @@ std::string stat_state(const struct stat &st) {
            std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec);
 }
 
-void remove_journal(const std::string &dir) {
+void remove_journal(const std::string &dir, const std::vector<std::string> &known) {
     const std::string aside = dir + ".done";
-    if (access(dir.c_str(), F_OK) == 0 && std::rename(dir.c_str(), aside.c_str()) != 0) return;
-    for (const std::string &name : names_in(aside)) unlink((aside + "/" + name).c_str());
+    if (std::rename(dir.c_str(), aside.c_str()) != 0) {
+        if (errno == ENOENT) clear_aside(aside); // a removal cut short
+        return;
+    }
+    for (const std::string &name : known) unlink((aside + "/" + name).c_str());
+    if (known.empty() || rmdir(aside.c_str()) != 0) clear_aside(aside);
+}
+
+void clear_aside(const std::string &aside) {
+    DIR *d = opendir(aside.c_str());
+    if (d == nullptr) return;
+    while (const dirent *e = readdir(d)) {
+        const std::string name = e->d_name;
+        if (name != "." && name != "..") unlinkat(dirfd(d), name.c_str(), 0);
+    }
+    closedir(d);
     rmdir(aside.c_str());
 }
 

@@ -71,6 +71,7 @@ struct machine_config {
     std::uint8_t fault_at_code = 0;
     std::uint32_t full_at_access = 0; // the disk of this access (a write) is full from it on
     bool trace_free = false;          // the trace's write lines name the disk and its free bytes
+    bool no_links = false;            // the host's hard links fail, as without them
 };
 
 // Parses the command line. Returns 0 when the machine should run, 1 when help or the version

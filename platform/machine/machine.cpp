@@ -8,6 +8,7 @@
 #include "platform/dos/dos_names.h"
 #include "platform/dos/drive_table.h"
 #include "platform/dos/memory.h"
+#include "platform/host/file_io.h"
 #include "platform/host/image_disk.h"
 #include "platform/host/journal.h"
 
@@ -77,6 +78,7 @@ bool start_machine(const machine_config &config, std::string &message) {
     drop_images();
     const bool started = [&]() {
         if (!start_drives(config, message)) return false;
+        refuse_host_links(config.no_links);
         if (!start_journal(disk_roots(), message)) return false;
         if (!open_image_disks(message)) return false;
         if (!start_cd(config, message)) return false;

@@ -59,7 +59,9 @@ constexpr std::string_view usage_text =
     "  --fault-at N:CODE          disk access N raises critical error CODE\n"
     "  --full-at N                disk access N, a write, comes up short as on a full disk,\n"
     "                             and that disk stays full from then on\n"
-    "  --dump-at N                also dump the screen at disk access N\n";
+    "  --dump-at N                also dump the screen at disk access N\n"
+    "  --no-links                 the disks' hard links fail, as on a file system without\n"
+    "                             them: the journal keeps copies of the files it keeps\n";
 
 constexpr std::string_view version_text = "(KZP) 1.0";
 
@@ -67,6 +69,7 @@ enum class option_id : std::uint8_t {
     help,
     dosbox,
     trace_free,
+    no_links,
     cluster,
     version,
     attributes,
@@ -106,7 +109,7 @@ struct option_spec {
 constexpr auto none = value_kind::none;
 constexpr auto needed = value_kind::needed;
 
-constexpr std::array<option_spec, 23> option_table = {{
+constexpr std::array<option_spec, 24> option_table = {{
     {"--help", "-h", option_id::help, none, false},
     {"--version", "-V", option_id::version, none, false},
     {"--attributes", "", option_id::attributes, none, false},
@@ -130,6 +133,7 @@ constexpr std::array<option_spec, 23> option_table = {{
     {"--fault-at", "", option_id::fault_at, needed, false},
     {"--full-at", "", option_id::full_at, needed, false},
     {"--dump-at", "", option_id::dump_at, needed, false},
+    {"--no-links", "", option_id::no_links, none, false},
 }};
 
 const option_spec *find_option(std::string_view arg) {
@@ -334,6 +338,7 @@ int take_option(const option_spec &o, const std::string &arg, const std::string 
     case option_id::font: config.font_file = value; return taken;
     case option_id::trace: config.trace_file = value; return taken;
     case option_id::trace_free: config.trace_free = true; return taken;
+    case option_id::no_links: config.no_links = true; return taken;
     case option_id::stop_at:
     case option_id::dump_at: {
         std::uint64_t n = 0;

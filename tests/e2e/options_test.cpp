@@ -170,7 +170,8 @@ TEST(OptionsHelp, HelpAndVersionEndWithStatus0) {
             for (const char *listed :
                  {"--floppy", "--fixed", "--cd", "--protect", "--free", "--cluster", "--memory",
                   "--fault", "--keys", "--keys-file", "--screens", "--attributes", "--pictures",
-                  "--font", "--trace", "--stop-at", "--fault-at", "--full-at", "--dump-at"})
+                  "--font", "--trace", "--stop-at", "--fault-at", "--full-at", "--dump-at",
+                  "--no-links"})
                 EXPECT_NE(r.out.find(listed), std::string::npos) << listed;
             EXPECT_EQ(r.err, "");
             EXPECT_TRUE(r.screens.empty());

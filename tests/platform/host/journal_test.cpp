@@ -1,14 +1,71 @@
-// The journal inside the test process: a machine started again without its end, and a disk
-// whose journal the other journals of the run cannot be made to name.
+// The journal inside the test process: a machine started again without its end, the old files
+// it keeps as links or, where the host has none, as copies, and a disk whose journal the other
+// journals of the run cannot be made to name.
 #include "tests/support/dos_calls.h"
 #include "tests/support/files.h"
 #include "tests/support/test_pc.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
+
+// How the journal keeps an old file: a hard link (named 1, 2, ...) or, with the host's links
+// refused, a copy (c1, c2, ...).
+struct keeping {
+    const char *name;
+    std::vector<std::string> options;
+    const char *prefix; // of the kept files' names
+};
+
+const keeping keepings[] = {
+    {"Links", {}, ""},
+    {"Copies", {"--no-links"}, "c"},
+};
+
+class JournalKeeping : public ::testing::TestWithParam<keeping> {};
+
+INSTANTIATE_TEST_SUITE_P(Kinds, JournalKeeping, ::testing::ValuesIn(keepings),
+                         [](const ::testing::TestParamInfo<keeping> &p) { return p.param.name; });
+
+// A file replaced, a file deleted and a file renamed, each kept before its change, come back
+// byte for byte when the machine starts again without its end; the files the run made go.
+TEST_P(JournalKeeping, KeptFilesComeBackByteForByte) {
+    test::temp_dir dir;
+    const std::string old_bytes("old\0\xff bytes\r\n", 13);
+    test::write_file(dir / "c/OLD.DAT", old_bytes);
+    test::write_file(dir / "c/GONE.DAT", "gone");
+    test::write_file(dir / "c/MOVED.DAT", "moved");
+    std::vector<std::string> options = {"--fixed", "C:" + dir / "c"};
+    options.insert(options.end(), GetParam().options.begin(), GetParam().options.end());
+    test::start_pc(options);
+    std::uint16_t ax = 0;
+    ASSERT_EQ(test::dos_write_new("C:\\OLD.DAT", "new"), 0);
+    ASSERT_TRUE(pc::dos_delete("C:\\GONE.DAT", &ax));
+    ASSERT_TRUE(pc::dos_rename("C:\\MOVED.DAT", "C:\\THERE.DAT", &ax));
+    ASSERT_EQ(test::dos_write_new("C:\\MADE.DAT", "made"), 0);
+    // The three old files, kept the one way: the other way is not taken.
+    const std::string journal = dir / ".c.kzp~journal";
+    const std::vector<std::string> held = test::list_dir(journal);
+    const std::string prefix = GetParam().prefix;
+    std::vector<std::string> kept;
+    for (const std::string &name : held)
+        if (name != "log" && name != "disks") kept.push_back(name);
+    EXPECT_EQ(kept, (std::vector<std::string>{prefix + "1", prefix + "2", prefix + "3"}));
+    std::vector<std::string> bytes;
+    for (const std::string &name : kept) bytes.push_back(test::read_file(journal + "/" + name));
+    std::sort(bytes.begin(), bytes.end());
+    EXPECT_EQ(bytes, (std::vector<std::string>{"gone", "moved", old_bytes}));
+    test::start_pc(options);
+    EXPECT_EQ(test::list_dir(dir / "c"),
+              (std::vector<std::string>{"GONE.DAT", "MOVED.DAT", "OLD.DAT"}));
+    EXPECT_EQ(test::read_file(dir / "c/OLD.DAT"), old_bytes);
+    EXPECT_EQ(test::read_file(dir / "c/GONE.DAT"), "gone");
+    EXPECT_EQ(test::read_file(dir / "c/MOVED.DAT"), "moved");
+    EXPECT_EQ(test::list_dir(dir.path()), std::vector<std::string>{"c"});
+}
 
 TEST(Journal, ADiskTheOtherJournalsCannotNameIsNotChanged) {
     test::temp_dir dir;
