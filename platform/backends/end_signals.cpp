@@ -18,11 +18,12 @@ void install_end_handlers() {
     struct sigaction action {};
     sigemptyset(&action.sa_mask);
     action.sa_handler = on_end_signal;
+    // One call sets the handler and learns the old one; a signal the run was started to
+    // ignore (under nohup, say) is ignored again at once.
     for (std::size_t i = 0; i < end_signals.size(); ++i) {
         struct sigaction &old = old_actions[i];
-        sigaction(end_signals[i], nullptr, &old);
-        if (old.sa_handler == SIG_IGN) continue;
-        sigaction(end_signals[i], &action, nullptr);
+        sigaction(end_signals[i], &action, &old);
+        if (old.sa_handler == SIG_IGN) sigaction(end_signals[i], &old, nullptr);
     }
 }
 

@@ -12,6 +12,7 @@
 #include "platform/dos/drive_table.h"
 #include "platform/dos/memory.h"
 #include "platform/dos/service.h"
+#include "platform/host/file_io.h"
 #include "platform/host/journal.h"
 #include "platform/machine/machine.h"
 
@@ -51,7 +52,6 @@ struct file_handle {
 
 std::array<file_handle, handle_count> handles;
 unsigned temp_serial = 0; // the last hidden name made, counted through the run
-pid_t run_pid = 0;        // this process's id, asked once, for the hidden names
 
 file_handle *handle_of(std::uint16_t handle) {
     if (handle < first_handle || handle >= handle_count) return nullptr;
@@ -71,8 +71,7 @@ int free_handle() {
 // by a killed run that had the same process id, as containers hand out the same ids again) is
 // passed over for the next one.
 int make_hidden_file(const std::string &dir, std::string &path) {
-    if (run_pid == 0) run_pid = getpid();
-    const std::string stem = dir + "/.kzp~" + std::to_string(run_pid) + ".";
+    const std::string stem = dir + "/.kzp~" + std::to_string(host_pid()) + ".";
     for (int tries = 0; tries < 1000; ++tries) {
         path = stem + std::to_string(++temp_serial);
         const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);

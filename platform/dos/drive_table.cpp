@@ -3,14 +3,13 @@
 // fixed disks follow from C:, with gaps where a letter was left out (an invalid drive, as on
 // DOS).
 #include "platform/dos/drive_table.h"
-#include "platform/host/image_disk.h"
+#include "platform/host/file_io.h"
 #include "platform/host/host_dir.h"
+#include "platform/host/image_disk.h"
 #include "platform/pc.h"
 
 
 #include <algorithm>
-#include <climits>
-#include <cstdlib>
 #include <sys/stat.h>
 
 namespace pc {
@@ -89,9 +88,9 @@ bool make_disk(const disk_config &config, const std::string &option, char letter
                                                    : fixed_cluster_bytes;
     disk.free_clusters = config.free_bytes < 0 ? -1 : config.free_bytes / disk.cluster_bytes;
     if (config.host_dir.empty()) return true;
-    char resolved[PATH_MAX];
+    std::string resolved;
     struct stat st {};
-    if (realpath(config.host_dir.c_str(), resolved) == nullptr || stat(resolved, &st) != 0) {
+    if (!resolve_host_path(config.host_dir, resolved, st)) {
         message = option + ": no such directory: " + config.host_dir + drive;
         return false;
     }

@@ -1,6 +1,8 @@
 #include "platform/host/file_io.h"
 
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -57,6 +59,29 @@ bool copy_file(const std::string &from, const std::string &to) {
     if (out >= 0) ok = close(out) == 0 && ok;
     close(in);
     return ok;
+}
+
+bool resolve_host_path(const std::string &path, std::string &resolved, struct stat &st) {
+    const int fd = open(path.c_str(), O_PATH | O_CLOEXEC);
+    if (fd < 0) return false;
+    char name[PATH_MAX];
+    const ssize_t n = readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), name, sizeof name);
+    const bool found = fstat(fd, &st) == 0;
+    close(fd);
+    if (!found) return false;
+    if (n > 0 && static_cast<std::size_t>(n) < sizeof name && name[0] == '/') {
+        resolved.assign(name, static_cast<std::size_t>(n));
+        return true;
+    }
+    // Without /proc, the C library walks the path.
+    if (realpath(path.c_str(), name) == nullptr) return false;
+    resolved = name;
+    return true;
+}
+
+int host_pid() {
+    static const int pid = getpid();
+    return pid;
 }
 
 int host_link(const std::string &from, const std::string &to) {

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <string>
+#include <sys/stat.h>
 
 namespace pc {
 
@@ -15,6 +16,13 @@ bool write_all(int fd, const void *data, std::size_t size);
 // bytes synced: a copy is no link, so its bytes must be there. False when a step fails; what
 // was made of to is left for the caller.
 bool copy_file(const std::string &from, const std::string &to);
+
+// The canonical form of path (its links and dots resolved, as realpath gives it) and what stat
+// says of it: the kernel names the file it opened, in four calls however deep the path.
+bool resolve_host_path(const std::string &path, std::string &resolved, struct stat &st);
+
+// This process's id, asked of the host once.
+int host_pid();
 
 // link(2) of from at to; once links are refused (--no-links), a failure as on a file system
 // that has none (EPERM), so that the journal keeps copies.

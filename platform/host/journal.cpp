@@ -34,6 +34,7 @@ struct open_journal {
     std::vector<std::string> files;           // what the journal holds besides its lists
     unsigned saved = 0;                       // old files kept so far
     bool listed = false;                      // every journal of the run names this disk
+    bool has_list = false;                    // its list of disks is made
 };
 
 struct journal_state {
@@ -59,6 +60,18 @@ std::string disk_list() {
 bool write_disk_lists() {
     const std::string text = disk_list();
     for (auto it = journal.open.rbegin(); it != journal.open.rend(); ++it) {
+        // A new journal's list is written where it stays: until it is whole, nothing is changed
+        // on its disk, and a list cut short names only disks whose own journals name them.
+        if (!it->has_list) {
+            const std::string list = it->dir + "/disks";
+            const int fd = open(list.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+            if (fd < 0) return false;
+            const bool written = write_all(fd, text.data(), text.size());
+            close(fd);
+            it->has_list = true;
+            if (!written) return false;
+            continue;
+        }
         const std::string temp = it->dir + "/disks.new";
         const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
         if (fd < 0) return false;
@@ -320,7 +333,7 @@ bool start_journal(const std::vector<std::string> &roots, std::string &message) 
     (void)at_exit;
     release_locks();
     journal.notice.clear();
-    journal.pid = std::to_string(getpid());
+    journal.pid = std::to_string(host_pid());
     next_segment();
     std::vector<std::string> disks;
     for (const std::string &root : roots) {
