@@ -3,7 +3,9 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -77,6 +79,24 @@ bool resolve_host_path(const std::string &path, std::string &resolved, struct st
     if (realpath(path.c_str(), name) == nullptr) return false;
     resolved = name;
     return true;
+}
+
+std::vector<std::string> host_names_in(const std::string &dir) {
+    std::vector<std::string> names;
+    const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return names;
+    alignas(struct dirent64) char buffer[32768];
+    ssize_t n = 0;
+    while ((n = getdents64(fd, buffer, sizeof buffer)) > 0) {
+        for (ssize_t at = 0; at < n;) {
+            const auto *e = reinterpret_cast<const struct dirent64 *>(buffer + at);
+            const std::string_view name(e->d_name);
+            if (name != "." && name != "..") names.emplace_back(name);
+            at += e->d_reclen;
+        }
+    }
+    close(fd);
+    return names;
 }
 
 int host_pid() {

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <string>
 #include <sys/stat.h>
+#include <vector>
 
 namespace pc {
 
@@ -20,6 +21,10 @@ bool copy_file(const std::string &from, const std::string &to);
 // The canonical form of path (its links and dots resolved, as realpath gives it) and what stat
 // says of it: the kernel names the file it opened, in four calls however deep the path.
 bool resolve_host_path(const std::string &path, std::string &resolved, struct stat &st);
+
+// The names in a directory but "." and "..", in the order the host gives them; empty when it
+// cannot be read. Read straight into a buffer, without the C library's own look at the folder.
+std::vector<std::string> host_names_in(const std::string &dir);
 
 // This process's id, asked of the host once.
 int host_pid();

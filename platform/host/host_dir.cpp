@@ -1,10 +1,10 @@
 #include "platform/host/host_dir.h"
 #include "platform/dos/dos_names.h"
+#include "platform/host/file_io.h"
 
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
-#include <dirent.h>
 
 namespace pc {
 
@@ -50,13 +50,8 @@ bool searchable(const dir_facts &facts) {
 void read_listing(dir_facts &facts, const std::string &dir) {
     facts.listed = true;
     facts.names.clear();
-    if (DIR *d = opendir(dir.c_str())) {
-        while (const dirent *e = readdir(d)) {
-            const std::string_view host(e->d_name);
-            if (valid_dos_name(host)) facts.names.emplace_back(host);
-        }
-        closedir(d);
-    }
+    for (std::string &host : host_names_in(dir))
+        if (valid_dos_name(host)) facts.names.push_back(std::move(host));
     std::sort(facts.names.begin(), facts.names.end());
 }
 

@@ -1,13 +1,13 @@
 // Reading a journal back and undoing what its run did. Every check comes before the first
 // change, so a refusal leaves the disks and the journal as they were; the undo itself can be
 // cut and done again, since each step it takes is one a second pass finds done.
+#include "platform/host/file_io.h"
 #include "platform/host/journal_files.h"
 #include "platform/host/text_file.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <dirent.h>
 #include <map>
 #include <set>
 #include <sys/stat.h>
@@ -101,18 +101,6 @@ bool read_notes(const std::string &dir, disk_notes &notes, std::string &message)
     return true;
 }
 
-std::vector<std::string> names_in(const std::string &dir) {
-    std::vector<std::string> names;
-    DIR *d = opendir(dir.c_str());
-    if (d == nullptr) return names;
-    while (const dirent *e = readdir(d)) {
-        const std::string name = e->d_name;
-        if (name != "." && name != "..") names.push_back(name);
-    }
-    closedir(d);
-    return names;
-}
-
 bool hidden_of_ours(const std::string &name) {
     return name.rfind(".kzp~", 0) == 0;
 }
@@ -128,7 +116,7 @@ bool unchanged(const std::string &root, const std::string &path, const path_note
         return false;
     }
     if (now == "d" && p.before == "none") {
-        for (const std::string &name : names_in(host)) {
+        for (const std::string &name : host_names_in(host)) {
             if (hidden_of_ours(name) || notes.paths.count(path + "/" + name) != 0) continue;
             changed = host + "/" + name;
             return false;
@@ -149,7 +137,7 @@ bool put_back(const std::string &dir, const std::string &root, const std::string
     const std::string now = host_state(host);
     if (now == "none") return false;
     if (now == "d") {
-        for (const std::string &name : names_in(host))
+        for (const std::string &name : host_names_in(host))
             if (hidden_of_ours(name)) unlink((host + "/" + name).c_str());
         return rmdir(host.c_str()) == 0;
     }
@@ -196,13 +184,8 @@ void remove_journal(const std::string &dir, const std::vector<std::string> &know
 }
 
 void clear_aside(const std::string &aside) {
-    DIR *d = opendir(aside.c_str());
-    if (d == nullptr) return;
-    while (const dirent *e = readdir(d)) {
-        const std::string name = e->d_name;
-        if (name != "." && name != "..") unlinkat(dirfd(d), name.c_str(), 0);
-    }
-    closedir(d);
+    if (access(aside.c_str(), F_OK) != 0) return;
+    for (const std::string &name : host_names_in(aside)) unlink((aside + "/" + name).c_str());
     rmdir(aside.c_str());
 }
 
@@ -246,7 +229,7 @@ bool roll_back(const std::vector<std::string> &dirs, const std::vector<std::stri
         // The run's half-written files under hidden names.
         const std::string temp_prefix = ".kzp~" + pid + ".";
         for (const std::string &folder : folders)
-            for (const std::string &name : names_in(folder))
+            for (const std::string &name : host_names_in(folder))
                 if (name.rfind(temp_prefix, 0) == 0) unlink((folder + "/" + name).c_str());
     }
     return true;
