@@ -92,7 +92,7 @@ bool commit(file_handle &h) {
         unlink(h.temp_path.c_str());
         return false;
     }
-    note_host_change(host_change::made, h.host_path);
+    note_host_change(host_change::made, h.host_path, known ? &st : nullptr);
     return true;
 }
 

@@ -197,9 +197,9 @@ void forget_host_dirs() {
 
 // Two drives may hold the same host directory (a floppy folder inside a fixed disk's), so
 // every disk hears of a change.
-void note_host_change(host_change change, const std::string &path) {
+void note_host_change(host_change change, const std::string &path, const struct stat *now) {
     for (drive_state &d : table.drives)
-        for (disk_state &disk : d.disks) host_note(disk.tree, change, path);
+        for (disk_state &disk : d.disks) host_note(disk.tree, change, path, now);
 }
 
 disk_state *disk_in(int drive) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <sys/stat.h>
 
 namespace pc {
 
@@ -42,7 +43,8 @@ host_dir &disk_tree(disk_state *disk);                // its lookups, see platfo
 // What lookups learnt is forgotten at each wait for a key, so that what a user changed by
 // hand meanwhile is seen; the PC's own changes to the host are told to every disk.
 void forget_host_dirs();
-void note_host_change(host_change change, const std::string &path);
+void note_host_change(host_change change, const std::string &path,
+                      const struct stat *now = nullptr);
 bool disk_protected(const disk_state *disk);
 // Free space in whole clusters, as DOS counts it: a file takes its size rounded up to the
 // disk's cluster size. Where neither --free nor --full-at limits the disk, the host's own

@@ -140,16 +140,23 @@ bool host_dir_writable(host_dir &tree, const std::string &dir) {
     return facts.present && (facts.mode & S_IWUSR) != 0;
 }
 
-void host_note(host_dir &tree, host_change change, const std::string &path) {
+void host_note(host_dir &tree, host_change change, const std::string &path,
+               const struct stat *now) {
     if (tree.root.empty() || !inside(tree.root, path)) return;
     std::string dir, name;
     split(path, dir, name);
-    tree.answers.erase(dir + "/" + upper_name(name));
+    const std::string key = dir + "/" + upper_name(name);
+    tree.answers.erase(key);
     if (change == host_change::changed) return;
     // What stood there, a directory perhaps, is another one now or none: nothing learnt of
     // it or below it holds.
     forget_below(tree.dirs, path);
     forget_below(tree.answers, path);
+    // A file made under its upper-case name is the one a lookup finds: that spelling sorts
+    // before every other of the same name.
+    if (change == host_change::made && now != nullptr && S_ISREG(now->st_mode) &&
+        upper_name(name) == name)
+        tree.answers[key] = host_entry{path, true, *now};
     const auto at = tree.dirs.find(dir);
     if (at == tree.dirs.end() || !at->second.listed || !valid_dos_name(name)) return;
     std::vector<std::string> &names = at->second.names;

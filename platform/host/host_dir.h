@@ -57,7 +57,10 @@ enum class host_change : std::uint8_t {
     gone,    // nothing stands there any more (deleted, renamed away)
     changed, // the file there changed its size or bits
 };
-void host_note(host_dir &tree, host_change change, const std::string &path);
+// now: for a file made, what stat says of it, when the PC has that at hand (the lookup of it
+// then asks the host nothing).
+void host_note(host_dir &tree, host_change change, const std::string &path,
+               const struct stat *now = nullptr);
 
 // Forgets everything learnt: the host is asked again from the next lookup on.
 void host_forget(host_dir &tree);
