@@ -38,6 +38,7 @@ struct file_handle {
                            // write), else the file for reading, made at open when the handle
                            // only reads and at its first read when it may also write
     bool created = false;  // made by 3Ch: fd is the temporary file
+    bool fresh = false;    // created where the lookup found nothing
     bool readable = false; // opened with read access
     bool writable = false; // opened with write access
     int write_fd = -1;     // an opened file's descriptor for writing, made at its first write
@@ -87,8 +88,14 @@ bool commit(file_handle &h) {
     const bool known = fstat(h.fd, &st) == 0;
     close(h.fd);
     h.fd = -1;
-    if (!journal_replace(disk_root(h.disk), h.host_path, h.temp_path, known ? &st : nullptr) ||
-        rename(h.temp_path.c_str(), h.host_path.c_str()) != 0) {
+    // A file new to its directory moves in without a look at what stands there: the rename
+    // replaces nothing, and the journal keeps what it finds after all.
+    const bool moved =
+        known && h.fresh
+            ? journal_move_in(disk_root(h.disk), h.host_path, h.temp_path, st)
+            : journal_replace(disk_root(h.disk), h.host_path, h.temp_path, known ? &st : nullptr) &&
+                  rename(h.temp_path.c_str(), h.host_path.c_str()) == 0;
+    if (!moved) {
         unlink(h.temp_path.c_str());
         return false;
     }
@@ -184,6 +191,7 @@ bool dos_create(const char *path, std::uint16_t attributes, std::uint16_t *ax) {
             h.disk = disk;
             h.fd = fd;
             h.created = true;
+            h.fresh = !entry.exists;
             h.readable = true;
             h.writable = true;
             h.host_path =

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
@@ -97,6 +98,10 @@ std::vector<std::string> host_names_in(const std::string &dir) {
     }
     close(fd);
     return names;
+}
+
+int host_rename_new(const std::string &from, const std::string &to) {
+    return renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE);
 }
 
 int host_pid() {

@@ -26,6 +26,10 @@ bool resolve_host_path(const std::string &path, std::string &resolved, struct st
 // cannot be read. Read straight into a buffer, without the C library's own look at the folder.
 std::vector<std::string> host_names_in(const std::string &dir);
 
+// rename(2) that replaces nothing: -1 with EEXIST where a file stands at to (EINVAL where the
+// file system cannot tell).
+int host_rename_new(const std::string &from, const std::string &to);
+
 // This process's id, asked of the host once.
 int host_pid();
 

@@ -370,6 +370,30 @@ bool journal_replace(const std::string &root, const std::string &host_path, cons
     return note(root, host_path, will_be, false);
 }
 
+bool journal_move_in(const std::string &root, const std::string &host_path, const std::string &from,
+                     const struct stat &from_now) {
+    const std::string path = relative(root, host_path);
+    open_journal *j = nullptr;
+    if (!journal_of(root, j)) return false;
+    if (j == nullptr || path.empty()) return std::rename(from.c_str(), host_path.c_str()) == 0;
+    std::string lines;
+    const bool fresh = j->kept.count(path) == 0;
+    if (fresh) lines += "K\t-\tnone\t" + path + "\n";
+    give(*j, path, stat_state(from_now), lines);
+    if (!write_notes(*j, lines)) return false;
+    j->kept.insert(path);
+    if (host_rename_new(from, host_path) == 0) return true;
+    if (errno != EEXIST && errno != EINVAL && errno != ENOSYS) return false;
+    // A file stands there after all (or the host cannot tell): it is kept like any other
+    // replaced, under a second line for the path, before the rename onto it.
+    lines.clear();
+    if (fresh) j->kept.erase(path);
+    if (!keep_old(*j, host_path, path, false, before_change::look, lines) ||
+        !write_notes(*j, lines))
+        return false;
+    return std::rename(from.c_str(), host_path.c_str()) == 0;
+}
+
 bool journal_rename(const std::string &root, const std::string &to, const std::string &from) {
     const std::string to_path = relative(root, to);
     const std::string from_path = relative(root, from);

@@ -23,6 +23,12 @@ const std::string &journal_notice();
 // caller has it, is what fstat says of that file.
 bool journal_replace(const std::string &root, const std::string &host_path, const std::string &from,
                      const struct stat *from_now = nullptr);
+// Moves the file at from (from_now: what fstat says of it) to host_path, where the lookups
+// found nothing, with a rename that replaces nothing, noted before it: nothing is kept. A file
+// that stands there after all is kept as by journal_replace before a rename onto it. False
+// when the journal or the host refuses (errno from the host).
+bool journal_move_in(const std::string &root, const std::string &host_path, const std::string &from,
+                     const struct stat &from_now);
 // The file at from moves to to (where nothing stands), in one note.
 bool journal_rename(const std::string &root, const std::string &to, const std::string &from);
 bool journal_remove(const std::string &root, const std::string &host_path);

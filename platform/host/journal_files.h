@@ -9,7 +9,8 @@
 //   1, 2    the old files, hard links of them (or copies, c1, c2, where there are no links)
 // <state> is "none", "d" (a directory), "*" (any: written in place), "f:INODE:SIZE:MTIME", or
 // in a K line "=": the state of the kept file, a link of the old one.
-// A folder where the run made its hidden files is named by one line, for the first of them.
+// A folder where the run made its hidden files is named by one line, for the first of them. A
+// second K line for a path keeps a file found there after all where the first said "none".
 #pragma once
 
 #include <string>

@@ -79,9 +79,15 @@ bool read_notes(const std::string &dir, disk_notes &notes, std::string &message)
             return false;
         }
         if (line[0] == 'K') {
-            if (notes.paths.count(path) != 0) continue;
+            const auto noted = notes.paths.find(path);
+            // A second line for a path keeps a file found there after all, where the first
+            // said there was none; any other is no line the journal writes.
+            const bool found_after_all = noted != notes.paths.end() && saved != "-" &&
+                                         noted->second.saved == "-" &&
+                                         noted->second.before == "none";
+            if (noted != notes.paths.end() && !found_after_all) continue;
+            if (!found_after_all) notes.order.push_back(path);
             path_notes &p = notes.paths[path];
-            notes.order.push_back(path);
             p.saved = saved;
             p.before = line.substr(t2 + 1, t3 - t2 - 1);
             // "=": the old file was linked into the journal, and its state is the kept file's.

@@ -67,6 +67,24 @@ TEST_P(JournalKeeping, KeptFilesComeBackByteForByte) {
     EXPECT_EQ(test::list_dir(dir.path()), std::vector<std::string>{"c"});
 }
 
+// A file made by hand where the PC is writing a new one, after the PC looked and found none,
+// is kept before the new file takes its place, and comes back with a rollback.
+TEST(Journal, AFileMadeByHandWhereANewOneGoesIsKept) {
+    test::temp_dir dir;
+    test::make_dir(dir / "c");
+    test::start_pc({"--fixed", "C:" + dir / "c"});
+    std::uint16_t ax = 0;
+    ASSERT_TRUE(pc::dos_create("C:\\NEW.DAT", 0x20, &ax));
+    const std::uint16_t handle = ax;
+    test::write_file(dir / "c/NEW.DAT", "by hand");
+    ASSERT_TRUE(pc::dos_close(handle, &ax));
+    EXPECT_EQ(test::read_file(dir / "c/NEW.DAT"), "");
+    test::start_pc({"--fixed", "C:" + dir / "c"});
+    EXPECT_EQ(test::list_dir(dir / "c"), std::vector<std::string>{"NEW.DAT"});
+    EXPECT_EQ(test::read_file(dir / "c/NEW.DAT"), "by hand");
+    EXPECT_EQ(test::list_dir(dir.path()), std::vector<std::string>{"c"});
+}
+
 TEST(Journal, ADiskTheOtherJournalsCannotNameIsNotChanged) {
     test::temp_dir dir;
     test::make_dir(dir / "c");
