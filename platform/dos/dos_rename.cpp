@@ -50,12 +50,19 @@ bool dos_rename(const char *from, const char *to, std::uint16_t *ax) {
             if (!directory_writable(source.disk, source.parent) ||
                 !directory_writable(target.disk, target.parent))
                 return failure(error_access_denied);
-            if (!journal_rename(disk_root(target.disk), target.entry.path, source.entry.path))
+            // What the lookup learnt of a plain file is its state: a link's is its target's.
+            const bool plain = S_ISREG(source.entry.st.st_mode) && !source.entry.through_link;
+            if (!journal_rename(disk_root(target.disk), target.entry.path, source.entry.path,
+                                plain ? &source.entry.st : nullptr))
                 return critical_error(critical_write_fault);
             if (rename_no_replace(source.entry.path, target.entry.path) != 0)
                 return host_error(errno, true);
             note_host_change(host_change::gone, source.entry.path);
-            note_host_change(host_change::made, target.entry.path);
+            // Within its directory the file is the one it was, and the lookup of its new name
+            // needs ask nothing.
+            const bool same_folder = target.parent == source.parent;
+            note_host_change(host_change::made, target.entry.path,
+                             plain && same_folder ? &source.entry.st : nullptr);
             return success(0);
         },
         path_ignored);

@@ -20,6 +20,7 @@ bool inside(const std::string &root, const std::string &path) {
 // are DOS's to see: a FIFO, a socket or a device would hang or mean nothing to a DOS program.
 bool usable(const std::string &root, host_entry &entry) {
     if (S_ISLNK(entry.st.st_mode)) {
+        entry.through_link = true;
         char resolved[PATH_MAX];
         if (realpath(entry.path.c_str(), resolved) == nullptr) return false;
         if (!inside(root, resolved)) return false;
@@ -156,7 +157,7 @@ void host_note(host_dir &tree, host_change change, const std::string &path,
     // before every other of the same name.
     if (change == host_change::made && now != nullptr && S_ISREG(now->st_mode) &&
         upper_name(name) == name)
-        tree.answers[key] = host_entry{path, true, *now};
+        tree.answers[key] = host_entry{path, true, *now, false};
     const auto at = tree.dirs.find(dir);
     if (at == tree.dirs.end() || !at->second.listed || !valid_dos_name(name)) return;
     std::vector<std::string> &names = at->second.names;

@@ -19,6 +19,7 @@ struct host_entry {
     std::string path; // full host path; for a missing entry, where it would be made
     bool exists = false;
     struct stat st {};
+    bool through_link = false; // st is that of a link's target
 };
 
 // What is known of one host directory.

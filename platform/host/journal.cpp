@@ -394,7 +394,8 @@ bool journal_move_in(const std::string &root, const std::string &host_path, cons
     return std::rename(from.c_str(), host_path.c_str()) == 0;
 }
 
-bool journal_rename(const std::string &root, const std::string &to, const std::string &from) {
+bool journal_rename(const std::string &root, const std::string &to, const std::string &from,
+                    const struct stat *from_now) {
     const std::string to_path = relative(root, to);
     const std::string from_path = relative(root, from);
     if (to_path.empty() || from_path.empty()) return true;
@@ -402,7 +403,8 @@ bool journal_rename(const std::string &root, const std::string &to, const std::s
     if (!journal_of(root, j)) return false;
     if (j == nullptr) return true;
     std::string lines;
-    const std::string moved = state_now(*j, from, from_path);
+    const std::string moved =
+        from_now != nullptr ? stat_state(*from_now) : state_now(*j, from, from_path);
     if (!keep_old(*j, to, to_path, false, before_change::look, lines) ||
         !keep_old(*j, from, from_path, false, before_change::look, lines))
         return false;

@@ -29,8 +29,10 @@ bool journal_replace(const std::string &root, const std::string &host_path, cons
 // when the journal or the host refuses (errno from the host).
 bool journal_move_in(const std::string &root, const std::string &host_path, const std::string &from,
                      const struct stat &from_now);
-// The file at from moves to to (where nothing stands), in one note.
-bool journal_rename(const std::string &root, const std::string &to, const std::string &from);
+// The file at from moves to to (where nothing stands), in one note; from_now, when the caller
+// has it, is what lstat says of the file at from.
+bool journal_rename(const std::string &root, const std::string &to, const std::string &from,
+                    const struct stat *from_now = nullptr);
 bool journal_remove(const std::string &root, const std::string &host_path);
 bool journal_mkdir(const std::string &root, const std::string &host_path);
 // A hidden file the machine writes on the way to a replacement: gone after a rollback.
