@@ -299,9 +299,9 @@ TEST_P(FloppyInstall, FailureAfterTheFirstWritePutsSet1Back) {
     }
 }
 
-// A game disk whose marker is read-only is still that disk: the prompt that offers no Escape
-// takes it (never waiting for a file that cannot appear), and the failed write is undone.
-TEST_P(FloppyInstall, AReadOnlyMarkerDoesNotHoldTheNoEscapePrompt) {
+// A game disk whose marker is read-only is still that disk: its prompt takes it (never waiting
+// for a file that cannot appear), and the failed write is undone.
+TEST_P(FloppyInstall, AReadOnlyMarkerDoesNotHoldTheGameDiskPrompt) {
     test::temp_dir dir;
     const test::floppy_pc pc = test::make_floppy_pc(dir.path(), kzp35());
     const std::string disk = test::disk_of_group(pc, 2);
