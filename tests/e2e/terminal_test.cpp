@@ -127,6 +127,23 @@ class tmux_pane {
 
 // A demo PC in a temporary folder, and a script that runs a floppy install of it in the
 // terminal and then reports the exit status and whether the terminal's modes came back.
+std::string status_row(const std::string &screen);
+
+// The screen and the status line under it are drawn one after the other: waits until the pane
+// shows what and a status line that two captures in a row agree on.
+std::string wait_drawn(const tmux_pane &pane, const std::string &what) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+    std::string screen = pane.wait_for(what);
+    for (;;) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        const std::string again = pane.wait_for(what);
+        if ((!status_row(again).empty() && again == screen) ||
+            std::chrono::steady_clock::now() >= deadline)
+            return again;
+        screen = again;
+    }
+}
+
 class TerminalRun : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -167,7 +184,7 @@ class TerminalRun : public ::testing::Test {
     std::string start(const tmux_pane &pane) const {
         pane.wait_for(prompt);
         pane.type_line("sh " + script());
-        return pane.wait_for("You are about to install");
+        return wait_drawn(pane, "You are about to install");
     }
 
     // Waits for the run to end with the status, and for the shell's prompt after it.
@@ -302,17 +319,20 @@ TEST_F(TerminalRun, DiskKeysChangeTheStatusLine) {
     std::string screen = pane.wait_for("Please insert your Q37 Game Disk #2");
     EXPECT_EQ(status_row(screen), "A: disk 1 of 4, install" + status_keys);
     pane.keys({"C-n"});
-    EXPECT_EQ(status_row(pane.wait_for("A: disk 2 of 4")), "A: disk 2 of 4, game2" + status_keys);
+    EXPECT_EQ(status_row(wait_drawn(pane, "A: disk 2 of 4")),
+              "A: disk 2 of 4, game2" + status_keys);
     pane.keys({"C-d"});
-    EXPECT_EQ(status_row(pane.wait_for("Disk for A:")),
+    EXPECT_EQ(status_row(wait_drawn(pane, "Disk for A:")),
               "A: disk 2 of 4, game2 | Disk for A: 1-4, or 0 to eject; any other key cancels");
     pane.keys({"0"});
-    EXPECT_EQ(status_row(pane.wait_for("A: empty")), "A: empty" + status_keys);
+    EXPECT_EQ(status_row(wait_drawn(pane, "A: empty")), "A: empty" + status_keys);
     pane.keys({"C-d", "4"});
-    EXPECT_EQ(status_row(pane.wait_for("A: disk 4 of 4")), "A: disk 4 of 4, game4" + status_keys);
+    EXPECT_EQ(status_row(wait_drawn(pane, "A: disk 4 of 4")),
+              "A: disk 4 of 4, game4" + status_keys);
     // The next disk after the last is the first again.
     pane.keys({"C-n"});
-    EXPECT_EQ(status_row(pane.wait_for("A: disk 1 of 4")), "A: disk 1 of 4, install" + status_keys);
+    EXPECT_EQ(status_row(wait_drawn(pane, "A: disk 1 of 4")),
+              "A: disk 1 of 4, install" + status_keys);
     // Ctrl-C ends the run as an interrupt does.
     pane.keys({"C-c"});
     expect_ended(pane, 130);
@@ -338,7 +358,7 @@ void whole_install(const tmux_pane &pane, const std::string &suffix) {
     for (const step &s : steps) {
         ASSERT_NE(pane.wait_for(s.prompt).find(s.prompt), std::string::npos) << s.prompt;
         pane.keys(s.disk_keys);
-        EXPECT_EQ(status_row(pane.wait_for(s.status)), s.status + status_keys);
+        EXPECT_EQ(status_row(wait_drawn(pane, s.status)), s.status + status_keys);
         pane.keys({"Enter"});
     }
     ASSERT_NE(pane.wait_for("We are finished installing").find("We are finished installing"),
@@ -379,13 +399,14 @@ TEST_F(TerminalRun, DriveNotReadyIsAnsweredByChangingTheDisk) {
     ASSERT_NE(pane.wait_for("Please insert your Q37 Game Disk #2").find("Game Disk #2"),
               std::string::npos);
     pane.keys({"C-d", "0"});
-    EXPECT_EQ(status_row(pane.wait_for("A: empty")), "A: empty" + status_keys);
+    EXPECT_EQ(status_row(wait_drawn(pane, "A: empty")), "A: empty" + status_keys);
     pane.keys({"Enter"});
     const std::string dialog = pane.wait_for("Drive not ready");
     ASSERT_NE(dialog.find("Drive not ready"), std::string::npos) << dialog;
     EXPECT_NE(dialog.find("Retry"), std::string::npos) << dialog;
     pane.keys({"C-d", "2"});
-    EXPECT_EQ(status_row(pane.wait_for("A: disk 2 of 4")), "A: disk 2 of 4, game2" + status_keys);
+    EXPECT_EQ(status_row(wait_drawn(pane, "A: disk 2 of 4")),
+              "A: disk 2 of 4, game2" + status_keys);
     pane.keys({"Enter"});
     ASSERT_NE(pane.wait_for("Please insert your Q37 Game Disk #3").find("Game Disk #3"),
               std::string::npos);
@@ -450,7 +471,7 @@ TEST_F(TerminalRun, TheStatusLineTellsOfARollbackAtTheStart) {
         EXPECT_EQ(rows[25], c.first_row);
         EXPECT_EQ(test::tree_changes(before, test::snapshot(pc())), "");
         pane.keys({"C-n"});
-        EXPECT_EQ(status_row(pane.wait_for("A: disk 2 of 4")),
+        EXPECT_EQ(status_row(wait_drawn(pane, "A: disk 2 of 4")),
                   "A: disk 2 of 4, game2" + status_keys);
         pane.keys({"Escape"});
         expect_ended(pane, 0);
@@ -466,7 +487,7 @@ TEST_F(TerminalRun, TooSmallTerminalWaitsForALargerOne) {
     const std::string screen = pane.wait_for(notice);
     EXPECT_NE(screen.find(notice), std::string::npos) << screen;
     pane.resize(100, 30);
-    const std::vector<std::string> rows = lines_of(pane.wait_for("You are about to install"));
+    const std::vector<std::string> rows = lines_of(wait_drawn(pane, "You are about to install"));
     ASSERT_GE(rows.size(), 26u);
     EXPECT_EQ(rows[7], std::string(8, ' ') +
                            "│  You are about to install the new Q37 mission scenario files  │█");
