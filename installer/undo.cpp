@@ -11,7 +11,6 @@
 #include "transfer/path_join.h"
 #include "transfer/progress.h"
 
-#include <cstring>
 
 namespace kzp {
 
@@ -75,17 +74,8 @@ void complete_marks_beside(const char *path) {
 
 bool delete_replaced(const char *path) {
     const bool gone = delfile(path) == 0 || dos_error == dos_file_not_found;
-    const char *name = path;
-    for (const char *p = path; *p != '\0'; ++p)
-        if (*p == '\\' || *p == ':') name = p + 1;
-    char temp_name[13];
-    mark_temp_name(name, temp_name);
     char temp[full_path_size];
-    const std::size_t dir_length = static_cast<std::size_t>(name - path);
-    if (dir_length + sizeof temp_name > sizeof temp) return gone;
-    std::memcpy(temp, path, dir_length);
-    std::memcpy(temp + dir_length, temp_name, sizeof temp_name);
-    delfile(temp);
+    if (temp_path_beside(path, temp)) delfile(temp);
     return gone;
 }
 

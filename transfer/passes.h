@@ -4,6 +4,7 @@
 #pragma once
 
 #include "transfer/buffers.h"
+#include "transfer/path_join.h"
 
 #include <cstdint>
 #include <span>
@@ -34,5 +35,8 @@ bool is_mark(const char *name);
 // one of its own for each mark, so that a run that finds one where its mark is missing knows
 // which it is.
 void mark_temp_name(const char *name, char (&temp)[13]);
+// The temporary name beside the file of path, as a whole path, into temp; false when it does
+// not fit.
+bool temp_path_beside(const char *path, char (&temp)[full_path_size]);
 
 } // namespace kzp

@@ -41,17 +41,6 @@ written write_one(const char *path, const file_entry *entry, bool *gave_up) {
     return written::whole;
 }
 
-// The temporary name beside path (whose file name starts at name) into temp; false when it
-// does not fit.
-bool temp_beside(const char *path, const char *name, char (&temp)[full_path_size]) {
-    const std::size_t dir_length = static_cast<std::size_t>(name - path);
-    std::memcpy(temp, path, dir_length);
-    temp[dir_length] = '\0';
-    char temp_name[13];
-    mark_temp_name(name, temp_name);
-    return join_path(temp, temp, temp_name) != nullptr;
-}
-
 // Written in place, cut by its create: what a failed write has lost of the old file is known
 // only when there was one.
 written write_in_place(const char *path, const file_entry *entry, bool *gave_up, bool old_there) {
@@ -64,9 +53,9 @@ written write_in_place(const char *path, const file_entry *entry, bool *gave_up,
 // temporary name; the old one goes once the new one is whole, and takes its name back when the
 // write fails. So a failed write leaves the old file whole and its room taken: a disk that
 // fills meanwhile cannot take the room an undo needs to put the old set back.
-written write_aside(const char *path, const char *name, const file_entry *entry, bool *gave_up) {
+written write_aside(const char *path, const file_entry *entry, bool *gave_up) {
     char temp[full_path_size];
-    if (!temp_beside(path, name, temp)) return write_in_place(path, entry, gave_up, true);
+    if (!temp_path_beside(path, temp)) return write_in_place(path, entry, gave_up, true);
     critical_error = 0;
     if (rename_file(path, temp) != 0) {
         if (critical_error != 0) {
@@ -99,9 +88,9 @@ written write_aside(const char *path, const char *name, const file_entry *entry,
 // A mark is written under a temporary name first: the old one stays whole under its own name
 // until the new one is, then gives way to it. DOS's rename does not replace, so the old is
 // deleted just before.
-written write_mark(const char *path, const char *name, const file_entry *entry, bool *gave_up) {
+written write_mark(const char *path, const file_entry *entry, bool *gave_up) {
     char temp[full_path_size];
-    if (!temp_beside(path, name, temp)) return write_in_place(path, entry, gave_up, true);
+    if (!temp_path_beside(path, temp)) return write_in_place(path, entry, gave_up, true);
     const written w = write_one(temp, entry, gave_up);
     if (w != written::whole) return w;
     critical_error = 0;
@@ -146,6 +135,18 @@ void mark_temp_name(const char *name, char (&temp)[13]) {
     std::memcpy(temp + n, ".$$$", 5);
 }
 
+bool temp_path_beside(const char *path, char (&temp)[full_path_size]) {
+    const char *name = path;
+    for (const char *p = path; *p != '\0'; ++p)
+        if (*p == '\\' || *p == ':') name = p + 1;
+    const std::size_t dir_length = static_cast<std::size_t>(name - path);
+    std::memcpy(temp, path, dir_length);
+    temp[dir_length] = '\0';
+    char temp_name[13];
+    mark_temp_name(name, temp_name);
+    return join_path(temp, temp, temp_name) != nullptr;
+}
+
 bool is_mark(const char *name) {
     for (const char *mark : marks)
         if (std::strcmp(mark, name) == 0) return true;
@@ -168,8 +169,8 @@ std::int16_t write_files(const char *directory, pc::far_ptr list, std::int16_t c
         }
         show_progress(action_writing, name);
         bool gave_up = false;
-        const written w = is_mark(entry->name) ? write_mark(path, name, entry, &gave_up)
-                                               : write_aside(path, name, entry, &gave_up);
+        const written w = is_mark(entry->name) ? write_mark(path, entry, &gave_up)
+                                               : write_aside(path, entry, &gave_up);
         if (w == written::whole_given_up) {
             ++files_written;
             return 0;
