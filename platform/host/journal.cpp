@@ -30,11 +30,22 @@ struct open_journal {
     int log = -1;                             // the log, open for appending
     std::set<std::string> kept;               // paths whose old state is kept already
     std::map<std::string, std::string> given; // the state each path was last noted to take
+    std::map<std::string, std::set<std::string>> noted; // every state the log names for a path
     std::set<std::string> hidden_folders;     // folders noted to hold the run's hidden files
     std::vector<std::string> files;           // what the journal holds besides its lists
     unsigned saved = 0;                       // old files kept so far
     bool listed = false;                      // every journal of the run names this disk
     bool has_list = false;                    // its list of disks is made
+    off_t logged = 0;                         // the log's bytes, each line whole
+};
+
+// The lines of one change, and what the journal holds as known once they are in the log: not
+// before, so that a change tried again after its lines failed writes them again.
+struct notes_batch {
+    std::string lines;
+    std::vector<std::string> kept; // paths whose old state the lines keep
+    std::vector<std::pair<std::string, std::string>> states; // path, a state the lines name
+    std::vector<std::pair<std::string, std::string>> given;  // path, the state it will take
 };
 
 struct journal_state {
@@ -141,13 +152,13 @@ bool journal_of(const std::string &root, open_journal *&j) {
 }
 
 // Keeps the old state of host_path (path inside the disk), the first time the run changes it,
-// and adds its line to lines. The old file is linked into the journal before its line is
+// and adds its line to the batch. The old file is linked into the journal before its line is
 // written: a link that fails for want of the file says there is none, without a look first,
 // and one cut off before its line is written leaves at worst a file in the journal that no
 // line names, which the journal's removal takes. The state of a linked file is "=": the kept
 // file's own, since the two are one. A file the host will not link is copied.
 bool keep_old(open_journal &j, const std::string &host_path, const std::string &path, bool in_place,
-              before_change before, std::string &lines) {
+              before_change before, notes_batch &batch) {
     if (j.kept.count(path) != 0) return true;
     std::string saved = "-";
     std::string state = "none";
@@ -172,22 +183,47 @@ bool keep_old(open_journal &j, const std::string &host_path, const std::string &
         }
         if (saved != "-") j.files.push_back(saved);
     }
-    lines += "K\t" + saved + "\t" + state + "\t" + path + "\n";
+    batch.lines += "K\t" + saved + "\t" + state + "\t" + path + "\n";
+    if (state != "=") batch.states.emplace_back(path, state);
     // A copy put back is a file of its own: the state it brings is one of the run's too.
-    if (saved[0] == 'c') lines += "N\t" + host_state(j.dir + "/" + saved) + "\t" + path + "\n";
-    j.kept.insert(path);
+    if (saved[0] == 'c') {
+        const std::string copy = host_state(j.dir + "/" + saved);
+        batch.lines += "N\t" + copy + "\t" + path + "\n";
+        batch.states.emplace_back(path, copy);
+    }
+    batch.kept.push_back(path);
     return true;
 }
 
-// Adds the line of a state the run gives path.
-void give(open_journal &j, const std::string &path, const std::string &state, std::string &lines) {
-    lines += "N\t" + state + "\t" + path + "\n";
-    j.given[path] = state;
+// Adds the line of a state the run gives path, unless the log names that state for it already:
+// a rollback takes each state a log names for a path as one the run may have left there, in
+// whatever order, so a second line for it would say nothing new.
+void give(open_journal &j, const std::string &path, const std::string &state, notes_batch &batch) {
+    batch.given.emplace_back(path, state);
+    const auto noted = j.noted.find(path);
+    if (noted != j.noted.end() && noted->second.count(state) != 0) return;
+    batch.lines += "N\t" + state + "\t" + path + "\n";
+    batch.states.emplace_back(path, state);
 }
 
-// The lines of a change, written in one piece before it is made.
-bool write_notes(open_journal &j, const std::string &lines) {
-    return write_all(j.log, lines.data(), lines.size());
+// The lines of a change, written in one piece before it is made; what they say is known from
+// then on. A write that fails part-way is cut off again, so that no piece of a line is left for
+// the next to complete; a log that cannot be cut takes no more notes, and its disk no changes.
+bool write_notes(open_journal &j, notes_batch &batch) {
+    if (!batch.lines.empty()) {
+        if (!write_all(j.log, batch.lines.data(), batch.lines.size())) {
+            if (ftruncate(j.log, j.logged) != 0) {
+                close(j.log);
+                j.log = -1;
+            }
+            return false;
+        }
+        j.logged += static_cast<off_t>(batch.lines.size());
+    }
+    for (const std::string &path : batch.kept) j.kept.insert(path);
+    for (const auto &[path, state] : batch.states) j.noted[path].insert(state);
+    for (const auto &[path, state] : batch.given) j.given[path] = state;
+    return true;
 }
 
 // The state the file at host_path (path inside the disk) has now: as the journal last noted
@@ -207,10 +243,10 @@ bool note(const std::string &root, const std::string &host_path, const std::stri
     open_journal *j = nullptr;
     if (!journal_of(root, j)) return false;
     if (j == nullptr) return true;
-    std::string lines;
-    if (!keep_old(*j, host_path, path, in_place, before_change::look, lines)) return false;
-    give(*j, path, will_be, lines);
-    return write_notes(*j, lines);
+    notes_batch batch;
+    if (!keep_old(*j, host_path, path, in_place, before_change::look, batch)) return false;
+    give(*j, path, will_be, batch);
+    return write_notes(*j, batch);
 }
 
 void close_logs() {
@@ -370,27 +406,36 @@ bool journal_replace(const std::string &root, const std::string &host_path, cons
     return note(root, host_path, will_be, false);
 }
 
+namespace {
+
+// Keeps a file found at host_path after all, where the path's first line said there was none
+// (none_noted): a second line for the path keeps it, as a rollback reads it.
+bool keep_found(open_journal &j, const std::string &host_path, const std::string &path,
+                bool none_noted) {
+    notes_batch batch;
+    if (none_noted) j.kept.erase(path);
+    return keep_old(j, host_path, path, false, before_change::look, batch) &&
+           write_notes(j, batch);
+}
+
+} // namespace
+
 bool journal_move_in(const std::string &root, const std::string &host_path, const std::string &from,
                      const struct stat &from_now) {
     const std::string path = relative(root, host_path);
     open_journal *j = nullptr;
     if (!journal_of(root, j)) return false;
     if (j == nullptr || path.empty()) return std::rename(from.c_str(), host_path.c_str()) == 0;
-    std::string lines;
+    notes_batch batch;
     const bool fresh = j->kept.count(path) == 0;
-    if (fresh) lines += "K\t-\tnone\t" + path + "\n";
-    give(*j, path, stat_state(from_now), lines);
-    if (!write_notes(*j, lines)) return false;
-    j->kept.insert(path);
+    if (fresh) keep_old(*j, host_path, path, false, before_change::made_now, batch);
+    give(*j, path, stat_state(from_now), batch);
+    if (!write_notes(*j, batch)) return false;
     if (host_rename_new(from, host_path) == 0) return true;
     if (errno != EEXIST && errno != EINVAL && errno != ENOSYS) return false;
     // A file stands there after all (or the host cannot tell): it is kept like any other
-    // replaced, under a second line for the path, before the rename onto it.
-    lines.clear();
-    if (fresh) j->kept.erase(path);
-    if (!keep_old(*j, host_path, path, false, before_change::look, lines) ||
-        !write_notes(*j, lines))
-        return false;
+    // replaced, before the rename onto it.
+    if (!keep_found(*j, host_path, path, fresh)) return false;
     return std::rename(from.c_str(), host_path.c_str()) == 0;
 }
 
@@ -402,15 +447,15 @@ bool journal_rename(const std::string &root, const std::string &to, const std::s
     open_journal *j = nullptr;
     if (!journal_of(root, j)) return false;
     if (j == nullptr) return true;
-    std::string lines;
+    notes_batch batch;
     const std::string moved =
         from_now != nullptr ? stat_state(*from_now) : state_now(*j, from, from_path);
-    if (!keep_old(*j, to, to_path, false, before_change::look, lines) ||
-        !keep_old(*j, from, from_path, false, before_change::look, lines))
+    if (!keep_old(*j, to, to_path, false, before_change::look, batch) ||
+        !keep_old(*j, from, from_path, false, before_change::look, batch))
         return false;
-    give(*j, to_path, moved, lines);
-    give(*j, from_path, "none", lines);
-    return write_notes(*j, lines);
+    give(*j, to_path, moved, batch);
+    give(*j, from_path, "none", batch);
+    return write_notes(*j, batch);
 }
 
 bool journal_remove(const std::string &root, const std::string &host_path) {
@@ -433,10 +478,10 @@ bool journal_temporary(const std::string &root, const std::string &host_path) {
     if (j == nullptr) return true;
     const std::string folder = path.substr(0, path.find_last_of('/') + 1);
     if (j->hidden_folders.count(folder) != 0) return true;
-    std::string lines;
-    keep_old(*j, host_path, path, false, before_change::made_now, lines);
-    give(*j, path, "*", lines);
-    if (!write_notes(*j, lines)) return false;
+    notes_batch batch;
+    keep_old(*j, host_path, path, false, before_change::made_now, batch);
+    give(*j, path, "*", batch);
+    if (!write_notes(*j, batch)) return false;
     j->hidden_folders.insert(folder);
     return true;
 }

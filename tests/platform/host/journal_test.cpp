@@ -1,12 +1,14 @@
 // The journal inside the test process: a machine started again without its end, the old files
-// it keeps as links or, where the host has none, as copies, and a disk whose journal the other
-// journals of the run cannot be made to name.
+// it keeps as links or, where the host has none, as copies, a disk whose journal the other
+// journals of the run cannot be made to name, and a log the host refuses to grow.
 #include "tests/support/dos_calls.h"
 #include "tests/support/files.h"
 #include "tests/support/test_pc.h"
 
 #include <algorithm>
+#include <csignal>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -107,6 +109,56 @@ TEST(Journal, ADiskTheOtherJournalsCannotNameIsNotChanged) {
         const std::string disks = test::read_file(journal + "/disks");
         EXPECT_NE(disks.find(dir / "c\n"), std::string::npos) << journal << ": " << disks;
         EXPECT_NE(disks.find(dir / "d\n"), std::string::npos) << journal << ": " << disks;
+    }
+}
+
+// The host refuses to grow the journal's log past a size, as a file system that fills up does:
+// a file-size limit on the process, with its signal ignored, so that the write fails instead.
+class log_limit {
+  public:
+    explicit log_limit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        previous_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = saved_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~log_limit() {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, previous_);
+    }
+    log_limit(const log_limit &) = delete;
+    log_limit &operator=(const log_limit &) = delete;
+
+  private:
+    rlimit saved_{};
+    void (*previous_)(int) = SIG_DFL;
+};
+
+// A change whose notes the log refuses, whole or part-way, is not made; tried again once the
+// log takes them, it is noted again in full, so that a rollback still puts the file back.
+TEST(Journal, AChangeTriedAgainAfterItsNotesFailedIsRolledBack) {
+    for (const rlim_t room : {rlim_t{0}, rlim_t{12}}) {
+        SCOPED_TRACE("the log takes " + std::to_string(room) + " bytes more");
+        test::temp_dir dir;
+        test::write_file(dir / "c/FIRST.DAT", "first");
+        test::write_file(dir / "c/GONE.DAT", "gone");
+        test::start_pc({"--fixed", "C:" + dir / "c"});
+        std::uint16_t ax = 0;
+        ASSERT_TRUE(pc::dos_delete("C:\\FIRST.DAT", &ax));
+        const std::string log = dir / ".c.kzp~journal/log";
+        const rlim_t size = test::read_file(log).size();
+        test::hook_int24({3}); // Fail
+        {
+            const log_limit limit(size + room);
+            EXPECT_FALSE(pc::dos_delete("C:\\GONE.DAT", &ax));
+        }
+        EXPECT_EQ(test::read_file(dir / "c/GONE.DAT"), "gone");
+        ASSERT_TRUE(pc::dos_delete("C:\\GONE.DAT", &ax));
+        test::start_pc({"--fixed", "C:" + dir / "c"});
+        EXPECT_EQ(test::list_dir(dir / "c"), (std::vector<std::string>{"FIRST.DAT", "GONE.DAT"}));
+        EXPECT_EQ(test::read_file(dir / "c/GONE.DAT"), "gone");
+        EXPECT_EQ(test::list_dir(dir.path()), std::vector<std::string>{"c"});
     }
 }
 
