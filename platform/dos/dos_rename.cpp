@@ -5,20 +5,26 @@
 #include "platform/dos/service.h"
 #include "platform/host/journal.h"
 
+#include <cerrno>
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/stat.h>
 
 namespace pc {
 
 namespace {
 
-// The host's rename without replacing, where the file system offers it; the check of the
-// new name before it keeps DOS's rule where it does not.
+// The host's rename without replacing, where the file system offers it; where it does not, a
+// look at the new name just before it keeps DOS's rule.
 int rename_no_replace(const std::string &from, const std::string &to) {
 #ifdef RENAME_NOREPLACE
     if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
     if (errno != EINVAL && errno != ENOSYS) return -1;
 #endif
+    if (struct stat st{}; lstat(to.c_str(), &st) == 0) {
+        errno = EEXIST;
+        return -1;
+    }
     return ::rename(from.c_str(), to.c_str());
 }
 
@@ -50,13 +56,19 @@ bool dos_rename(const char *from, const char *to, std::uint16_t *ax) {
             if (!directory_writable(source.disk, source.parent) ||
                 !directory_writable(target.disk, target.parent))
                 return failure(error_access_denied);
-            // What the lookup learnt of a plain file is its state: a link's is its target's.
+            // What the lookup learnt of a plain file is its state: a link's is its target's. A
+            // new name the listing does not hold has nothing to keep, and the rename cannot
+            // replace what may have come there since.
             const bool plain = S_ISREG(source.entry.st.st_mode) && !source.entry.through_link;
             if (!journal_rename(disk_root(target.disk), target.entry.path, source.entry.path,
-                                plain ? &source.entry.st : nullptr))
+                                plain ? &source.entry.st : nullptr, target.entry.vacant))
                 return critical_error(critical_write_fault);
-            if (rename_no_replace(source.entry.path, target.entry.path) != 0)
-                return host_error(errno, true);
+            if (rename_no_replace(source.entry.path, target.entry.path) != 0) {
+                const int error = errno;
+                if (error == EEXIST && target.entry.vacant)
+                    journal_found_after_all(disk_root(target.disk), target.entry.path);
+                return host_error(error, true);
+            }
             note_host_change(host_change::gone, source.entry.path);
             // Within its directory the file is the one it was, and the lookup of its new name
             // needs ask nothing.

@@ -91,7 +91,11 @@ host_entry look_up(host_dir &tree, const std::string &dir, const std::string &na
         if (upper_name(host) != name) continue;
         if (try_name(tree.root, dir, host, found)) return found;
     }
-    return missing(dir, name);
+    // The listing holds every host name that is a DOS name, whatever it names: without the
+    // upper-case one, nothing at all stands at the path.
+    host_entry none = missing(dir, name);
+    none.vacant = !std::binary_search(facts.names.begin(), facts.names.end(), name);
+    return none;
 }
 
 // Splits a host path into its directory and last name.

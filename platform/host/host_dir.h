@@ -20,6 +20,7 @@ struct host_entry {
     bool exists = false;
     struct stat st {};
     bool through_link = false; // st is that of a link's target
+    bool vacant = false;       // missing, and the directory's listing has no host name at path
 };
 
 // What is known of one host directory.

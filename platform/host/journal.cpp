@@ -440,7 +440,7 @@ bool journal_move_in(const std::string &root, const std::string &host_path, cons
 }
 
 bool journal_rename(const std::string &root, const std::string &to, const std::string &from,
-                    const struct stat *from_now) {
+                    const struct stat *from_now, bool to_vacant) {
     const std::string to_path = relative(root, to);
     const std::string from_path = relative(root, from);
     if (to_path.empty() || from_path.empty()) return true;
@@ -450,12 +450,21 @@ bool journal_rename(const std::string &root, const std::string &to, const std::s
     notes_batch batch;
     const std::string moved =
         from_now != nullptr ? stat_state(*from_now) : state_now(*j, from, from_path);
-    if (!keep_old(*j, to, to_path, false, before_change::look, batch) ||
+    const before_change at_to = to_vacant ? before_change::made_now : before_change::look;
+    if (!keep_old(*j, to, to_path, false, at_to, batch) ||
         !keep_old(*j, from, from_path, false, before_change::look, batch))
         return false;
     give(*j, to_path, moved, batch);
     give(*j, from_path, "none", batch);
     return write_notes(*j, batch);
+}
+
+bool journal_found_after_all(const std::string &root, const std::string &host_path) {
+    const std::string path = relative(root, host_path);
+    if (path.empty()) return true;
+    open_journal *j = nullptr;
+    if (!journal_of(root, j)) return false;
+    return j == nullptr || keep_found(*j, host_path, path, true);
 }
 
 bool journal_remove(const std::string &root, const std::string &host_path) {

@@ -30,9 +30,14 @@ bool journal_replace(const std::string &root, const std::string &host_path, cons
 bool journal_move_in(const std::string &root, const std::string &host_path, const std::string &from,
                      const struct stat &from_now);
 // The file at from moves to to (where nothing stands), in one note; from_now, when the caller
-// has it, is what lstat says of the file at from.
+// has it, is what lstat says of the file at from. to_vacant: the caller's listing of to's
+// directory has no name there, so nothing is looked for to keep; the rename that follows must
+// then be one that replaces nothing.
 bool journal_rename(const std::string &root, const std::string &to, const std::string &from,
-                    const struct stat *from_now = nullptr);
+                    const struct stat *from_now = nullptr, bool to_vacant = false);
+// A rename noted with to_vacant found a file at host_path after all, and replaced nothing: the
+// file is kept, so that a rollback finds it as the run left it.
+bool journal_found_after_all(const std::string &root, const std::string &host_path);
 bool journal_remove(const std::string &root, const std::string &host_path);
 bool journal_mkdir(const std::string &root, const std::string &host_path);
 // A hidden file the machine writes on the way to a replacement: gone after a rollback.

@@ -87,6 +87,25 @@ TEST(Journal, AFileMadeByHandWhereANewOneGoesIsKept) {
     EXPECT_EQ(test::list_dir(dir.path()), std::vector<std::string>{"c"});
 }
 
+// A file made by hand at a rename's new name, after the PC looked there and found none, is not
+// replaced, and a rollback still puts back everything, that file as it was made.
+TEST(Journal, AFileMadeByHandWhereARenameGoesStaysAndIsRolledBack) {
+    test::temp_dir dir;
+    test::write_file(dir / "c/MOVED.DAT", "moved");
+    test::start_pc({"--fixed", "C:" + dir / "c"});
+    EXPECT_EQ(test::dos_read_all("C:\\THERE.DAT"), "error 2");
+    test::write_file(dir / "c/THERE.DAT", "by hand");
+    std::uint16_t ax = 0;
+    EXPECT_FALSE(pc::dos_rename("C:\\MOVED.DAT", "C:\\THERE.DAT", &ax));
+    EXPECT_EQ(ax, 5);
+    ASSERT_EQ(test::dos_write_new("C:\\NEW.DAT", "new"), 0);
+    test::start_pc({"--fixed", "C:" + dir / "c"});
+    EXPECT_EQ(test::list_dir(dir / "c"), (std::vector<std::string>{"MOVED.DAT", "THERE.DAT"}));
+    EXPECT_EQ(test::read_file(dir / "c/MOVED.DAT"), "moved");
+    EXPECT_EQ(test::read_file(dir / "c/THERE.DAT"), "by hand");
+    EXPECT_EQ(test::list_dir(dir.path()), std::vector<std::string>{"c"});
+}
+
 TEST(Journal, ADiskTheOtherJournalsCannotNameIsNotChanged) {
     test::temp_dir dir;
     test::make_dir(dir / "c");
