@@ -31,6 +31,14 @@ std::int32_t huge_transfer(pc::far_ptr memory, std::int32_t count, std::uint16_t
     return count - wanted;
 }
 
+// A handle to a file that is only looked at, not read: opened for reading and writing first,
+// as DOS then finds the file's entry and no more until the handle reads or writes, and for
+// reading when the file is read-only. 0 when it cannot be opened for reading.
+std::uint16_t open_to_look(const char *path) {
+    const std::uint16_t handle = open(path, 1);
+    return handle != 0 || dos_error != 5 ? handle : open(path, 0);
+}
+
 } // namespace
 
 std::int16_t file_exists(const char *path) {
@@ -41,7 +49,7 @@ std::int16_t file_exists(const char *path) {
 }
 
 std::int16_t file_readable(const char *path) {
-    const std::uint16_t handle = open(path, 0);
+    const std::uint16_t handle = open_to_look(path);
     if (handle == 0) return 0;
     close(handle);
     return 1;
@@ -101,7 +109,7 @@ std::uint16_t rename_file(const char *from_path, const char *to_path) {
 }
 
 std::int32_t file_length(const char *path) {
-    const std::uint16_t handle = open(path, 0);
+    const std::uint16_t handle = open_to_look(path);
     if (handle == 0) return -1;
     std::uint32_t end = 0;
     const bool ok = pc::dos_seek(handle, 2, 0, &end);

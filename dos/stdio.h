@@ -34,7 +34,7 @@ std::uint16_t delfile(const char *path);
 // DOS does not replace: an existing to_path is an error.
 std::uint16_t rename_file(const char *from_path, const char *to_path);
 // The length of a file found without reading it (opened, then its end asked for), or -1 when
-// it cannot be opened; leaves the open's code in dos_error.
+// it cannot be opened for reading; leaves the open's code in dos_error.
 std::int32_t file_length(const char *path);
 // Writes out everything DOS holds for the disks (21h, 0Dh): what the program has written is
 // on them from now on, whatever happens next.

@@ -31,19 +31,19 @@ struct open_journal {
     std::set<std::string> kept;               // paths whose old state is kept already
     std::map<std::string, std::string> given; // the state each path was last noted to take
     std::map<std::string, std::set<std::string>> noted; // every state the log names for a path
-    std::set<std::string> hidden_folders;     // folders noted to hold the run's hidden files
-    std::vector<std::string> files;           // what the journal holds besides its lists
-    unsigned saved = 0;                       // old files kept so far
-    bool listed = false;                      // every journal of the run names this disk
-    bool has_list = false;                    // its list of disks is made
-    off_t logged = 0;                         // the log's bytes, each line whole
+    std::set<std::string> hidden_folders; // folders noted to hold the run's hidden files
+    std::vector<std::string> files;       // what the journal holds besides its lists
+    unsigned saved = 0;                   // old files kept so far
+    bool listed = false;                  // every journal of the run names this disk
+    bool has_list = false;                // its list of disks is made
+    off_t logged = 0;                     // the log's bytes, each line whole
 };
 
 // The lines of one change, and what the journal holds as known once they are in the log: not
 // before, so that a change tried again after its lines failed writes them again.
 struct notes_batch {
     std::string lines;
-    std::vector<std::string> kept; // paths whose old state the lines keep
+    std::vector<std::string> kept;                           // paths whose old state the lines keep
     std::vector<std::pair<std::string, std::string>> states; // path, a state the lines name
     std::vector<std::pair<std::string, std::string>> given;  // path, the state it will take
 };
@@ -414,8 +414,7 @@ bool keep_found(open_journal &j, const std::string &host_path, const std::string
                 bool none_noted) {
     notes_batch batch;
     if (none_noted) j.kept.erase(path);
-    return keep_old(j, host_path, path, false, before_change::look, batch) &&
-           write_notes(j, batch);
+    return keep_old(j, host_path, path, false, before_change::look, batch) && write_notes(j, batch);
 }
 
 } // namespace

@@ -65,6 +65,35 @@ TEST_F(Stdio, FileExistsOnlyForAFileThatOpensForReadingAndWriting) {
     for (const std::uint16_t h : handles) kzp::close(h);
 }
 
+// A file looked at without being read: readable and of a length when it opens for reading,
+// read-only or not; a file without its read bit, a directory or no file are neither.
+TEST_F(Stdio, FileReadableAndFileLengthTakeEveryFileThatOpensForReading) {
+    test::write_file(disk / "FILE.DAT", "four");
+    test::write_file(disk / "LOCKED.DAT", "locked");
+    test::set_mode(disk / "LOCKED.DAT", 0444);
+    test::write_file(disk / "HIDDEN.DAT", "x");
+    test::set_mode(disk / "HIDDEN.DAT", 0200);
+    test::make_dir(disk / "GAMES");
+    start();
+    struct look_case {
+        const char *path;
+        std::int16_t readable;
+        std::int32_t length;
+    };
+    const look_case cases[] = {
+        {"C:\\FILE.DAT", 1, 4}, {"C:\\LOCKED.DAT", 1, 6}, {"C:\\HIDDEN.DAT", 0, -1},
+        {"C:\\GAMES", 0, -1},   {"C:\\NONE.DAT", 0, -1},
+    };
+    for (const look_case &c : cases) {
+        EXPECT_EQ(kzp::file_readable(c.path), c.readable) << c.path;
+        EXPECT_EQ(kzp::file_length(c.path), c.length) << c.path;
+    }
+    std::vector<std::uint16_t> handles;
+    for (int i = 0; i < 15; ++i) handles.push_back(kzp::open("C:\\FILE.DAT", 0));
+    EXPECT_EQ(handles.back(), 19);
+    for (const std::uint16_t h : handles) kzp::close(h);
+}
+
 TEST_F(Stdio, EveryOpenCreateMkdirAndDelfileSetsDosError) {
     test::write_file(disk / "FILE.DAT", "x");
     test::write_file(disk / "LOCKED.DAT", "x");
