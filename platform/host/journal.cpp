@@ -28,14 +28,14 @@ struct open_journal {
     std::string root;                         // the disk
     std::string dir;                          // its journal
     int log = -1;                             // the log, open for appending
+    std::string header;                       // the log's first lines, until they are written
     std::set<std::string> kept;               // paths whose old state is kept already
     std::map<std::string, std::string> given; // the state each path was last noted to take
     std::map<std::string, std::set<std::string>> noted; // every state the log names for a path
     std::set<std::string> hidden_folders; // folders noted to hold the run's hidden files
-    std::vector<std::string> files;       // what the journal holds besides its lists
+    std::vector<std::string> files;       // the kept files the journal holds
     unsigned saved = 0;                   // old files kept so far
-    bool listed = false;                  // every journal of the run names this disk
-    bool has_list = false;                // its list of disks is made
+    bool listed = false;                  // the run's first journal names this disk
     off_t logged = 0;                     // the log's bytes, each line whole
 };
 
@@ -60,48 +60,30 @@ struct journal_state {
 
 journal_state journal;
 
-std::string disk_list() {
-    std::string text = journal.run + "\n";
-    for (const open_journal &j : journal.open) text += j.root + "\n";
-    return text;
-}
-
-// Every journal of the run names every disk of the run. False when one cannot be written: a
-// journal that misses a disk of the run would roll back only part of it.
-bool write_disk_lists() {
-    const std::string text = disk_list();
-    for (auto it = journal.open.rbegin(); it != journal.open.rend(); ++it) {
-        // A new journal's list is written where it stays: until it is whole, nothing is changed
-        // on its disk, and a list cut short names only disks whose own journals name them.
-        if (!it->has_list) {
-            const std::string list = it->dir + "/disks";
-            const int fd = open(list.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-            if (fd < 0) return false;
-            const bool written = write_all(fd, text.data(), text.size());
-            close(fd);
-            it->has_list = true;
-            if (!written) return false;
-            continue;
+// Appends text to j's log in one write. One that fails part-way is cut off again, so that no
+// piece of a line is left for the next to complete; a log that cannot be cut takes no more
+// lines, and its disk no changes.
+bool append_log(open_journal &j, const std::string &text) {
+    if (text.empty()) return true;
+    if (!write_all(j.log, text.data(), text.size())) {
+        if (ftruncate(j.log, j.logged) != 0) {
+            close(j.log);
+            j.log = -1;
         }
-        const std::string temp = it->dir + "/disks.new";
-        const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-        if (fd < 0) return false;
-        const bool written = write_all(fd, text.data(), text.size());
-        close(fd);
-        if (!written || std::rename(temp.c_str(), (it->dir + "/disks").c_str()) != 0) {
-            unlink(temp.c_str());
-            return false;
-        }
+        return false;
     }
+    j.logged += static_cast<off_t>(text.size());
     return true;
 }
 
-// Whether every journal of the run names j's disk, writing the lists again until they do. A
-// disk is not changed before: the journals stay with the run, so that a list that names the
-// disk always has its journal beside it, empty or not.
+// Whether the run's first journal names j's disk, adding it until it does. A journal names its
+// run and the disks of the run so far in its first lines, and the first journal gets a line for
+// each disk that joins, so that a rollback knows every disk it needs; a disk is not changed
+// before its line is there.
 bool listed(open_journal &j) {
     if (j.listed) return true;
-    j.listed = write_disk_lists();
+    open_journal &first = journal.open.front();
+    j.listed = first.log >= 0 && append_log(first, "D\t" + j.root + "\n");
     if (!j.listed)
         std::fprintf(stderr, "%s: the journals of the run cannot name %s, so it is not changed\n",
                      program_invocation_short_name, j.root.c_str());
@@ -110,7 +92,7 @@ bool listed(open_journal &j) {
 
 open_journal *journal_for(const std::string &root) {
     for (open_journal &j : journal.open)
-        if (j.root == root) return listed(j) ? &j : nullptr;
+        if (j.root == root) return &j;
     open_journal j;
     j.root = root;
     for (const std::string &place : journal_places(root)) {
@@ -125,10 +107,14 @@ open_journal *journal_for(const std::string &root) {
                          program_invocation_short_name, root.c_str());
         return nullptr;
     }
+    j.header = "R\t" + journal.run + "\n";
+    for (const open_journal &other : journal.open) j.header += "D\t" + other.root + "\n";
+    j.header += "D\t" + root + "\n";
+    j.listed = journal.open.empty();
     journal.open.push_back(j);
     open_journal &made = journal.open.back();
     made.log = open((made.dir + "/log").c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
-    return listed(made) ? &made : nullptr;
+    return &made;
 }
 
 std::string relative(const std::string &root, const std::string &host_path) {
@@ -206,24 +192,18 @@ void give(open_journal &j, const std::string &path, const std::string &state, no
     batch.states.emplace_back(path, state);
 }
 
-// The lines of a change, written in one piece before it is made; what they say is known from
-// then on. A write that fails part-way is cut off again, so that no piece of a line is left for
-// the next to complete; a log that cannot be cut takes no more notes, and its disk no changes.
+// The lines of a change, written in one piece before it is made (the log's first lines with
+// them, for a new journal), and then the disk's line in the run's first journal; what they say
+// is known from then on.
 bool write_notes(open_journal &j, notes_batch &batch) {
-    if (!batch.lines.empty()) {
-        if (!write_all(j.log, batch.lines.data(), batch.lines.size())) {
-            if (ftruncate(j.log, j.logged) != 0) {
-                close(j.log);
-                j.log = -1;
-            }
-            return false;
-        }
-        j.logged += static_cast<off_t>(batch.lines.size());
+    if (!batch.lines.empty() || !j.header.empty()) {
+        if (!append_log(j, j.header + batch.lines)) return false;
+        j.header.clear();
     }
     for (const std::string &path : batch.kept) j.kept.insert(path);
     for (const auto &[path, state] : batch.states) j.noted[path].insert(state);
     for (const auto &[path, state] : batch.given) j.given[path] = state;
-    return true;
+    return listed(j);
 }
 
 // The state the file at host_path (path inside the disk) has now: as the journal last noted
@@ -309,17 +289,32 @@ struct found_journal {
     std::vector<std::string> disks; // the run's name first
 };
 
+// The run a journal was made by, and the disks its log names, into disks (the run's name
+// first); false when the journal names no run: nothing was changed under it, or its log is
+// gone with the commit. A journal of the earlier layout names them in its file "disks".
+bool read_run(const std::string &dir, std::vector<std::string> &disks) {
+    std::vector<std::string> lines;
+    if (!read_lines(dir + "/log", lines)) return false;
+    for (const std::string &line : lines) {
+        if (line.rfind("R\t", 0) == 0 && disks.empty()) disks.push_back(line.substr(2));
+        if (line.rfind("D\t", 0) == 0 && !disks.empty()) disks.push_back(line.substr(2));
+    }
+    if (disks.empty() && read_lines(dir + "/disks", disks) && !disks.empty()) return true;
+    return !disks.empty();
+}
+
 // Settles what earlier runs left on these disks: false, with the message, when one cannot be.
 bool settle_leftovers(const std::vector<std::string> &roots, std::string &message) {
     std::vector<found_journal> found;
     for (const std::string &root : roots) {
         for (const std::string &place : journal_places(root)) {
-            clear_aside(place + ".done"); // a commit cut short
+            // Nothing there, or an empty journal, is done with in one call.
+            if (rmdir(place.c_str()) == 0 || (errno != ENOTEMPTY && errno != EEXIST)) continue;
             found_journal f{place, root, {}};
-            if (!read_lines(place + "/disks", f.disks) || f.disks.empty()) {
-                // Made, but nothing changed under it yet; its remains were cleared just now.
-                if (std::rename(place.c_str(), (place + ".done").c_str()) == 0)
-                    clear_aside(place + ".done");
+            if (!read_run(place, f.disks)) {
+                // Made, but nothing changed under it yet, or a commit cut short: what is left
+                // goes.
+                clear_journal(place);
                 continue;
             }
             found.push_back(f);
@@ -504,10 +499,7 @@ void commit_journal() {
     std::vector<std::string> roots;
     for (const open_journal &j : journal.open) roots.push_back(j.root);
     make_durable(roots);
-    for (open_journal &j : journal.open) {
-        j.files.insert(j.files.end(), {"log", "disks"});
-        remove_journal(j.dir, j.files);
-    }
+    for (open_journal &j : journal.open) remove_journal(j.dir, j.files);
     journal.open.clear();
     next_segment();
 }

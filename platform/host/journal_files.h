@@ -2,11 +2,16 @@
 //
 // A disk's journal is a directory beside the disk's own (".NAME.kzp~journal" in its parent,
 // or ".kzp~journal" inside it where the parent takes no new names). It holds:
-//   disks   the run's name on the first line, then every disk the run has changed, one a line
-//   log     one line per note, in the order made:
+//   log     one line per note, in the order made, after the journal's own first lines:
+//           R <run>                    the run's name
+//           D <disk>                   a disk of the run: those changed before this one and
+//                                      this one; the run's first journal gets one more for
+//                                      each disk that joins later
 //           K <saved> <state> <path>   the old state of path; <saved> the kept file or "-"
 //           N <state> <path>           a state the run gives path
 //   1, 2    the old files, hard links of them (or copies, c1, c2, where there are no links)
+// A journal without a log, or whose log names no run, has nothing to undo. (A journal of the
+// earlier layout names its run and disks in a file "disks" beside a log of K and N lines.)
 // <state> is "none", "d" (a directory), "*" (any: written in place), "f:INODE:SIZE:MTIME", or
 // in a K line "=": the state of the kept file, a link of the old one.
 // A folder where the run made its hidden files is named by one line, for the first of them. A
@@ -23,12 +28,12 @@ std::vector<std::string> journal_places(const std::string &root);
 // The state of a host path as the log writes it; of one that lstat has found.
 std::string host_state(const std::string &path);
 std::string stat_state(const struct stat &st);
-// Removes a journal directory: renamed aside first, so that a journal is either whole or gone.
-// known: the names it holds, when the caller knows them all (a folder left with more is
-// listed).
+// Removes a journal directory: its log first, which ends the journal in one step, then its
+// kept files (known: their names, when the caller knows them all; a folder left with more is
+// listed) and the directory.
 void remove_journal(const std::string &dir, const std::vector<std::string> &known = {});
-// Removes a journal renamed aside (dir.done), whatever it holds; nothing when there is none.
-void clear_aside(const std::string &aside);
+// Removes a journal directory whatever it holds.
+void clear_journal(const std::string &dir);
 bool read_lines(const std::string &path, std::vector<std::string> &lines);
 std::string last_name(const std::string &path);
 

@@ -180,19 +180,14 @@ std::string stat_state(const struct stat &st) {
 }
 
 void remove_journal(const std::string &dir, const std::vector<std::string> &known) {
-    const std::string aside = dir + ".done";
-    if (std::rename(dir.c_str(), aside.c_str()) != 0) {
-        if (errno == ENOENT) clear_aside(aside); // a removal cut short
-        return;
-    }
-    for (const std::string &name : known) unlink((aside + "/" + name).c_str());
-    if (known.empty() || rmdir(aside.c_str()) != 0) clear_aside(aside);
+    if (unlink((dir + "/log").c_str()) != 0 && errno != ENOENT) return;
+    for (const std::string &name : known) unlink((dir + "/" + name).c_str());
+    if (known.empty() || rmdir(dir.c_str()) != 0) clear_journal(dir);
 }
 
-void clear_aside(const std::string &aside) {
-    if (access(aside.c_str(), F_OK) != 0) return;
-    for (const std::string &name : host_names_in(aside)) unlink((aside + "/" + name).c_str());
-    rmdir(aside.c_str());
+void clear_journal(const std::string &dir) {
+    for (const std::string &name : host_names_in(dir)) unlink((dir + "/" + name).c_str());
+    rmdir(dir.c_str());
 }
 
 bool read_lines(const std::string &path, std::vector<std::string> &lines) {

@@ -1,6 +1,6 @@
 // The journal inside the test process: a machine started again without its end, the old files
-// it keeps as links or, where the host has none, as copies, a disk whose journal the other
-// journals of the run cannot be made to name, and a log the host refuses to grow.
+// it keeps as links or, where the host has none, as copies, a disk the run's first journal
+// cannot be made to name, and a log the host refuses to grow.
 #include "tests/support/dos_calls.h"
 #include "tests/support/files.h"
 #include "tests/support/test_pc.h"
@@ -54,7 +54,7 @@ TEST_P(JournalKeeping, KeptFilesComeBackByteForByte) {
     const std::string prefix = GetParam().prefix;
     std::vector<std::string> kept;
     for (const std::string &name : held)
-        if (name != "log" && name != "disks") kept.push_back(name);
+        if (name != "log") kept.push_back(name);
     EXPECT_EQ(kept, (std::vector<std::string>{prefix + "1", prefix + "2", prefix + "3"}));
     std::vector<std::string> bytes;
     for (const std::string &name : kept) bytes.push_back(test::read_file(journal + "/" + name));
@@ -106,31 +106,6 @@ TEST(Journal, AFileMadeByHandWhereARenameGoesStaysAndIsRolledBack) {
     EXPECT_EQ(test::list_dir(dir.path()), std::vector<std::string>{"c"});
 }
 
-TEST(Journal, ADiskTheOtherJournalsCannotNameIsNotChanged) {
-    test::temp_dir dir;
-    test::make_dir(dir / "c");
-    test::make_dir(dir / "d");
-    test::start_pc({"--fixed", "C:" + dir / "c", "--fixed", "D:" + dir / "d"});
-    test::hook_int24({3, 3}); // Fail
-    ASSERT_EQ(test::dos_write_new("C:\\FIRST.DAT", "first"), 0);
-    const std::string c_journal = dir / ".c.kzp~journal";
-    ASSERT_EQ(test::read_file(c_journal + "/disks").find(dir / "d"), std::string::npos);
-    // The list of C:'s journal can be written no more: its new copy's name is taken.
-    test::make_dir(c_journal + "/disks.new");
-    EXPECT_NE(test::dos_write_new("D:\\SECOND.DAT", "second"), 0);
-    EXPECT_EQ(test::list_dir(dir / "d"), std::vector<std::string>{});
-    EXPECT_EQ(test::read_file(c_journal + "/disks").find(dir / "d"), std::string::npos);
-    // Once it can, the change is made and every journal names both disks.
-    ASSERT_EQ(rmdir((c_journal + "/disks.new").c_str()), 0);
-    EXPECT_EQ(test::dos_write_new("D:\\SECOND.DAT", "second"), 0);
-    EXPECT_EQ(test::read_file(dir / "d/SECOND.DAT"), "second");
-    for (const std::string &journal : {c_journal, dir / ".d.kzp~journal"}) {
-        const std::string disks = test::read_file(journal + "/disks");
-        EXPECT_NE(disks.find(dir / "c\n"), std::string::npos) << journal << ": " << disks;
-        EXPECT_NE(disks.find(dir / "d\n"), std::string::npos) << journal << ": " << disks;
-    }
-}
-
 // The host refuses to grow the journal's log past a size, as a file system that fills up does:
 // a file-size limit on the process, with its signal ignored, so that the write fails instead.
 class log_limit {
@@ -153,6 +128,40 @@ class log_limit {
     rlimit saved_{};
     void (*previous_)(int) = SIG_DFL;
 };
+
+// A disk joins the run only once the run's first journal names it: until then it is not
+// changed. Every journal of the run names the run and the first disk, the first every disk.
+TEST(Journal, ADiskTheFirstJournalCannotNameIsNotChanged) {
+    test::temp_dir dir;
+    test::make_dir(dir / "c");
+    test::make_dir(dir / "d");
+    test::start_pc({"--fixed", "C:" + dir / "c", "--fixed", "D:" + dir / "d"});
+    test::hook_int24({3, 3}); // Fail
+    for (const char *name : {"C:\\FIRST.DAT", "C:\\SECOND.DAT", "C:\\THIRD.DAT"})
+        ASSERT_EQ(test::dos_write_new(name, "c"), 0);
+    const std::string c_log = dir / ".c.kzp~journal/log";
+    const std::string d_line = "D\t" + dir / "d" + "\n";
+    ASSERT_EQ(test::read_file(c_log).find(d_line), std::string::npos);
+    {
+        const log_limit limit(test::read_file(c_log).size());
+        EXPECT_NE(test::dos_write_new("D:\\NEW.DAT", "d"), 0);
+    }
+    EXPECT_EQ(test::list_dir(dir / "d"), std::vector<std::string>{});
+    EXPECT_EQ(test::read_file(c_log).find(d_line), std::string::npos);
+    // Once it can, the change is made.
+    EXPECT_EQ(test::dos_write_new("D:\\NEW.DAT", "d"), 0);
+    EXPECT_EQ(test::read_file(dir / "d/NEW.DAT"), "d");
+    const std::string c_text = test::read_file(c_log);
+    const std::string d_text = test::read_file(dir / ".d.kzp~journal/log");
+    EXPECT_NE(c_text.find(d_line), std::string::npos) << c_text;
+    EXPECT_EQ(d_text.rfind("R\t", 0), 0u) << d_text;
+    EXPECT_NE(d_text.find("D\t" + dir / "c" + "\n"), std::string::npos) << d_text;
+    // A run cut off now puts back both disks.
+    test::start_pc({"--fixed", "C:" + dir / "c", "--fixed", "D:" + dir / "d"});
+    EXPECT_EQ(test::list_dir(dir / "c"), std::vector<std::string>{});
+    EXPECT_EQ(test::list_dir(dir / "d"), std::vector<std::string>{});
+    EXPECT_EQ(test::list_dir(dir.path()), (std::vector<std::string>{"c", "d"}));
+}
 
 // A change whose notes the log refuses, whole or part-way, is not made; tried again once the
 // log takes them, it is noted again in full, so that a rollback still puts the file back.
