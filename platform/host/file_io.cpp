@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
+#include <map>
 #include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -64,22 +65,63 @@ bool copy_file(const std::string &from, const std::string &to) {
     return ok;
 }
 
+namespace {
+
+// Directories resolved and held open, by their resolved path, until a lock takes them.
+struct held_dir {
+    int fd = -1;
+    dev_t dev = 0;
+};
+std::map<std::string, held_dir> held;
+
+} // namespace
+
 bool resolve_host_path(const std::string &path, std::string &resolved, struct stat &st) {
-    const int fd = open(path.c_str(), O_PATH | O_CLOEXEC);
+    // A directory is opened as one, so that the descriptor can serve its lock later; anything
+    // else only as a place.
+    bool directory = true;
+    int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        directory = false;
+        fd = open(path.c_str(), O_PATH | O_CLOEXEC);
+    }
     if (fd < 0) return false;
     char name[PATH_MAX];
     const ssize_t n = readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), name, sizeof name);
     const bool found = fstat(fd, &st) == 0;
-    close(fd);
-    if (!found) return false;
-    if (n > 0 && static_cast<std::size_t>(n) < sizeof name && name[0] == '/') {
+    bool named = false;
+    if (found && n > 0 && static_cast<std::size_t>(n) < sizeof name && name[0] == '/') {
         resolved.assign(name, static_cast<std::size_t>(n));
-        return true;
+        named = true;
+    } else if (found && realpath(path.c_str(), name) != nullptr) {
+        // Without /proc, the C library walks the path.
+        resolved = name;
+        named = true;
     }
-    // Without /proc, the C library walks the path.
-    if (realpath(path.c_str(), name) == nullptr) return false;
-    resolved = name;
+    if (!named || !directory) {
+        close(fd);
+        return named;
+    }
+    std::string key = resolved;
+    if (key.size() > 1 && key.back() == '/') key.pop_back();
+    held_dir &h = held[key];
+    if (h.fd >= 0) close(h.fd);
+    h = held_dir{fd, st.st_dev};
     return true;
+}
+
+int take_held_dir(const std::string &root, dev_t &dev) {
+    const auto at = held.find(root);
+    if (at == held.end()) return -1;
+    const int fd = at->second.fd;
+    dev = at->second.dev;
+    held.erase(at);
+    return fd;
+}
+
+void drop_held_dirs() {
+    for (const auto &[root, h] : held) close(h.fd);
+    held.clear();
 }
 
 std::vector<std::string> host_names_in(const std::string &dir) {

@@ -19,8 +19,13 @@ bool write_all(int fd, const void *data, std::size_t size);
 bool copy_file(const std::string &from, const std::string &to);
 
 // The canonical form of path (its links and dots resolved, as realpath gives it) and what stat
-// says of it: the kernel names the file it opened, in four calls however deep the path.
+// says of it: the kernel names the file it opened, in four calls however deep the path. A
+// directory's descriptor is held for its lock (take_held_dir, by the resolved path without a
+// trailing slash), and those not taken are closed by drop_held_dirs.
 bool resolve_host_path(const std::string &path, std::string &resolved, struct stat &st);
+// The held descriptor of a resolved directory, now the caller's, and its device; -1 when none.
+int take_held_dir(const std::string &root, dev_t &dev);
+void drop_held_dirs();
 
 // The names in a directory but "." and "..", in the order the host gives them; empty when it
 // cannot be read. Read straight into a buffer, without the C library's own look at the folder.

@@ -36,8 +36,8 @@ struct image_entry {
     bool directory = false;
     bool read_only = false;
 };
-// Every file and directory whose names DOS can give, each directory before what it holds. False when a directory
-// cannot be followed (a chain that leaves the disk or loops).
+// Every file and directory whose names DOS can give, each directory before what it holds. False
+// when a directory cannot be followed (a chain that leaves the disk or loops).
 bool list_entries(std::span<const std::uint8_t> image, const image_layout &layout,
                   std::vector<image_entry> &entries, std::string &reason);
 

@@ -49,8 +49,9 @@ struct notes_batch {
 };
 
 struct journal_state {
-    std::map<std::string, int> locks; // each disk's root and the descriptor holding its lock
-    std::vector<open_journal> open;   // the journals of this run, in the order opened
+    std::map<std::string, int> locks;     // each disk's root and the descriptor holding its lock
+    std::map<std::string, dev_t> devices; // each locked disk's file system, where known
+    std::vector<open_journal> open;       // the journals of this run, in the order opened
     std::string pid;
     std::string run; // this run's name in its journals
     unsigned segment = 0;
@@ -236,18 +237,20 @@ void close_logs() {
     }
 }
 
-// One sync per host file system the run wrote on.
+// One sync per host file system the run wrote on. One disk needs no look at its file system,
+// nor one whose file system the start learnt.
 void make_durable(const std::vector<std::string> &roots) {
     std::set<dev_t> synced;
     for (const std::string &root : roots) {
         struct stat st {};
         const auto lock = journal.locks.find(root);
         if (lock == journal.locks.end()) continue;
-        // One disk needs no look at its file system.
-        if (roots.size() == 1)
-            syncfs(lock->second);
-        else if (fstat(lock->second, &st) == 0 && synced.insert(st.st_dev).second)
-            syncfs(lock->second);
+        const auto known = journal.devices.find(root);
+        if (known != journal.devices.end())
+            st.st_dev = known->second;
+        else if (roots.size() > 1 && fstat(lock->second, &st) != 0)
+            st.st_dev = 0;
+        if (roots.size() == 1 || synced.insert(st.st_dev).second) syncfs(lock->second);
     }
 }
 
@@ -281,6 +284,7 @@ void next_segment() {
 void release_locks() {
     for (const auto &[root, fd] : journal.locks) close(fd);
     journal.locks.clear();
+    journal.devices.clear();
 }
 
 struct found_journal {
@@ -369,17 +373,24 @@ bool start_journal(const std::vector<std::string> &roots, std::string &message) 
     std::vector<std::string> disks;
     for (const std::string &root : roots) {
         if (root.empty() || journal.locks.count(root) != 0) continue;
-        const int fd = open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        dev_t dev = 0;
+        int fd = take_held_dir(root, dev);
+        if (fd >= 0)
+            journal.devices[root] = dev;
+        else
+            fd = open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (fd < 0) continue;
         if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
             close(fd);
             release_locks();
+            drop_held_dirs();
             message = "disk " + root + " is in use by another run";
             return false;
         }
         journal.locks[root] = fd;
         disks.push_back(root);
     }
+    drop_held_dirs();
     if (settle_leftovers(disks, message)) return true;
     release_locks();
     return false;
@@ -499,7 +510,7 @@ void commit_journal() {
     std::vector<std::string> roots;
     for (const open_journal &j : journal.open) roots.push_back(j.root);
     make_durable(roots);
-    for (open_journal &j : journal.open) remove_journal(j.dir, j.files);
+    for (const open_journal &j : journal.open) remove_journal(j.dir, &j.files);
     journal.open.clear();
     next_segment();
 }

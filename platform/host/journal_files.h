@@ -29,9 +29,9 @@ std::vector<std::string> journal_places(const std::string &root);
 std::string host_state(const std::string &path);
 std::string stat_state(const struct stat &st);
 // Removes a journal directory: its log first, which ends the journal in one step, then its
-// kept files (known: their names, when the caller knows them all; a folder left with more is
-// listed) and the directory.
-void remove_journal(const std::string &dir, const std::vector<std::string> &known = {});
+// kept files (known: their names, when the caller knows them all; a folder left with more, or
+// without known, is listed) and the directory.
+void remove_journal(const std::string &dir, const std::vector<std::string> *known = nullptr);
 // Removes a journal directory whatever it holds.
 void clear_journal(const std::string &dir);
 bool read_lines(const std::string &path, std::vector<std::string> &lines);

@@ -179,10 +179,11 @@ std::string stat_state(const struct stat &st) {
            std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec);
 }
 
-void remove_journal(const std::string &dir, const std::vector<std::string> &known) {
+void remove_journal(const std::string &dir, const std::vector<std::string> *known) {
     if (unlink((dir + "/log").c_str()) != 0 && errno != ENOENT) return;
-    for (const std::string &name : known) unlink((dir + "/" + name).c_str());
-    if (known.empty() || rmdir(dir.c_str()) != 0) clear_journal(dir);
+    if (known != nullptr)
+        for (const std::string &name : *known) unlink((dir + "/" + name).c_str());
+    if (known == nullptr || rmdir(dir.c_str()) != 0) clear_journal(dir);
 }
 
 void clear_journal(const std::string &dir) {
