@@ -32,11 +32,12 @@ struct open_journal {
     std::set<std::string> kept;               // paths whose old state is kept already
     std::map<std::string, std::string> given; // the state each path was last noted to take
     std::map<std::string, std::set<std::string>> noted; // every state the log names for a path
-    std::set<std::string> hidden_folders; // folders noted to hold the run's hidden files
-    std::vector<std::string> files;       // the kept files the journal holds
-    unsigned saved = 0;                   // old files kept so far
-    bool listed = false;                  // the run's first journal names this disk
-    off_t logged = 0;                     // the log's bytes, each line whole
+    std::set<std::string> swept_folders; // folders the log names, whose hidden files of the
+                                         // run a rollback removes ("" the disk's own)
+    std::vector<std::string> files;      // the kept files the journal holds
+    unsigned saved = 0;                  // old files kept so far
+    bool listed = false;                 // the run's first journal names this disk
+    off_t logged = 0;                    // the log's bytes, each line whole
 };
 
 // The lines of one change, and what the journal holds as known once they are in the log: not
@@ -200,9 +201,13 @@ bool write_notes(open_journal &j, notes_batch &batch) {
     if (!batch.lines.empty() || !j.header.empty()) {
         if (!append_log(j, j.header + batch.lines)) return false;
         j.header.clear();
+        j.swept_folders.insert("");
     }
     for (const std::string &path : batch.kept) j.kept.insert(path);
-    for (const auto &[path, state] : batch.states) j.noted[path].insert(state);
+    for (const auto &[path, state] : batch.states) {
+        j.noted[path].insert(state);
+        j.swept_folders.insert(path.substr(0, path.find_last_of('/') + 1));
+    }
     for (const auto &[path, state] : batch.given) j.given[path] = state;
     return listed(j);
 }
@@ -235,6 +240,22 @@ void close_logs() {
         if (j.log >= 0) close(j.log);
         j.log = -1;
     }
+}
+
+// The logs of a committed run take no more lines: their descriptors are closed by the next
+// start of the machine, or by the end of the process, which costs the host nothing.
+std::vector<int> retired_logs;
+
+void retire_logs() {
+    for (open_journal &j : journal.open) {
+        if (j.log >= 0) retired_logs.push_back(j.log);
+        j.log = -1;
+    }
+}
+
+void close_retired_logs() {
+    for (const int fd : retired_logs) close(fd);
+    retired_logs.clear();
 }
 
 // One sync per host file system the run wrote on. One disk needs no look at its file system,
@@ -366,6 +387,7 @@ bool start_journal(const std::vector<std::string> &roots, std::string &message) 
     rollback_journal();
     static const bool at_exit = std::atexit(rollback_journal) == 0;
     (void)at_exit;
+    close_retired_logs();
     release_locks();
     journal.notice.clear();
     journal.pid = std::to_string(host_pid());
@@ -483,21 +505,20 @@ bool journal_mkdir(const std::string &root, const std::string &host_path) {
 bool journal_temporary(const std::string &root, const std::string &host_path) {
     // The hidden file was made by this run a moment ago under a name no one else takes: a
     // rollback removes it, and there is nothing of it to keep. A rollback sweeps the run's
-    // hidden names from every folder its log names, so one line for a folder covers every
-    // hidden file made there after it.
+    // hidden names from the disk's own folder and every folder its log names, so a folder
+    // named already needs no line, and one line for a folder covers every hidden file made
+    // there after it.
     const std::string path = relative(root, host_path);
     if (path.empty()) return true;
     open_journal *j = nullptr;
     if (!journal_of(root, j)) return false;
     if (j == nullptr) return true;
     const std::string folder = path.substr(0, path.find_last_of('/') + 1);
-    if (j->hidden_folders.count(folder) != 0) return true;
+    if (j->swept_folders.count(folder) != 0) return true;
     notes_batch batch;
     keep_old(*j, host_path, path, false, before_change::made_now, batch);
     give(*j, path, "*", batch);
-    if (!write_notes(*j, batch)) return false;
-    j->hidden_folders.insert(folder);
-    return true;
+    return write_notes(*j, batch);
 }
 
 bool journal_write_in_place(const std::string &root, const std::string &host_path) {
@@ -506,7 +527,7 @@ bool journal_write_in_place(const std::string &root, const std::string &host_pat
 
 void commit_journal() {
     if (journal.open.empty()) return;
-    close_logs();
+    retire_logs();
     std::vector<std::string> roots;
     for (const open_journal &j : journal.open) roots.push_back(j.root);
     make_durable(roots);
