@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <dirent.h>
@@ -9,6 +10,7 @@
 #include <map>
 #include <string_view>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 namespace pc {
@@ -124,10 +126,38 @@ void drop_held_dirs() {
     held.clear();
 }
 
-std::vector<std::string> host_names_in(const std::string &dir) {
+namespace {
+
+// File systems whose listing call fills the buffer as far as the entries go, stopping short
+// only at the end of the directory: ext2/3/4, tmpfs, XFS and Btrfs. Others (FUSE, network
+// file systems) may hand a listing out in pieces of their own.
+bool fills_listings(long type) {
+    constexpr long ext = 0xEF53, tmpfs = 0x01021994, xfs = 0x58465342, btrfs = 0x9123683E;
+    return type == ext || type == tmpfs || type == xfs || type == btrfs;
+}
+
+// Whether a device's file system fills its listings, asked of the host once per device.
+bool device_fills_listings(int fd, dev_t device) {
+    static std::map<dev_t, bool> known;
+    const auto at = known.find(device);
+    if (at != known.end()) return at->second;
+    struct statfs fs {};
+    const bool fills = fstatfs(fd, &fs) == 0 && fills_listings(static_cast<long>(fs.f_type));
+    known[device] = fills;
+    return fills;
+}
+
+// The longest entry a listing call gives: its header and a name of 255 bytes with its NUL,
+// rounded up to 8.
+constexpr std::size_t longest_entry = (offsetof(struct dirent64, d_name) + 256 + 7) / 8 * 8;
+
+} // namespace
+
+std::vector<std::string> host_names_in(const std::string &dir, const dev_t *device) {
     std::vector<std::string> names;
     const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return names;
+    const bool whole = device != nullptr && device_fills_listings(fd, *device);
     alignas(struct dirent64) char buffer[32768];
     ssize_t n = 0;
     while ((n = getdents64(fd, buffer, sizeof buffer)) > 0) {
@@ -137,6 +167,9 @@ std::vector<std::string> host_names_in(const std::string &dir) {
             if (name != "." && name != "..") names.emplace_back(name);
             at += e->d_reclen;
         }
+        // Where another entry would still have fitted, the directory has ended: the call that
+        // would say so is not made.
+        if (whole && static_cast<std::size_t>(n) + longest_entry <= sizeof buffer) break;
     }
     close(fd);
     return names;

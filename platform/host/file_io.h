@@ -29,7 +29,9 @@ void drop_held_dirs();
 
 // The names in a directory but "." and "..", in the order the host gives them; empty when it
 // cannot be read. Read straight into a buffer, without the C library's own look at the folder.
-std::vector<std::string> host_names_in(const std::string &dir);
+// device, when the caller knows the directory's: its file system is asked once whether a
+// listing that comes up short has ended, so that no call is made to learn it.
+std::vector<std::string> host_names_in(const std::string &dir, const dev_t *device = nullptr);
 
 // rename(2) that replaces nothing: -1 with EEXIST where a file stands at to (EINVAL where the
 // file system cannot tell).

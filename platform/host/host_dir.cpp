@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <ctime>
 
 namespace pc {
 
@@ -29,14 +30,48 @@ bool usable(const std::string &root, host_entry &entry) {
     return S_ISREG(entry.st.st_mode) || S_ISDIR(entry.st.st_mode);
 }
 
+bool same_time(const struct timespec &a, const struct timespec &b) {
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+bool same_stamp(const dir_stamp &a, const dir_stamp &b) {
+    return a.dev == b.dev && a.ino == b.ino && same_time(a.mtime, b.mtime) &&
+           same_time(a.ctime, b.ctime);
+}
+
+// A file system stamps a change of names with a coarse clock, some only to the second or two
+// (FAT): a listing read within that long after the directory's last change may miss a change
+// that came after it under the same modification time, so it is not kept.
+constexpr time_t stamp_grain_seconds = 2;
+
+bool keepable(const dir_facts &facts) {
+    if (!facts.listed || !facts.present || facts.changed) return false;
+    return facts.stamp.mtime.tv_sec + stamp_grain_seconds < facts.listed_at.tv_sec;
+}
+
+// What a stat of a directory says, into its facts; a listing kept for it is taken up again
+// when the directory is as it was then.
+void adopt(host_dir &tree, const std::string &dir, dir_facts &facts, const struct stat &st) {
+    facts.present = true;
+    facts.mode = st.st_mode;
+    facts.stamp = dir_stamp{st.st_dev, st.st_ino, st.st_mtim, st.st_ctim};
+    const auto kept = tree.kept.find(dir);
+    if (kept == tree.kept.end()) return;
+    if (S_ISDIR(st.st_mode) && same_stamp(kept->second.stamp, facts.stamp)) {
+        facts.listed = true;
+        facts.names = std::move(kept->second.names);
+        facts.listed_at = kept->second.listed_at;
+    }
+    tree.kept.erase(kept);
+}
+
 // The stat of a directory, once until the cache is dropped.
 dir_facts &facts_of(host_dir &tree, const std::string &dir) {
     auto [at, added] = tree.dirs.try_emplace(dir);
     dir_facts &facts = at->second;
     if (added) {
         struct stat st {};
-        facts.present = stat(dir.c_str(), &st) == 0;
-        facts.mode = st.st_mode;
+        if (stat(dir.c_str(), &st) == 0) adopt(tree, dir, facts, st);
     }
     return facts;
 }
@@ -50,8 +85,10 @@ bool searchable(const dir_facts &facts) {
 
 void read_listing(dir_facts &facts, const std::string &dir) {
     facts.listed = true;
+    clock_gettime(CLOCK_REALTIME_COARSE, &facts.listed_at);
     facts.names.clear();
-    for (std::string &host : host_names_in(dir))
+    const dev_t *device = facts.present ? &facts.stamp.dev : nullptr;
+    for (std::string &host : host_names_in(dir, device))
         if (valid_dos_name(host)) facts.names.push_back(std::move(host));
     std::sort(facts.names.begin(), facts.names.end());
 }
@@ -124,10 +161,7 @@ host_entry host_find(host_dir &tree, const std::string &dir, const std::string &
     // A directory found is as good as stat'ed: the lookups inside it need ask no more.
     if (entry.exists && S_ISDIR(entry.st.st_mode)) {
         auto [at, added] = tree.dirs.try_emplace(entry.path);
-        if (added) {
-            at->second.present = true;
-            at->second.mode = entry.st.st_mode;
-        }
+        if (added) adopt(tree, entry.path, at->second, entry.st);
     }
     tree.answers.emplace(key, entry);
     return entry;
@@ -157,13 +191,18 @@ void host_note(host_dir &tree, host_change change, const std::string &path,
     // it or below it holds.
     forget_below(tree.dirs, path);
     forget_below(tree.answers, path);
+    forget_below(tree.kept, path);
     // A file made under its upper-case name is the one a lookup finds: that spelling sorts
     // before every other of the same name.
     if (change == host_change::made && now != nullptr && S_ISREG(now->st_mode) &&
         upper_name(name) == name)
         tree.answers[key] = host_entry{path, true, *now, false};
+    // A listing kept for the directory no longer holds, nor does its stamp.
+    tree.kept.erase(dir);
     const auto at = tree.dirs.find(dir);
-    if (at == tree.dirs.end() || !at->second.listed || !valid_dos_name(name)) return;
+    if (at == tree.dirs.end()) return;
+    at->second.changed = true;
+    if (!at->second.listed || !valid_dos_name(name)) return;
     std::vector<std::string> &names = at->second.names;
     const auto pos = std::lower_bound(names.begin(), names.end(), name);
     const bool listed = pos != names.end() && *pos == name;
@@ -172,6 +211,9 @@ void host_note(host_dir &tree, host_change change, const std::string &path,
 }
 
 void host_forget(host_dir &tree) {
+    for (auto &[dir, facts] : tree.dirs)
+        if (keepable(facts))
+            tree.kept[dir] = kept_listing{facts.stamp, std::move(facts.names), facts.listed_at};
     tree.dirs.clear();
     tree.answers.clear();
 }

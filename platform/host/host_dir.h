@@ -23,12 +23,32 @@ struct host_entry {
     bool vacant = false;       // missing, and the directory's listing has no host name at path
 };
 
+// What the stat of a directory says of the names in it: the directory itself and the last
+// change of its names (a name made, removed or renamed sets its times).
+struct dir_stamp {
+    dev_t dev = 0;
+    ino_t ino = 0;
+    struct timespec mtime {};
+    struct timespec ctime {};
+};
+
 // What is known of one host directory.
 struct dir_facts {
     bool present = false;           // stat found it
     mode_t mode = 0;                // its mode, when present
+    dir_stamp stamp;                // of that stat, when present
     bool listed = false;            // names holds its listing
     std::vector<std::string> names; // its host names that are DOS names, in byte order
+    struct timespec listed_at {};   // when the listing was read (the coarse clock)
+    bool changed = false;           // the PC changed its names since the stat
+};
+
+// A listing kept beyond a wait, with the stamp of the directory it was read from: the next
+// stat of the directory that finds the very same stamp takes it up again.
+struct kept_listing {
+    dir_stamp stamp;
+    std::vector<std::string> names;
+    struct timespec listed_at {};
 };
 
 // One disk's host tree and what has been learnt of it.
@@ -36,6 +56,7 @@ struct host_dir {
     std::string root;                          // the disk's host directory, resolved
     std::map<std::string, dir_facts> dirs;     // by host path
     std::map<std::string, host_entry> answers; // by host directory + '/' + upper-case name
+    std::map<std::string, kept_listing> kept;  // by host path
 };
 
 // Finds name (a DOS name in upper case) in the host directory dir of the tree. A host name
@@ -64,7 +85,9 @@ enum class host_change : std::uint8_t {
 void host_note(host_dir &tree, host_change change, const std::string &path,
                const struct stat *now = nullptr);
 
-// Forgets everything learnt: the host is asked again from the next lookup on.
+// Forgets everything learnt: the host is asked again from the next lookup on. A directory's
+// listing is kept for a directory whose names last changed well before it was read: it is
+// taken up again only by a stat of the directory that finds nothing changed since.
 void host_forget(host_dir &tree);
 
 } // namespace pc

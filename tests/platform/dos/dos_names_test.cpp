@@ -6,7 +6,10 @@
 #include "tests/support/test_pc.h"
 
 #include <cstdio>
+#include <ctime>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -83,6 +86,26 @@ TEST_F(DosNames, RelativePathsStartAtTheCurrentDirectory) {
         {"\\README.TXT", "readme"},
         {"README.TXT", "error 2"},
     });
+}
+
+// A directory whose listing takes the host several calls is read to its end: a name given in
+// lower case is found wherever the host lists it.
+TEST(DosNamesListing, ALongListingIsReadToItsEnd) {
+    test::temp_dir dir;
+    const std::string disk = dir / "c";
+    test::make_dir(disk);
+    for (int i = 0; i < 2000; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "/F%04d.DAT", i);
+        std::FILE *f = std::fopen((disk + name).c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        std::fclose(f);
+    }
+    for (int i = 0; i < 20; ++i)
+        test::write_file(disk + "/low" + std::to_string(i) + ".txt", std::to_string(i));
+    test::start_pc({"--fixed", "C:" + disk});
+    for (int i = 0; i < 20; ++i)
+        EXPECT_EQ(test::dos_read_all("C:\\LOW" + std::to_string(i) + ".TXT"), std::to_string(i));
 }
 
 TEST_F(DosNames, HostNamesThatAreNoDosNamesAreNotSeen) {
@@ -263,23 +286,37 @@ const hand_change_case hand_changes[] = {
      {{"C:\\OLD.TXT", "older and longer"}}},
 };
 
+// Sets a directory's modification time an hour back, as of a disk left alone since: its
+// listing is then kept from one wait to the next, and taken up again while it holds.
+void age(const std::string &path) {
+    struct timespec times[2] = {};
+    clock_gettime(CLOCK_REALTIME, &times[0]);
+    times[0].tv_sec -= 3600;
+    times[1] = times[0];
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
+}
+
 TEST(DosNamesCache, WhatAHandChangesBetweenTwoWaitsIsSeenAfterTheSecond) {
-    for (const hand_change_case &c : hand_changes) {
-        SCOPED_TRACE(c.what);
-        test::temp_dir dir;
-        const std::string disk = dir / "c";
-        test::write_file(disk + "/OLD.TXT", "old");
-        test::write_file(disk + "/low.txt", "low");
-        test::write_file(disk + "/DIR/IN.TXT", "dir");
-        test::start_pc({"--fixed", "C:" + disk, "--keys", "Enter Enter"});
-        pc::bios_read_key();
-        for (const char *path : {"C:\\OLD.TXT", "C:\\NEW.TXT", "C:\\MOVED.TXT", "C:\\LOW.TXT",
-                                 "C:\\SUB\\IN.TXT", "C:\\DIR\\IN.TXT"})
-            test::dos_read_all(path);
-        c.change(disk);
-        pc::bios_read_key();
-        expect_seen(c.after);
-    }
+    for (const bool aged : {false, true})
+        for (const hand_change_case &c : hand_changes) {
+            SCOPED_TRACE(std::string(c.what) +
+                         (aged ? ", on directories changed an hour ago" : ""));
+            test::temp_dir dir;
+            const std::string disk = dir / "c";
+            test::write_file(disk + "/OLD.TXT", "old");
+            test::write_file(disk + "/low.txt", "low");
+            test::write_file(disk + "/DIR/IN.TXT", "dir");
+            if (aged)
+                for (const std::string &d : {disk, disk + "/DIR"}) age(d);
+            test::start_pc({"--fixed", "C:" + disk, "--keys", "Enter Enter"});
+            pc::bios_read_key();
+            for (const char *path : {"C:\\OLD.TXT", "C:\\NEW.TXT", "C:\\MOVED.TXT", "C:\\LOW.TXT",
+                                     "C:\\SUB\\IN.TXT", "C:\\DIR\\IN.TXT"})
+                test::dos_read_all(path);
+            c.change(disk);
+            pc::bios_read_key();
+            expect_seen(c.after);
+        }
 }
 
 // The PC's own changes are seen at once, with no wait in between, and each lands on the host
