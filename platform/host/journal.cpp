@@ -333,8 +333,9 @@ bool settle_leftovers(const std::vector<std::string> &roots, std::string &messag
     std::vector<found_journal> found;
     for (const std::string &root : roots) {
         for (const std::string &place : journal_places(root)) {
-            // Nothing there, or an empty journal, is done with in one call.
-            if (rmdir(place.c_str()) == 0 || (errno != ENOTEMPTY && errno != EEXIST)) continue;
+            // Nothing there, or an empty journal, is done with in one call; a journal the host
+            // will not remove (its folder shut, say) is read all the same.
+            if (rmdir(place.c_str()) == 0 || errno == ENOENT || errno == ENOTDIR) continue;
             found_journal f{place, root, {}};
             if (!read_run(place, f.disks)) {
                 // Made, but nothing changed under it yet, or a commit cut short: what is left
