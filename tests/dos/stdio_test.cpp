@@ -41,33 +41,10 @@ class Stdio : public ::testing::Test {
     std::string trace = work / "trace.txt";
 };
 
-TEST_F(Stdio, FileExistsOnlyForAFileThatOpensForReadingAndWriting) {
-    test::write_file(disk / "FILE.DAT", "x");
-    test::write_file(disk / "LOCKED.DAT", "x");
-    test::set_mode(disk / "LOCKED.DAT", 0444);
-    test::write_file(disk / "HIDDEN.DAT", "x");
-    test::set_mode(disk / "HIDDEN.DAT", 0200);
-    test::make_dir(disk / "GAMES");
-    start();
-    struct exists_case {
-        const char *path;
-        std::int16_t exists;
-    };
-    const exists_case cases[] = {
-        {"C:\\FILE.DAT", 1}, {"c:\\file.dat", 1}, {"C:\\LOCKED.DAT", 0},  {"C:\\HIDDEN.DAT", 0},
-        {"C:\\GAMES", 0},    {"C:\\NONE.DAT", 0}, {"C:\\NONE\\X.DAT", 0}, {"A:\\FILE.DAT", 0},
-    };
-    for (const exists_case &c : cases) EXPECT_EQ(kzp::file_exists(c.path), c.exists) << c.path;
-    // Every handle it opened was closed again: all fifteen are still free.
-    std::vector<std::uint16_t> handles;
-    for (int i = 0; i < 15; ++i) handles.push_back(kzp::open("C:\\FILE.DAT", 0));
-    EXPECT_EQ(handles.back(), 19);
-    for (const std::uint16_t h : handles) kzp::close(h);
-}
-
-// A file looked at without being read: readable and of a length when it opens for reading,
-// read-only or not; a file without its read bit, a directory or no file are neither.
-TEST_F(Stdio, FileReadableAndFileLengthTakeEveryFileThatOpensForReading) {
+// The tests of a file that does not read it: file_exists takes only a file that opens for
+// reading and writing; file_readable and file_length one that opens for reading, read-only
+// or not. A file without its read bit, a directory or no file is none of them.
+TEST_F(Stdio, FileTestsTakeAFileByHowItOpens) {
     test::write_file(disk / "FILE.DAT", "four");
     test::write_file(disk / "LOCKED.DAT", "locked");
     test::set_mode(disk / "LOCKED.DAT", 0444);
@@ -77,17 +54,21 @@ TEST_F(Stdio, FileReadableAndFileLengthTakeEveryFileThatOpensForReading) {
     start();
     struct look_case {
         const char *path;
+        std::int16_t exists;
         std::int16_t readable;
         std::int32_t length;
     };
     const look_case cases[] = {
-        {"C:\\FILE.DAT", 1, 4}, {"C:\\LOCKED.DAT", 1, 6}, {"C:\\HIDDEN.DAT", 0, -1},
-        {"C:\\GAMES", 0, -1},   {"C:\\NONE.DAT", 0, -1},
+        {"C:\\FILE.DAT", 1, 1, 4},     {"c:\\file.dat", 1, 1, 4},  {"C:\\LOCKED.DAT", 0, 1, 6},
+        {"C:\\HIDDEN.DAT", 0, 0, -1},  {"C:\\GAMES", 0, 0, -1},    {"C:\\NONE.DAT", 0, 0, -1},
+        {"C:\\NONE\\X.DAT", 0, 0, -1}, {"A:\\FILE.DAT", 0, 0, -1},
     };
     for (const look_case &c : cases) {
+        EXPECT_EQ(kzp::file_exists(c.path), c.exists) << c.path;
         EXPECT_EQ(kzp::file_readable(c.path), c.readable) << c.path;
         EXPECT_EQ(kzp::file_length(c.path), c.length) << c.path;
     }
+    // Every handle they opened was closed again: all fifteen are still free.
     std::vector<std::uint16_t> handles;
     for (int i = 0; i < 15; ++i) handles.push_back(kzp::open("C:\\FILE.DAT", 0));
     EXPECT_EQ(handles.back(), 19);
