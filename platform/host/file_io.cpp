@@ -153,10 +153,16 @@ constexpr std::size_t longest_entry = (offsetof(struct dirent64, d_name) + 256 +
 
 } // namespace
 
-std::vector<std::string> host_names_in(const std::string &dir, const dev_t *device) {
+std::vector<std::string> host_names_in(const std::string &dir) {
     std::vector<std::string> names;
+    host_list(dir, nullptr, names);
+    return names;
+}
+
+bool host_list(const std::string &dir, const dev_t *device, std::vector<std::string> &names) {
+    names.clear();
     const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return names;
+    if (fd < 0) return false;
     const bool whole = device != nullptr && device_fills_listings(fd, *device);
     alignas(struct dirent64) char buffer[32768];
     ssize_t n = 0;
@@ -172,7 +178,7 @@ std::vector<std::string> host_names_in(const std::string &dir, const dev_t *devi
         if (whole && static_cast<std::size_t>(n) + longest_entry <= sizeof buffer) break;
     }
     close(fd);
-    return names;
+    return n >= 0;
 }
 
 int host_rename_new(const std::string &from, const std::string &to) {

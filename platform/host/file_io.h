@@ -29,9 +29,11 @@ void drop_held_dirs();
 
 // The names in a directory but "." and "..", in the order the host gives them; empty when it
 // cannot be read. Read straight into a buffer, without the C library's own look at the folder.
-// device, when the caller knows the directory's: its file system is asked once whether a
-// listing that comes up short has ended, so that no call is made to learn it.
-std::vector<std::string> host_names_in(const std::string &dir, const dev_t *device = nullptr);
+std::vector<std::string> host_names_in(const std::string &dir);
+// The same into names, false when the directory could not be read to its end. device, when
+// the caller knows the directory's: its file system is asked once whether a listing that
+// comes up short has ended, so that no call is made to learn it.
+bool host_list(const std::string &dir, const dev_t *device, std::vector<std::string> &names);
 
 // rename(2) that replaces nothing: -1 with EEXIST where a file stands at to (EINVAL where the
 // file system cannot tell).

@@ -45,7 +45,7 @@ bool same_stamp(const dir_stamp &a, const dir_stamp &b) {
 constexpr time_t stamp_grain_seconds = 2;
 
 bool keepable(const dir_facts &facts) {
-    if (!facts.listed || !facts.present || facts.changed) return false;
+    if (!facts.listed || !facts.whole || !facts.present || facts.changed) return false;
     return facts.stamp.mtime.tv_sec + stamp_grain_seconds < facts.listed_at.tv_sec;
 }
 
@@ -59,6 +59,7 @@ void adopt(host_dir &tree, const std::string &dir, dir_facts &facts, const struc
     if (kept == tree.kept.end()) return;
     if (S_ISDIR(st.st_mode) && same_stamp(kept->second.stamp, facts.stamp)) {
         facts.listed = true;
+        facts.whole = true;
         facts.names = std::move(kept->second.names);
         facts.listed_at = kept->second.listed_at;
     }
@@ -86,9 +87,11 @@ bool searchable(const dir_facts &facts) {
 void read_listing(dir_facts &facts, const std::string &dir) {
     facts.listed = true;
     clock_gettime(CLOCK_REALTIME_COARSE, &facts.listed_at);
+    std::vector<std::string> hosts;
+    // A listing the host cut short holds for this wait only.
+    facts.whole = host_list(dir, facts.present ? &facts.stamp.dev : nullptr, hosts);
     facts.names.clear();
-    const dev_t *device = facts.present ? &facts.stamp.dev : nullptr;
-    for (std::string &host : host_names_in(dir, device))
+    for (std::string &host : hosts)
         if (valid_dos_name(host)) facts.names.push_back(std::move(host));
     std::sort(facts.names.begin(), facts.names.end());
 }
@@ -128,10 +131,10 @@ host_entry look_up(host_dir &tree, const std::string &dir, const std::string &na
         if (upper_name(host) != name) continue;
         if (try_name(tree.root, dir, host, found)) return found;
     }
-    // The listing holds every host name that is a DOS name, whatever it names: without the
-    // upper-case one, nothing at all stands at the path.
+    // A whole listing holds every host name that is a DOS name, whatever it names: without
+    // the upper-case one, nothing at all stands at the path.
     host_entry none = missing(dir, name);
-    none.vacant = !std::binary_search(facts.names.begin(), facts.names.end(), name);
+    none.vacant = facts.whole && !std::binary_search(facts.names.begin(), facts.names.end(), name);
     return none;
 }
 

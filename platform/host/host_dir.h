@@ -2,7 +2,9 @@
 // the host. What a lookup learns (a directory's bits and listing, each name's answer) is kept
 // until the next wait for a key or disk change, so that a path is not resolved again on every
 // access; the PC's own creates, renames, deletes and directory makes keep it current. What a
-// user does by hand is seen from the next wait on, as when a disk is fixed before Retry.
+// user does by hand is seen from the next wait on, as when a disk is fixed before Retry: a
+// listing kept beyond a wait is taken up again only while the directory's stat says that no
+// name in it has changed.
 #pragma once
 
 #include <cstdint>
@@ -38,6 +40,7 @@ struct dir_facts {
     mode_t mode = 0;                // its mode, when present
     dir_stamp stamp;                // of that stat, when present
     bool listed = false;            // names holds its listing
+    bool whole = false;             // the host gave the listing to its end
     std::vector<std::string> names; // its host names that are DOS names, in byte order
     struct timespec listed_at {};   // when the listing was read (the coarse clock)
     bool changed = false;           // the PC changed its names since the stat
