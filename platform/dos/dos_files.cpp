@@ -66,13 +66,18 @@ int free_handle() {
     return -1;
 }
 
+// The hidden names of this run in dir, all but their serial number. A leading dot makes the
+// name no DOS name, so the half-written file is never seen.
+std::string hidden_stem(const std::string &dir) {
+    return dir + "/.kzp~" + std::to_string(host_pid()) + ".";
+}
+
 // Makes the hidden file a created file is written into, beside its target: a descriptor for
-// reading and writing with its name in path, or -1 with errno set. A leading dot makes the
-// name no DOS name, so the half-written file is never seen. A name taken already (a file left
-// by a killed run that had the same process id, as containers hand out the same ids again) is
-// passed over for the next one.
+// reading and writing with its name in path, or -1 with errno set. A name taken already (a
+// file left by a killed run that had the same process id, as containers hand out the same ids
+// again) is passed over for the next one.
 int make_hidden_file(const std::string &dir, std::string &path) {
-    const std::string stem = dir + "/.kzp~" + std::to_string(host_pid()) + ".";
+    const std::string stem = hidden_stem(dir);
     for (int tries = 0; tries < 1000; ++tries) {
         path = stem + std::to_string(++temp_serial);
         const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -173,14 +178,14 @@ bool dos_create(const char *path, std::uint16_t attributes, std::uint16_t *ax) {
             if (!entry.exists && disk_root_full(disk, parent)) return failure(error_access_denied);
             const int slot = free_handle();
             if (slot < 0) return failure(error_too_many_open_files);
+            // The journal names the folder of the run's hidden files before the first of them
+            // is made there, so that a rollback finds every one.
+            if (!journal_temporary(disk_root(disk),
+                                   hidden_stem(parent) + std::to_string(temp_serial + 1)))
+                return critical_error(critical_write_fault);
             std::string temp;
             const int fd = make_hidden_file(parent, temp);
             if (fd < 0) return host_error(errno, true);
-            if (!journal_temporary(disk_root(disk), temp)) {
-                close(fd);
-                unlink(temp.c_str());
-                return critical_error(critical_write_fault);
-            }
             // DOS cuts the old file to length 0 at once, so its clusters are free from now on.
             if (entry.exists) disk_resize(disk, entry.st.st_size, 0);
             file_handle &h = handles[static_cast<std::size_t>(slot)];
