@@ -62,10 +62,11 @@ test-soak: build-asan
 test: test-plain test-asan test-fuzz test-soak
 
 # Every disk access of every operation in both builds, made to fail in each way in turn; it
-# fails on any point that loses a set or does not settle, beyond the known ones.
+# fails on any point that loses a set or does not settle, beyond the known ones. Then a kill
+# at every disk access, and at every host call that changes a disk or a journal.
 faults: build
 	$(BUILD)/tools/proof/fault_matrix $(BUILD) --baseline tools/proof/baseline.txt
-	KZP_EVERY_KILL=1 ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -R 'AKillAtADiskAccess'
+	KZP_EVERY_KILL=1 ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -R 'AKillAtADiskAccess|AKillBetweenTheHostCalls'
 
 # Random spoiled disks and random keys, under the sanitizers.
 soak: build-asan

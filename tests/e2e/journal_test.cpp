@@ -13,7 +13,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
+#include <map>
 #include <sstream>
 
 namespace {
@@ -135,6 +137,28 @@ TEST_P(Journal, ASignalAtTheFinalReportKeepsTheFinishedRun) {
     }
 }
 
+// Runs the operation as a user would, its program started by another (wrapper, with its own
+// options first); at_wait, when given, is called at each wait with its number and the run.
+run_report run_wrapped(const world &w, const std::string &wrapper, std::vector<std::string> options,
+                       const std::function<void(int, session &)> &at_wait = {}) {
+    options.push_back(binary(w.kzp35));
+    const std::vector<std::string> own = w.options();
+    options.insert(options.end(), own.begin(), own.end());
+    session run(wrapper, options);
+    user u;
+    u.w = &w;
+    run_report report;
+    screen s;
+    while (run.next(s)) {
+        if (s.leaving) continue;
+        if (at_wait) at_wait(++report.waits, run);
+        run.send(u.respond(s));
+    }
+    report.end = run.finish();
+    report.finished = u.saw_finished;
+    return report;
+}
+
 // A run started with SIGHUP ignored (under nohup) is not ended by one: it goes on to the end
 // and keeps what it did.
 TEST(IgnoredSignals, ARunUnderNohupGoesOnPastSIGHUP) {
@@ -143,21 +167,14 @@ TEST(IgnoredSignals, ARunUnderNohupGoesOnPastSIGHUP) {
     ASSERT_TRUE(run_as_user(good, test::kzp_binary(), {}, dialog_plan::none).finished);
     test::temp_dir dir;
     const world w = make_world(operation::floppy_install, false, dir.path());
-    std::vector<std::string> options = w.options();
-    options.insert(options.begin(), test::kzp_binary());
-    session run("nohup", options);
-    user u;
-    u.w = &w;
-    screen s;
     int waits = 0;
-    while (run.next(s)) {
-        if (s.leaving) continue;
-        if (++waits == 2) kill(run.pid(), SIGHUP);
-        run.send(u.respond(s));
-    }
+    const run_report r = run_wrapped(w, "nohup", {}, [&](int n, session &run) {
+        waits = n;
+        if (n == 2) kill(run.pid(), SIGHUP);
+    });
     EXPECT_GT(waits, 2);
-    EXPECT_TRUE(u.saw_finished);
-    EXPECT_EQ(run.finish().status, 0);
+    EXPECT_TRUE(r.finished);
+    EXPECT_EQ(r.end.status, 0);
     EXPECT_EQ(test::tree_changes(test::snapshot(good.root), test::snapshot(w.root)), "");
 }
 
@@ -195,6 +212,81 @@ TEST_P(Journal, AKillAtADiskAccessIsRolledBackByTheNextRun) {
         const outcome next = run_batch(binary(c().kzp35), first);
         EXPECT_EQ(next.status, 3) << next.err;
         ASSERT_EQ(test::tree_changes(before, test::snapshot(w.root)), "");
+    }
+    EXPECT_TRUE(run_as_user(w, binary(c().kzp35), {}, dialog_plan::none).finished);
+}
+
+// The host calls through which a run changes its disks and its journals.
+const std::vector<std::string> changing_calls = {"openat", "write", "mkdir",  "renameat2",
+                                                 "rename", "link",  "unlink", "rmdir"};
+
+// Whether strace can follow a program here (it needs the right to trace).
+bool strace_works() {
+    static const bool works = std::system("strace -o /dev/null true >/dev/null 2>&1") == 0;
+    return works;
+}
+
+// How many calls of each of changing_calls a whole run of the operation makes, as strace
+// counts them for its injections (every call, whatever it returns).
+std::map<std::string, int> host_calls_of_good_run(const world &w, const std::string &log) {
+    std::string calls;
+    for (const std::string &c : changing_calls) calls += (calls.empty() ? "" : ",") + c;
+    EXPECT_TRUE(run_wrapped(w, "strace", {"-f", "-o", log, "-e", "trace=" + calls}).finished);
+    std::map<std::string, int> counts;
+    std::ifstream in(log);
+    std::string pid;
+    std::string rest;
+    while (in >> pid && std::getline(in, rest)) {
+        const std::string call = rest.substr(rest.find_first_not_of(' '));
+        const auto paren = call.find('(');
+        if (paren != std::string::npos) ++counts[call.substr(0, paren)];
+    }
+    return counts;
+}
+
+// A kill between the host calls of one disk access (a power cut in the middle of a create, a
+// rename or a journal note), at the n-th call of each kind that changes a disk or a journal,
+// leaves the run whole or not at all once the next run has started: rolled back, hidden files
+// included, or, from the commit on, finished. KZP_EVERY_KILL=1 tries every call (make
+// faults), make test a few of each kind.
+TEST_P(Journal, AKillBetweenTheHostCallsOfAnAccessLeavesTheRunWholeOrNotAtAll) {
+    if (!strace_works()) GTEST_SKIP() << "strace cannot trace here";
+    test::temp_dir dir;
+    std::map<std::string, int> counts;
+    tree finished;
+    {
+        const world traced = make_world(c().op, c().kzp35, dir / "traced");
+        counts = host_calls_of_good_run(traced, dir / "strace.txt");
+        finished = test::snapshot(traced.root);
+    }
+    const bool every = std::getenv("KZP_EVERY_KILL") != nullptr;
+    const std::string root = dir / "pc";
+    world w = make_world(c().op, c().kzp35, root);
+    const tree before = test::snapshot(w.root);
+    for (const auto &[call, count] : counts) {
+        const int step = every ? 1 : std::max(1, count / 4);
+        for (int n = (step + 1) / 2; n <= count; n += step) {
+            SCOPED_TRACE("killed at " + call + " " + std::to_string(n) + " of " +
+                         std::to_string(count));
+            const std::string inject =
+                "inject=" + call + ":signal=SIGKILL:when=" + std::to_string(n);
+            // A run may make a call or two fewer than the counted one (a listing kept from an
+            // earlier wait): one that reaches its end unkilled must leave the run whole.
+            run_wrapped(w, "strace",
+                        {"-f", "-o", "/dev/null", "-e", "trace=" + call, "-e", inject});
+            std::vector<std::string> first = w.options();
+            first.insert(first.end(), {"--keys", ""});
+            const outcome next = run_batch(binary(c().kzp35), first);
+            EXPECT_EQ(next.status, 3) << next.err;
+            const tree now = test::snapshot(w.root);
+            const std::string changes = test::tree_changes(before, now);
+            if (changes.empty()) continue;
+            ASSERT_EQ(test::tree_changes(finished, now), "") << "not as before either:\n"
+                                                             << changes;
+            // The run had finished: the next kill starts from the folders as they were.
+            std::filesystem::remove_all(root);
+            w = make_world(c().op, c().kzp35, root);
+        }
     }
     EXPECT_TRUE(run_as_user(w, binary(c().kzp35), {}, dialog_plan::none).finished);
 }
