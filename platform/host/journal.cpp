@@ -263,15 +263,15 @@ void close_retired_logs() {
 void make_durable(const std::vector<std::string> &roots) {
     std::set<dev_t> synced;
     for (const std::string &root : roots) {
-        struct stat st {};
         const auto lock = journal.locks.find(root);
         if (lock == journal.locks.end()) continue;
-        const auto known = journal.devices.find(root);
-        if (known != journal.devices.end())
-            st.st_dev = known->second;
-        else if (roots.size() > 1 && fstat(lock->second, &st) != 0)
-            st.st_dev = 0;
-        if (roots.size() == 1 || synced.insert(st.st_dev).second) syncfs(lock->second);
+        dev_t device = 0;
+        struct stat st {};
+        if (const auto known = journal.devices.find(root); known != journal.devices.end())
+            device = known->second;
+        else if (roots.size() > 1 && fstat(lock->second, &st) == 0)
+            device = st.st_dev;
+        if (roots.size() == 1 || synced.insert(device).second) syncfs(lock->second);
     }
 }
 
@@ -324,7 +324,7 @@ bool read_run(const std::string &dir, std::vector<std::string> &disks) {
         if (line.rfind("R\t", 0) == 0 && disks.empty()) disks.push_back(line.substr(2));
         if (line.rfind("D\t", 0) == 0 && !disks.empty()) disks.push_back(line.substr(2));
     }
-    if (disks.empty() && read_lines(dir + "/disks", disks) && !disks.empty()) return true;
+    if (disks.empty()) read_lines(dir + "/disks", disks);
     return !disks.empty();
 }
 

@@ -14,8 +14,9 @@
 // earlier layout names its run and disks in a file "disks" beside a log of K and N lines.)
 // <state> is "none", "d" (a directory), "*" (any: written in place), "f:INODE:SIZE:MTIME", or
 // in a K line "=": the state of the kept file, a link of the old one.
-// A folder where the run made its hidden files is named by one line, for the first of them. A
-// second K line for a path keeps a file found there after all where the first said "none".
+// A folder where the run makes its hidden files is named by a line before the first of them,
+// unless a line names it already. A second K line for a path keeps a file found there after
+// all where the first said "none".
 #pragma once
 
 #include <string>
