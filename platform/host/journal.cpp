@@ -281,8 +281,8 @@ std::string disk_names(const std::vector<std::string> &roots) {
     return names;
 }
 
-// Rolls back one run's journals and drops them; false (nothing touched) when a file has
-// changed since.
+// Rolls back one run's journals and drops them; false, with the journals kept, when a file
+// has changed since (nothing touched) or one cannot be put back.
 bool settle(const std::vector<std::string> &dirs, const std::vector<std::string> &roots,
             const std::string &pid, std::string &message) {
     int count = 0;
@@ -379,14 +379,24 @@ bool settle_leftovers(const std::vector<std::string> &roots, std::string &messag
     return true;
 }
 
+// A process that ends without the machine's own end rolls its run back on the way out; one
+// whose rollback fails ends with the status of a run that cannot be rolled back.
+void rollback_at_exit() {
+    std::string message;
+    if (rollback_journal(message)) return;
+    std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, message.c_str());
+    std::fflush(nullptr);
+    _exit(status_not_rolled_back);
+}
+
 } // namespace
 
 bool start_journal(const std::vector<std::string> &roots, std::string &message) {
     // A machine started again in the same process (a program that embeds the machine, such
     // as a test) without its own end has not ended well, as its images are dropped unwritten;
     // nor has a process that ends without it.
-    rollback_journal();
-    static const bool at_exit = std::atexit(rollback_journal) == 0;
+    if (!rollback_journal(message)) return false;
+    static const bool at_exit = std::atexit(rollback_at_exit) == 0;
     (void)at_exit;
     close_retired_logs();
     release_locks();
@@ -537,8 +547,8 @@ void commit_journal() {
     next_segment();
 }
 
-void rollback_journal() {
-    if (journal.open.empty()) return;
+bool rollback_journal(std::string &message) {
+    if (journal.open.empty()) return true;
     close_logs();
     std::vector<std::string> dirs;
     std::vector<std::string> roots;
@@ -547,10 +557,9 @@ void rollback_journal() {
         roots.push_back(j.root);
     }
     journal.open.clear();
-    std::string message;
-    if (!settle(dirs, roots, journal.pid, message))
-        std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, message.c_str());
+    const bool settled = settle(dirs, roots, journal.pid, message);
     next_segment();
+    return settled;
 }
 
 } // namespace pc

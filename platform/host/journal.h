@@ -47,7 +47,11 @@ bool journal_write_in_place(const std::string &root, const std::string &host_pat
 
 // The run has come to its end well: what it wrote is made durable, then the journals go.
 void commit_journal();
-// The run ends any other way: every disk it touched is put back as it was.
-void rollback_journal();
+// The run ends any other way: every disk it touched is put back as it was. False, with a
+// one-line message, when that could not all be done: the journals stay, and every later start
+// refuses until the rollback can be made.
+bool rollback_journal(std::string &message);
+// The exit status of a process whose run could not be rolled back.
+constexpr int status_not_rolled_back = 2;
 
 } // namespace pc

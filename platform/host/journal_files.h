@@ -40,8 +40,10 @@ std::string last_name(const std::string &path);
 
 // Puts back the disks of one run from its journals (dirs[i] the journal of roots[i]); the
 // run's own hidden files (named for pid) go too. False, with a message, when a file has
-// changed since the run or a log names a place outside its disk; then nothing is touched.
-// count: the files put back or removed.
+// changed since the run or a log names a place outside its disk, and then nothing is
+// touched; or when the host refuses a step (a kept file that cannot be renamed back), and
+// then the message names the file and the host's reason, the disks are as far as the undo
+// got, and the journals must be kept. count: the files put back or removed.
 bool roll_back(const std::vector<std::string> &dirs, const std::vector<std::string> &roots,
                const std::string &pid, int &count, std::string &message);
 

@@ -1,6 +1,7 @@
 // Reading a journal back and undoing what its run did. Every check comes before the first
 // change, so a refusal leaves the disks and the journal as they were; the undo itself can be
-// cut and done again, since each step it takes is one a second pass finds done.
+// cut and done again, since each step it takes is one a second pass finds done. A step the
+// host refuses ends the undo there, and the journals stay for a later start to take it up.
 #include "platform/host/file_io.h"
 #include "platform/host/journal_files.h"
 #include "platform/host/text_file.h"
@@ -8,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <set>
 #include <sys/stat.h>
@@ -131,23 +133,32 @@ bool unchanged(const std::string &root, const std::string &path, const path_note
     return true;
 }
 
-// Puts one path back; true when that changed anything.
-bool put_back(const std::string &dir, const std::string &root, const std::string &path,
-              const path_notes &p) {
+// What putting one path back came to.
+enum class put_back_result : std::uint8_t {
+    nothing, // the path was as it was before the run already
+    changed,
+    failed, // the host refused (errno says why): the path is as the run left it
+};
+
+// Puts one path back.
+put_back_result put_back(const std::string &dir, const std::string &root, const std::string &path,
+                         const path_notes &p) {
+    using enum put_back_result;
     const std::string host = root + "/" + path;
     if (p.saved != "-") {
         const std::string kept = dir + "/" + p.saved;
-        return access(kept.c_str(), F_OK) == 0 && std::rename(kept.c_str(), host.c_str()) == 0;
+        if (access(kept.c_str(), F_OK) != 0) return nothing;
+        return std::rename(kept.c_str(), host.c_str()) == 0 ? changed : failed;
     }
-    if (p.before != "none") return false;
+    if (p.before != "none") return nothing;
     const std::string now = host_state(host);
-    if (now == "none") return false;
+    if (now == "none") return nothing;
     if (now == "d") {
         for (const std::string &name : host_names_in(host))
             if (hidden_of_ours(name)) unlink((host + "/" + name).c_str());
-        return rmdir(host.c_str()) == 0;
+        return rmdir(host.c_str()) == 0 ? changed : failed;
     }
-    return unlink(host.c_str()) == 0;
+    return unlink(host.c_str()) == 0 || errno == ENOENT ? changed : failed;
 }
 
 std::string parent_of(const std::string &path) {
@@ -225,8 +236,15 @@ bool roll_back(const std::vector<std::string> &dirs, const std::vector<std::stri
         const std::vector<std::string> &order = notes[i].order;
         for (auto it = order.rbegin(); it != order.rend(); ++it) {
             folders.insert(parent_of(roots[i] + "/" + *it));
-            const bool changed = put_back(dirs[i], roots[i], *it, notes[i].paths[*it]);
-            if (changed && !hidden_of_ours(last_name(*it))) ++count;
+            const put_back_result done = put_back(dirs[i], roots[i], *it, notes[i].paths[*it]);
+            if (done == put_back_result::failed) {
+                const int error = errno;
+                message = "cannot put back " + roots[i] + "/" + *it + ": " + std::strerror(error) +
+                          "; the journal " + dirs[i] +
+                          " is kept with what it has not put back (see the README)";
+                return false;
+            }
+            if (done == put_back_result::changed && !hidden_of_ours(last_name(*it))) ++count;
         }
         // The run's half-written files under hidden names.
         const std::string temp_prefix = ".kzp~" + pid + ".";

@@ -12,6 +12,7 @@
 #include "platform/host/image_disk.h"
 #include "platform/host/journal.h"
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -113,8 +114,9 @@ void end_machine(int status) {
     if (status == 0) {
         commit_journal();
         if (!unsaved.empty()) status = status_image_not_written;
-    } else {
-        rollback_journal();
+    } else if (std::string message; !rollback_journal(message)) {
+        std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, message.c_str());
+        status = status_not_rolled_back;
     }
     end_dumps();
     end_critical();
