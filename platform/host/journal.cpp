@@ -7,6 +7,7 @@
 #include "platform/host/journal.h"
 #include "platform/host/file_io.h"
 #include "platform/host/journal_files.h"
+#include "platform/host/journal_log.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -85,7 +86,7 @@ bool append_log(open_journal &j, const std::string &text) {
 bool listed(open_journal &j) {
     if (j.listed) return true;
     open_journal &first = journal.open.front();
-    j.listed = first.log >= 0 && append_log(first, "D\t" + j.root + "\n");
+    j.listed = first.log >= 0 && append_log(first, format_line({log_kind::disk, {}, {}, j.root}));
     if (!j.listed)
         std::fprintf(stderr, "%s: the journals of the run cannot name %s, so it is not changed\n",
                      program_invocation_short_name, j.root.c_str());
@@ -109,9 +110,10 @@ open_journal *journal_for(const std::string &root) {
                          program_invocation_short_name, root.c_str());
         return nullptr;
     }
-    j.header = "R\t" + journal.run + "\n";
-    for (const open_journal &other : journal.open) j.header += "D\t" + other.root + "\n";
-    j.header += "D\t" + root + "\n";
+    j.header = format_line({log_kind::run, {}, {}, journal.run});
+    for (const open_journal &other : journal.open)
+        j.header += format_line({log_kind::disk, {}, {}, other.root});
+    j.header += format_line({log_kind::disk, {}, {}, root});
     j.listed = journal.open.empty();
     journal.open.push_back(j);
     open_journal &made = journal.open.back();
@@ -171,12 +173,12 @@ bool keep_old(open_journal &j, const std::string &host_path, const std::string &
         }
         if (saved != "-") j.files.push_back(saved);
     }
-    batch.lines += "K\t" + saved + "\t" + state + "\t" + path + "\n";
+    batch.lines += format_line({log_kind::kept, saved, state, path});
     if (state != "=") batch.states.emplace_back(path, state);
     // A copy put back is a file of its own: the state it brings is one of the run's too.
     if (saved[0] == 'c') {
         const std::string copy = host_state(j.dir + "/" + saved);
-        batch.lines += "N\t" + copy + "\t" + path + "\n";
+        batch.lines += format_line({log_kind::given, {}, copy, path});
         batch.states.emplace_back(path, copy);
     }
     batch.kept.push_back(path);
@@ -190,7 +192,7 @@ void give(open_journal &j, const std::string &path, const std::string &state, no
     batch.given.emplace_back(path, state);
     const auto noted = j.noted.find(path);
     if (noted != j.noted.end() && noted->second.count(state) != 0) return;
-    batch.lines += "N\t" + state + "\t" + path + "\n";
+    batch.lines += format_line({log_kind::given, {}, state, path});
     batch.states.emplace_back(path, state);
 }
 
@@ -320,9 +322,11 @@ struct found_journal {
 bool read_run(const std::string &dir, std::vector<std::string> &disks) {
     std::vector<std::string> lines;
     if (!read_lines(dir + "/log", lines)) return false;
-    for (const std::string &line : lines) {
-        if (line.rfind("R\t", 0) == 0 && disks.empty()) disks.push_back(line.substr(2));
-        if (line.rfind("D\t", 0) == 0 && !disks.empty()) disks.push_back(line.substr(2));
+    for (const std::string &text : lines) {
+        const std::optional<log_line> line = parse_line(text);
+        if (!line) continue;
+        if (line->kind == log_kind::run && disks.empty()) disks.push_back(line->text);
+        if (line->kind == log_kind::disk && !disks.empty()) disks.push_back(line->text);
     }
     if (disks.empty()) read_lines(dir + "/disks", disks);
     return !disks.empty();

@@ -4,6 +4,7 @@
 // host refuses ends the undo there, and the journals stay for a later start to take it up.
 #include "platform/host/file_io.h"
 #include "platform/host/journal_files.h"
+#include "platform/host/journal_log.h"
 #include "platform/host/text_file.h"
 
 #include <algorithm>
@@ -59,28 +60,19 @@ bool kept_name(const std::string &saved) {
 bool read_notes(const std::string &dir, disk_notes &notes, std::string &message) {
     std::vector<std::string> lines;
     read_lines(dir + "/log", lines);
-    for (const std::string &line : lines) {
-        const auto t1 = line.find('\t');
-        const auto t2 = t1 == std::string::npos ? t1 : line.find('\t', t1 + 1);
-        if (t2 == std::string::npos) continue; // a line cut short by the end of the run
-        std::string path;
-        std::string saved = "-";
-        const auto t3 = line[0] == 'K' ? line.find('\t', t2 + 1) : t2;
-        if (line[0] == 'K' && t3 != std::string::npos) {
-            path = line.substr(t3 + 1);
-            saved = line.substr(t1 + 1, t2 - t1 - 1);
-        } else if (line[0] == 'N') {
-            path = line.substr(t2 + 1);
-        } else {
-            continue;
-        }
+    for (const std::string &text : lines) {
+        const std::optional<log_line> line = parse_line(text);
+        if (!line || (line->kind != log_kind::kept && line->kind != log_kind::given)) continue;
+        const bool kept = line->kind == log_kind::kept;
+        const std::string &path = line->text;
+        const std::string saved = kept ? line->saved : "-";
         if (!inside_disk(path) || !kept_name(saved)) {
             message = "the journal " + dir +
                       " of a run that did not finish names a file outside its disk; nothing "
                       "was rolled back (see the README)";
             return false;
         }
-        if (line[0] == 'K') {
+        if (kept) {
             const auto noted = notes.paths.find(path);
             // A second line for a path keeps a file found there after all, where the first
             // said there was none; any other is no line the journal writes.
@@ -91,7 +83,7 @@ bool read_notes(const std::string &dir, disk_notes &notes, std::string &message)
             if (!found_after_all) notes.order.push_back(path);
             path_notes &p = notes.paths[path];
             p.saved = saved;
-            p.before = line.substr(t2 + 1, t3 - t2 - 1);
+            p.before = line->state;
             // "=": the old file was linked into the journal, and its state is the kept file's.
             // A kept file that is gone (put back by a rollback cut short, or never moved in)
             // leaves its path alone.
@@ -102,8 +94,7 @@ bool read_notes(const std::string &dir, disk_notes &notes, std::string &message)
             p.seen.insert(p.before);
         } else {
             const auto found = notes.paths.find(path);
-            if (found != notes.paths.end())
-                found->second.seen.insert(line.substr(t1 + 1, t2 - t1 - 1));
+            if (found != notes.paths.end()) found->second.seen.insert(line->state);
         }
     }
     return true;
