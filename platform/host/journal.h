@@ -1,6 +1,27 @@
 // The rollback journal: what lies under the disks. While a run changes a disk, the machine
 // keeps beside it the old state of everything it changes, so that a run that does not end
 // well can be undone, at once or by the next run. DOS never sees any of it.
+//
+// The rules it keeps, on which a rollback after a power cut of the host rests:
+//   1. An old file is kept (linked or copied into the journal) before its line is written.
+//   2. A change's lines are whole in the log before the change is made; a log that takes
+//      them only in part is cut back, and the change is not made.
+//   3. A disk's line is in the run's first journal before that disk is changed.
+//   4. A folder where the run makes hidden files is named before the first of them is made.
+//   5. The commit is one sync per host file system, then each journal goes, its log first:
+//      a journal without its log has nothing to undo.
+//   6. A rollback checks every path of every disk of the run before it changes any, and
+//      removes a journal only once all it keeps is back.
+//
+// A run's states, and what moves it on:
+//   no run   -- start_journal (each disk locked; earlier runs' journals settled) -->  open
+//   open     -- the first note on a disk (journal_replace and the rest) -->  journalled
+//   journalled -- commit_journal -->  no run (the journals gone; a new run is named)
+//   journalled -- rollback_journal, or the next start after a cut -->  no run (put back),
+//                 or kept (a step the host refused: every later start tries again)
+// Journal files: journal_notes.cpp (the notes), journal_start.cpp (locks, earlier runs),
+// journal_end.cpp (commit and rollback), rollback.cpp (reading a log back and undoing it),
+// journal_log.h (the log's lines).
 #pragma once
 
 #include <string>

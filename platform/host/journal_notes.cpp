@@ -1,45 +1,22 @@
-// The journal of the running run: the disk locks, the notes made before each change, and the
-// run's two ends, commit and rollback. The start settles journals left by an earlier run.
-//
-// Order is what makes a journal survive a power cut of the host: the old file is linked into
-// the journal and its note appended before the change is made, and a journalling file system
-// (ext4 and the like) commits those no later than the rename or unlink that follows them.
-#include "platform/host/journal.h"
+// The notes a run makes in its journals before each change to a disk: the old state of what
+// it changes, kept once, and each state it gives a path.
 #include "platform/host/file_io.h"
+#include "platform/host/journal.h"
 #include "platform/host/journal_files.h"
 #include "platform/host/journal_log.h"
+#include "platform/host/journal_state.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
-#include <ctime>
 #include <fcntl.h>
-#include <map>
-#include <set>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace pc {
 
-namespace {
+journal_state journal;
 
-struct open_journal {
-    std::string root;                         // the disk
-    std::string dir;                          // its journal
-    int log = -1;                             // the log, open for appending
-    std::string header;                       // the log's first lines, until they are written
-    std::set<std::string> kept;               // paths whose old state is kept already
-    std::map<std::string, std::string> given; // the state each path was last noted to take
-    std::map<std::string, std::set<std::string>> noted; // every state the log names for a path
-    std::set<std::string> swept_folders; // folders the log names, whose hidden files of the
-                                         // run a rollback removes ("" the disk's own)
-    std::vector<std::string> files;      // the kept files the journal holds
-    unsigned saved = 0;                  // old files kept so far
-    bool listed = false;                 // the run's first journal names this disk
-    off_t logged = 0;                    // the log's bytes, each line whole
-};
+namespace {
 
 // The lines of one change, and what the journal holds as known once they are in the log: not
 // before, so that a change tried again after its lines failed writes them again.
@@ -49,19 +26,6 @@ struct notes_batch {
     std::vector<std::pair<std::string, std::string>> states; // path, a state the lines name
     std::vector<std::pair<std::string, std::string>> given;  // path, the state it will take
 };
-
-struct journal_state {
-    std::map<std::string, int> locks;     // each disk's root and the descriptor holding its lock
-    std::map<std::string, dev_t> devices; // each locked disk's file system, where known
-    std::vector<open_journal> open;       // the journals of this run, in the order opened
-    std::string pid;
-    std::string run; // this run's name in its journals
-    unsigned segment = 0;
-    std::string notice;
-    std::set<std::string> unjournalled; // disks told of already: no journal could be made
-};
-
-journal_state journal;
 
 // Appends text to j's log in one write. One that fails part-way is cut off again, so that no
 // piece of a line is left for the next to complete; a log that cannot be cut takes no more
@@ -237,205 +201,7 @@ bool note(const std::string &root, const std::string &host_path, const std::stri
     return write_notes(*j, batch);
 }
 
-void close_logs() {
-    for (open_journal &j : journal.open) {
-        if (j.log >= 0) close(j.log);
-        j.log = -1;
-    }
-}
-
-// The logs of a committed run take no more lines: their descriptors are closed by the next
-// start of the machine, or by the end of the process, which costs the host nothing.
-std::vector<int> retired_logs;
-
-void retire_logs() {
-    for (open_journal &j : journal.open) {
-        if (j.log >= 0) retired_logs.push_back(j.log);
-        j.log = -1;
-    }
-}
-
-void close_retired_logs() {
-    for (const int fd : retired_logs) close(fd);
-    retired_logs.clear();
-}
-
-// One sync per host file system the run wrote on. One disk needs no look at its file system,
-// nor one whose file system the start learnt.
-void make_durable(const std::vector<std::string> &roots) {
-    std::set<dev_t> synced;
-    for (const std::string &root : roots) {
-        const auto lock = journal.locks.find(root);
-        if (lock == journal.locks.end()) continue;
-        dev_t device = 0;
-        struct stat st {};
-        if (const auto known = journal.devices.find(root); known != journal.devices.end())
-            device = known->second;
-        else if (roots.size() > 1 && fstat(lock->second, &st) == 0)
-            device = st.st_dev;
-        if (roots.size() == 1 || synced.insert(device).second) syncfs(lock->second);
-    }
-}
-
-std::string disk_names(const std::vector<std::string> &roots) {
-    std::string names;
-    for (const std::string &root : roots) names += (names.empty() ? "" : ", ") + last_name(root);
-    return names;
-}
-
-// Rolls back one run's journals and drops them; false, with the journals kept, when a file
-// has changed since (nothing touched) or one cannot be put back.
-bool settle(const std::vector<std::string> &dirs, const std::vector<std::string> &roots,
-            const std::string &pid, std::string &message) {
-    int count = 0;
-    if (!roll_back(dirs, roots, pid, count, message)) return false;
-    make_durable(roots);
-    for (const std::string &dir : dirs) remove_journal(dir);
-    const std::string what =
-        std::to_string(count) + (count == 1 ? " file" : " files") + " on " + disk_names(roots);
-    std::fprintf(stderr, "%s: rolled back a run that did not finish: %s\n",
-                 program_invocation_short_name, what.c_str());
-    journal.notice = "Rolled back " + what;
-    return true;
-}
-
-void next_segment() {
-    journal.run = journal.pid + "." + std::to_string(std::time(nullptr)) + "." +
-                  std::to_string(++journal.segment);
-}
-
-void release_locks() {
-    for (const auto &[root, fd] : journal.locks) close(fd);
-    journal.locks.clear();
-    journal.devices.clear();
-}
-
-struct found_journal {
-    std::string dir;
-    std::string root;
-    std::vector<std::string> disks; // the run's name first
-};
-
-// The run a journal was made by, and the disks its log names, into disks (the run's name
-// first); false when the journal names no run: nothing was changed under it, or its log is
-// gone with the commit. A journal of the earlier layout names them in its file "disks".
-bool read_run(const std::string &dir, std::vector<std::string> &disks) {
-    std::vector<std::string> lines;
-    if (!read_lines(dir + "/log", lines)) return false;
-    for (const std::string &text : lines) {
-        const std::optional<log_line> line = parse_line(text);
-        if (!line) continue;
-        if (line->kind == log_kind::run && disks.empty()) disks.push_back(line->text);
-        if (line->kind == log_kind::disk && !disks.empty()) disks.push_back(line->text);
-    }
-    if (disks.empty()) read_lines(dir + "/disks", disks);
-    return !disks.empty();
-}
-
-// Settles what earlier runs left on these disks: false, with the message, when one cannot be.
-bool settle_leftovers(const std::vector<std::string> &roots, std::string &message) {
-    std::vector<found_journal> found;
-    for (const std::string &root : roots) {
-        for (const std::string &place : journal_places(root)) {
-            // Nothing there, or an empty journal, is done with in one call; a journal the host
-            // will not remove (its folder shut, say) is read all the same.
-            if (rmdir(place.c_str()) == 0 || errno == ENOENT || errno == ENOTDIR) continue;
-            found_journal f{place, root, {}};
-            if (!read_run(place, f.disks)) {
-                // Made, but nothing changed under it yet, or a commit cut short: what is left
-                // goes.
-                clear_journal(place);
-                continue;
-            }
-            found.push_back(f);
-        }
-    }
-    std::set<std::string> settled;
-    for (const found_journal &first : found) {
-        const std::string &run = first.disks[0];
-        if (!settled.insert(run).second) continue;
-        std::vector<std::string> dirs;
-        std::vector<std::string> disks;
-        std::set<std::string> needed;
-        for (const found_journal &f : found) {
-            if (f.disks[0] != run) continue;
-            dirs.push_back(f.dir);
-            disks.push_back(f.root);
-            needed.insert(f.disks.begin() + 1, f.disks.end());
-        }
-        bool finished = false;
-        for (const std::string &disk : needed) {
-            if (std::find(roots.begin(), roots.end(), disk) == roots.end()) {
-                message = "the journal " + first.dir + " of a run that did not finish needs disk " +
-                          disk + " too; give it to the PC, or see the README";
-                return false;
-            }
-            // A commit removes the journals one by one: one gone means the run had finished.
-            finished = finished || std::find(disks.begin(), disks.end(), disk) == disks.end();
-        }
-        if (finished) {
-            for (const std::string &dir : dirs) remove_journal(dir);
-            continue;
-        }
-        const std::string pid = run.substr(0, run.find('.'));
-        if (!settle(dirs, disks, pid, message)) return false;
-    }
-    return true;
-}
-
-// A process that ends without the machine's own end rolls its run back on the way out; one
-// whose rollback fails ends with the status of a run that cannot be rolled back.
-void rollback_at_exit() {
-    std::string message;
-    if (rollback_journal(message)) return;
-    std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, message.c_str());
-    std::fflush(nullptr);
-    _exit(status_not_rolled_back);
-}
-
 } // namespace
-
-bool start_journal(const std::vector<std::string> &roots, std::string &message) {
-    // A machine started again in the same process (a program that embeds the machine, such
-    // as a test) without its own end has not ended well, as its images are dropped unwritten;
-    // nor has a process that ends without it.
-    if (!rollback_journal(message)) return false;
-    static const bool at_exit = std::atexit(rollback_at_exit) == 0;
-    (void)at_exit;
-    close_retired_logs();
-    release_locks();
-    journal.notice.clear();
-    journal.pid = std::to_string(host_pid());
-    next_segment();
-    std::vector<std::string> disks;
-    for (const std::string &root : roots) {
-        if (root.empty() || journal.locks.count(root) != 0) continue;
-        dev_t dev = 0;
-        int fd = take_held_dir(root, dev);
-        if (fd >= 0)
-            journal.devices[root] = dev;
-        else
-            fd = open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (fd < 0) continue;
-        if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-            close(fd);
-            release_locks();
-            drop_held_dirs();
-            message = "disk " + root + " is in use by another run";
-            return false;
-        }
-        journal.locks[root] = fd;
-        disks.push_back(root);
-    }
-    drop_held_dirs();
-    if (settle_leftovers(disks, message)) return true;
-    release_locks();
-    return false;
-}
-
-const std::string &journal_notice() {
-    return journal.notice;
-}
 
 bool journal_replace(const std::string &root, const std::string &host_path, const std::string &from,
                      const struct stat *from_now) {
@@ -538,32 +304,6 @@ bool journal_temporary(const std::string &root, const std::string &host_path) {
 
 bool journal_write_in_place(const std::string &root, const std::string &host_path) {
     return note(root, host_path, "*", true);
-}
-
-void commit_journal() {
-    if (journal.open.empty()) return;
-    retire_logs();
-    std::vector<std::string> roots;
-    for (const open_journal &j : journal.open) roots.push_back(j.root);
-    make_durable(roots);
-    for (const open_journal &j : journal.open) remove_journal(j.dir, &j.files);
-    journal.open.clear();
-    next_segment();
-}
-
-bool rollback_journal(std::string &message) {
-    if (journal.open.empty()) return true;
-    close_logs();
-    std::vector<std::string> dirs;
-    std::vector<std::string> roots;
-    for (const open_journal &j : journal.open) {
-        dirs.push_back(j.dir);
-        roots.push_back(j.root);
-    }
-    journal.open.clear();
-    const bool settled = settle(dirs, roots, journal.pid, message);
-    next_segment();
-    return settled;
 }
 
 } // namespace pc

@@ -1,0 +1,115 @@
+// The run's two ends: the commit, which makes what the run wrote durable before its journals
+// go, and the rollback, which puts every disk back from them.
+#include "platform/host/file_io.h"
+#include "platform/host/journal.h"
+#include "platform/host/journal_files.h"
+#include "platform/host/journal_log.h"
+#include "platform/host/journal_state.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <ctime>
+#include <set>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace pc {
+
+namespace {
+
+void close_logs() {
+    for (open_journal &j : journal.open) {
+        if (j.log >= 0) close(j.log);
+        j.log = -1;
+    }
+}
+
+// The logs of a committed run take no more lines: their descriptors are closed by the next
+// start of the machine, or by the end of the process, which costs the host nothing.
+std::vector<int> retired_logs;
+
+void retire_logs() {
+    for (open_journal &j : journal.open) {
+        if (j.log >= 0) retired_logs.push_back(j.log);
+        j.log = -1;
+    }
+}
+
+// One sync per host file system the run wrote on. One disk needs no look at its file system,
+// nor one whose file system the start learnt.
+void make_durable(const std::vector<std::string> &roots) {
+    std::set<dev_t> synced;
+    for (const std::string &root : roots) {
+        const auto lock = journal.locks.find(root);
+        if (lock == journal.locks.end()) continue;
+        dev_t device = 0;
+        struct stat st {};
+        if (const auto known = journal.devices.find(root); known != journal.devices.end())
+            device = known->second;
+        else if (roots.size() > 1 && fstat(lock->second, &st) == 0)
+            device = st.st_dev;
+        if (roots.size() == 1 || synced.insert(device).second) syncfs(lock->second);
+    }
+}
+
+std::string disk_names(const std::vector<std::string> &roots) {
+    std::string names;
+    for (const std::string &root : roots) names += (names.empty() ? "" : ", ") + last_name(root);
+    return names;
+}
+
+} // namespace
+
+void close_retired_logs() {
+    for (const int fd : retired_logs) close(fd);
+    retired_logs.clear();
+}
+
+// Rolls back one run's journals and drops them; false, with the journals kept, when a file
+// has changed since (nothing touched) or one cannot be put back.
+bool settle(const std::vector<std::string> &dirs, const std::vector<std::string> &roots,
+            const std::string &pid, std::string &message) {
+    int count = 0;
+    if (!roll_back(dirs, roots, pid, count, message)) return false;
+    make_durable(roots);
+    for (const std::string &dir : dirs) remove_journal(dir);
+    const std::string what =
+        std::to_string(count) + (count == 1 ? " file" : " files") + " on " + disk_names(roots);
+    std::fprintf(stderr, "%s: rolled back a run that did not finish: %s\n",
+                 program_invocation_short_name, what.c_str());
+    journal.notice = "Rolled back " + what;
+    return true;
+}
+
+void next_segment() {
+    journal.run = journal.pid + "." + std::to_string(std::time(nullptr)) + "." +
+                  std::to_string(++journal.segment);
+}
+
+void commit_journal() {
+    if (journal.open.empty()) return;
+    retire_logs();
+    std::vector<std::string> roots;
+    for (const open_journal &j : journal.open) roots.push_back(j.root);
+    make_durable(roots);
+    for (const open_journal &j : journal.open) remove_journal(j.dir, &j.files);
+    journal.open.clear();
+    next_segment();
+}
+
+bool rollback_journal(std::string &message) {
+    if (journal.open.empty()) return true;
+    close_logs();
+    std::vector<std::string> dirs;
+    std::vector<std::string> roots;
+    for (const open_journal &j : journal.open) {
+        dirs.push_back(j.dir);
+        roots.push_back(j.root);
+    }
+    journal.open.clear();
+    const bool settled = settle(dirs, roots, journal.pid, message);
+    next_segment();
+    return settled;
+}
+
+} // namespace pc

@@ -1,0 +1,155 @@
+// The start of a run: each disk locked for it, and what earlier runs left on the disks
+// settled, a finished run's journal dropped and an unfinished one rolled back.
+#include "platform/host/file_io.h"
+#include "platform/host/journal.h"
+#include "platform/host/journal_files.h"
+#include "platform/host/journal_log.h"
+#include "platform/host/journal_state.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <set>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace pc {
+
+namespace {
+
+void release_locks() {
+    for (const auto &[root, fd] : journal.locks) close(fd);
+    journal.locks.clear();
+    journal.devices.clear();
+}
+
+struct found_journal {
+    std::string dir;
+    std::string root;
+    std::vector<std::string> disks; // the run's name first
+};
+
+// The run a journal was made by, and the disks its log names, into disks (the run's name
+// first); false when the journal names no run: nothing was changed under it, or its log is
+// gone with the commit. A journal of the earlier layout names them in its file "disks".
+bool read_run(const std::string &dir, std::vector<std::string> &disks) {
+    std::vector<std::string> lines;
+    if (!read_lines(dir + "/log", lines)) return false;
+    for (const std::string &text : lines) {
+        const std::optional<log_line> line = parse_line(text);
+        if (!line) continue;
+        if (line->kind == log_kind::run && disks.empty()) disks.push_back(line->text);
+        if (line->kind == log_kind::disk && !disks.empty()) disks.push_back(line->text);
+    }
+    if (disks.empty()) read_lines(dir + "/disks", disks);
+    return !disks.empty();
+}
+
+// Settles what earlier runs left on these disks: false, with the message, when one cannot be.
+bool settle_leftovers(const std::vector<std::string> &roots, std::string &message) {
+    std::vector<found_journal> found;
+    for (const std::string &root : roots) {
+        for (const std::string &place : journal_places(root)) {
+            // Nothing there, or an empty journal, is done with in one call; a journal the host
+            // will not remove (its folder shut, say) is read all the same.
+            if (rmdir(place.c_str()) == 0 || errno == ENOENT || errno == ENOTDIR) continue;
+            found_journal f{place, root, {}};
+            if (!read_run(place, f.disks)) {
+                // Made, but nothing changed under it yet, or a commit cut short: what is left
+                // goes.
+                clear_journal(place);
+                continue;
+            }
+            found.push_back(f);
+        }
+    }
+    std::set<std::string> settled;
+    for (const found_journal &first : found) {
+        const std::string &run = first.disks[0];
+        if (!settled.insert(run).second) continue;
+        std::vector<std::string> dirs;
+        std::vector<std::string> disks;
+        std::set<std::string> needed;
+        for (const found_journal &f : found) {
+            if (f.disks[0] != run) continue;
+            dirs.push_back(f.dir);
+            disks.push_back(f.root);
+            needed.insert(f.disks.begin() + 1, f.disks.end());
+        }
+        bool finished = false;
+        for (const std::string &disk : needed) {
+            if (std::find(roots.begin(), roots.end(), disk) == roots.end()) {
+                message = "the journal " + first.dir + " of a run that did not finish needs disk " +
+                          disk + " too; give it to the PC, or see the README";
+                return false;
+            }
+            // A commit removes the journals one by one: one gone means the run had finished.
+            finished = finished || std::find(disks.begin(), disks.end(), disk) == disks.end();
+        }
+        if (finished) {
+            for (const std::string &dir : dirs) remove_journal(dir);
+            continue;
+        }
+        const std::string pid = run.substr(0, run.find('.'));
+        if (!settle(dirs, disks, pid, message)) return false;
+    }
+    return true;
+}
+
+// A process that ends without the machine's own end rolls its run back on the way out; one
+// whose rollback fails ends with the status of a run that cannot be rolled back.
+void rollback_at_exit() {
+    std::string message;
+    if (rollback_journal(message)) return;
+    std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, message.c_str());
+    std::fflush(nullptr);
+    _exit(status_not_rolled_back);
+}
+
+} // namespace
+
+bool start_journal(const std::vector<std::string> &roots, std::string &message) {
+    // A machine started again in the same process (a program that embeds the machine, such
+    // as a test) without its own end has not ended well, as its images are dropped unwritten;
+    // nor has a process that ends without it.
+    if (!rollback_journal(message)) return false;
+    static const bool at_exit = std::atexit(rollback_at_exit) == 0;
+    (void)at_exit;
+    close_retired_logs();
+    release_locks();
+    journal.notice.clear();
+    journal.pid = std::to_string(host_pid());
+    next_segment();
+    std::vector<std::string> disks;
+    for (const std::string &root : roots) {
+        if (root.empty() || journal.locks.count(root) != 0) continue;
+        dev_t dev = 0;
+        int fd = take_held_dir(root, dev);
+        if (fd >= 0)
+            journal.devices[root] = dev;
+        else
+            fd = open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0) continue;
+        if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            close(fd);
+            release_locks();
+            drop_held_dirs();
+            message = "disk " + root + " is in use by another run";
+            return false;
+        }
+        journal.locks[root] = fd;
+        disks.push_back(root);
+    }
+    drop_held_dirs();
+    if (settle_leftovers(disks, message)) return true;
+    release_locks();
+    return false;
+}
+
+const std::string &journal_notice() {
+    return journal.notice;
+}
+
+} // namespace pc
