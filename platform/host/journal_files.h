@@ -2,7 +2,9 @@
 //
 // A disk's journal is a directory beside the disk's own (".NAME.kzp~journal" in its parent,
 // or ".kzp~journal" inside it where the parent takes no new names). It holds:
-//   log     one line per note, in the order made, after the journal's own first lines:
+//   log     one line per note, in the order made, after the journal's own first lines
+//           (journal_log.h writes and reads them, each field escaped after its F line):
+//           F <format>                 the log's format
 //           R <run>                    the run's name
 //           D <disk>                   a disk of the run: those changed before this one and
 //                                      this one; the run's first journal gets one more for

@@ -74,7 +74,7 @@ open_journal *journal_for(const std::string &root) {
                          program_invocation_short_name, root.c_str());
         return nullptr;
     }
-    j.header = format_line({log_kind::run, {}, {}, journal.run});
+    j.header = format_line(log_format_line()) + format_line({log_kind::run, {}, {}, journal.run});
     for (const open_journal &other : journal.open)
         j.header += format_line({log_kind::disk, {}, {}, other.root});
     j.header += format_line({log_kind::disk, {}, {}, root});

@@ -37,11 +37,9 @@ struct found_journal {
 bool read_run(const std::string &dir, std::vector<std::string> &disks) {
     std::vector<std::string> lines;
     if (!read_lines(dir + "/log", lines)) return false;
-    for (const std::string &text : lines) {
-        const std::optional<log_line> line = parse_line(text);
-        if (!line) continue;
-        if (line->kind == log_kind::run && disks.empty()) disks.push_back(line->text);
-        if (line->kind == log_kind::disk && !disks.empty()) disks.push_back(line->text);
+    for (const log_line &line : parse_log(lines).lines) {
+        if (line.kind == log_kind::run && disks.empty()) disks.push_back(line.text);
+        if (line.kind == log_kind::disk && !disks.empty()) disks.push_back(line.text);
     }
     if (disks.empty()) read_lines(dir + "/disks", disks);
     return !disks.empty();

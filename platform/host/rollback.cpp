@@ -60,9 +60,16 @@ bool kept_name(const std::string &saved) {
 bool read_notes(const std::string &dir, disk_notes &notes, std::string &message) {
     std::vector<std::string> lines;
     read_lines(dir + "/log", lines);
-    for (const std::string &text : lines) {
-        const std::optional<log_line> line = parse_line(text);
-        if (!line || (line->kind != log_kind::kept && line->kind != log_kind::given)) continue;
+    const parsed_log log = parse_log(lines);
+    if (log.damaged) {
+        message = "the journal " + dir +
+                  " of a run that did not finish is damaged; nothing was rolled back (see the "
+                  "README)";
+        return false;
+    }
+    for (const log_line &entry : log.lines) {
+        const log_line *line = &entry;
+        if (line->kind != log_kind::kept && line->kind != log_kind::given) continue;
         const bool kept = line->kind == log_kind::kept;
         const std::string &path = line->text;
         const std::string saved = kept ? line->saved : "-";

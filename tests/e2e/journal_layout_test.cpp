@@ -188,3 +188,42 @@ TEST_P(OwnMountPointAtAWait, AnEndAtTheLastWaitLosesNothing) {
 }
 
 } // namespace
+
+// Disks whose host paths hold the bytes a log line is made of: a run cut near its end is
+// rolled back whole by the next start, however its journal had to write their names.
+struct odd_path {
+    const char *name;
+    const char *folder;
+};
+
+constexpr odd_path odd_paths[] = {
+    {"Newline", "pc\nline"},
+    {"Tab", "pc\tK\t1\t=\tx"},
+    {"Backslash", "pc\\n\\"},
+};
+
+class OddDiskPath : public ::testing::TestWithParam<odd_path> {};
+
+INSTANTIATE_TEST_SUITE_P(Folders, OddDiskPath, ::testing::ValuesIn(odd_paths),
+                         [](const ::testing::TestParamInfo<odd_path> &p) { return p.param.name; });
+
+TEST_P(OddDiskPath, ACutRunIsRolledBackWhole) {
+    test::temp_dir dir;
+    const world traced = make_world(operation::floppy_install, false, dir / "traced");
+    run_as_user(traced, test::kzp_binary(), {"--trace", dir / "trace.txt"}, dialog_plan::none);
+    std::size_t accesses = 0;
+    std::ifstream in(dir / "trace.txt");
+    for (std::string line; std::getline(in, line);) ++accesses;
+    ASSERT_GT(accesses, 2u);
+    const world w = make_world(operation::floppy_install, false, dir / GetParam().folder);
+    const tree before = test::snapshot(w.root);
+    const run_report cut = run_as_user(
+        w, test::kzp_binary(), {"--stop-at", std::to_string(accesses - 1)}, dialog_plan::none);
+    ASSERT_EQ(cut.end.status, 128 + SIGKILL);
+    std::vector<std::string> options = w.options();
+    options.insert(options.end(), {"--keys", ""});
+    const outcome next = run_batch(test::kzp_binary(), options);
+    EXPECT_EQ(next.status, 3) << next.err;
+    EXPECT_NE(next.err.find("rolled back"), std::string::npos) << next.err;
+    EXPECT_EQ(test::tree_changes(before, test::snapshot(w.root)), "");
+}

@@ -25,8 +25,16 @@ const codec_case codec_cases[] = {
     {"Kept", {log_kind::kept, "c3", "f:12:5:1.2", "SS1/TOP.DAT"}, "K\tc3\tf:12:5:1.2\tSS1/TOP.DAT"},
     {"KeptNone", {log_kind::kept, "-", "none", "S1.SSS"}, "K\t-\tnone\tS1.SSS"},
     {"Given", {log_kind::given, "", "*", "S1.SSS"}, "N\t*\tS1.SSS"},
-    // The last field runs to the end of the line, whatever it holds.
-    {"PathWithATab", {log_kind::given, "", "d", "a\tb"}, "N\td\ta\tb"},
+    {"Format", {log_kind::format, "", "", "2"}, "F\t2"},
+    // Every byte a host name may hold survives, escaped: a disk's path with a newline stays
+    // one line, and a name's own backslash is no escape.
+    {"DiskWithANewline", {log_kind::disk, "", "", "/pc/game\n2"}, "D\t/pc/game\\n2"},
+    {"PathWithATab", {log_kind::given, "", "d", "a\tb"}, "N\td\ta\\tb"},
+    {"PathWithABackslash", {log_kind::kept, "1", "=", "a\\n"}, "K\t1\t=\ta\\\\n"},
+    {"PathWithControlBytes",
+     {log_kind::given, "", "*", std::string("a\rb\x01\x7f", 5)},
+     "N\t*\ta\\rb\\x01\\x7F"},
+    {"PathWithBytesAbove7F", {log_kind::given, "", "*", "caf\xc3\xa9"}, "N\t*\tcaf\xc3\xa9"},
 };
 
 class LogCodec : public ::testing::TestWithParam<codec_case> {};
@@ -39,7 +47,7 @@ INSTANTIATE_TEST_SUITE_P(Lines, LogCodec, ::testing::ValuesIn(codec_cases),
 TEST_P(LogCodec, WritesTheLineAndReadsItBack) {
     const codec_case &c = GetParam();
     EXPECT_EQ(pc::format_line(c.line), std::string(c.text) + "\n");
-    const std::optional<log_line> read = pc::parse_line(c.text);
+    const std::optional<log_line> read = pc::parse_line(c.text, true);
     ASSERT_TRUE(read.has_value());
     EXPECT_EQ(read->kind, c.line.kind);
     EXPECT_EQ(read->saved, c.line.saved);
@@ -49,8 +57,40 @@ TEST_P(LogCodec, WritesTheLineAndReadsItBack) {
 
 // Lines no journal writes, or cut short by the end of a run, are no lines at all.
 TEST(LogCodec, ReadsNoLineFromWhatTheJournalDoesNotWrite) {
-    for (const char *text : {"", "K", "K\t1", "K\t1\t=", "N\t*", "X\t*\tA.DAT", "KK\t1\t=\tA"})
-        EXPECT_FALSE(pc::parse_line(text).has_value()) << text;
+    for (const char *text :
+         {"", "K", "K\t1", "K\t1\t=", "N\t*", "X\t*\tA.DAT", "KK\t1\t=\tA", "N\t*\ta\\",
+          "N\t*\ta\\q", "N\t*\ta\\x4", "N\t*\ta\\xG0", "N\t*\ta\tb"})
+        EXPECT_FALSE(pc::parse_line(text, true).has_value()) << text;
+}
+
+// A whole log is read as its first line says: escaped after a format line, as written before
+// there was one (a tab in a path's text being the path's own), and damaged where a line of an
+// escaped log is no line the journal writes or its format is unknown.
+struct log_case {
+    const char *name;
+    std::vector<std::string> lines;
+    std::vector<std::string> texts; // the lines' last fields, as read
+    bool damaged;
+};
+
+const log_case log_cases[] = {
+    {"Escaped", {"F\t2", "R\t9.1.1", "N\t*\ta\\tb"}, {"9.1.1", "a\tb"}, false},
+    {"WrittenBeforeTheFormatLine", {"R\t9.1.1", "N\t*\ta\\tb\tc"}, {"9.1.1", "a\\tb\tc"}, false},
+    {"ALineNotTheJournals", {"F\t2", "R\t9.1.1", "N\t*\ta\\q"}, {"9.1.1"}, true},
+    {"AnUnknownFormat", {"F\t3", "R\t9.1.1"}, {"9.1.1"}, true},
+};
+
+class LogReading : public ::testing::TestWithParam<log_case> {};
+
+INSTANTIATE_TEST_SUITE_P(Logs, LogReading, ::testing::ValuesIn(log_cases),
+                         [](const ::testing::TestParamInfo<log_case> &p) { return p.param.name; });
+
+TEST_P(LogReading, FollowsTheFirstLine) {
+    const pc::parsed_log log = pc::parse_log(GetParam().lines);
+    std::vector<std::string> texts;
+    for (const log_line &line : log.lines) texts.push_back(line.text);
+    EXPECT_EQ(texts, GetParam().texts);
+    EXPECT_EQ(log.damaged, GetParam().damaged);
 }
 
 // What a rollback comes to.
@@ -65,6 +105,7 @@ struct rollback_case {
     int count;                                // files put back or removed, when rolled back
     const char *message;                      // a part of the message, when not
     std::map<std::string, std::string> after; // the disk's files after
+    bool escaped = false;                     // the log begins with the format line
 };
 
 const rollback_case rollback_cases[] = {
@@ -118,6 +159,24 @@ const rollback_case rollback_cases[] = {
      0,
      "cannot put back @/A.DAT: Not a directory",
      {{"A.DAT", "new"}}},
+    {"PutsBackAFileWhoseNameHoldsANewlineAndABackslash",
+     {{"a\nb\\c", "new"}},
+     {{"1", "old"}},
+     "K\t1\t=\ta\\nb\\\\c\nN\t*\ta\\nb\\\\c\n",
+     verdict::rolled_back,
+     1,
+     "",
+     {{"a\nb\\c", "old"}},
+     true},
+    {"RefusesADamagedLog",
+     {{"A.DAT", "new"}},
+     {{"1", "old"}},
+     "K\t1\t=\tA.DAT\nN\t*\tA\\q\n",
+     verdict::refused,
+     0,
+     "is damaged; nothing was rolled back",
+     {{"A.DAT", "new"}},
+     true},
 };
 
 class RollbackVerdict : public ::testing::TestWithParam<rollback_case> {};
@@ -144,7 +203,8 @@ TEST_P(RollbackVerdict, Holds) {
     const std::string journal = dir / ".disk.kzp~journal";
     write_files(root, c.disk);
     write_files(journal, c.journal);
-    test::write_file(journal + "/log", "R\t9.1.1\nD\t" + root + "\n" + std::string(c.log));
+    test::write_file(journal + "/log", std::string(c.escaped ? "F\t2\n" : "") + "R\t9.1.1\nD\t" +
+                                           root + "\n" + c.log);
     const auto before = test::snapshot(root);
     int count = -1;
     std::string message;

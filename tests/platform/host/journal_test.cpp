@@ -130,7 +130,8 @@ class log_limit {
 };
 
 // A disk joins the run only once the run's first journal names it: until then it is not
-// changed. Every journal of the run names the run and the first disk, the first every disk.
+// changed. Every journal of the run names its format, the run and the first disk, the first
+// every disk.
 TEST(Journal, ADiskTheFirstJournalCannotNameIsNotChanged) {
     test::temp_dir dir;
     test::make_dir(dir / "c");
@@ -154,7 +155,7 @@ TEST(Journal, ADiskTheFirstJournalCannotNameIsNotChanged) {
     const std::string c_text = test::read_file(c_log);
     const std::string d_text = test::read_file(dir / ".d.kzp~journal/log");
     EXPECT_NE(c_text.find(d_line), std::string::npos) << c_text;
-    EXPECT_EQ(d_text.rfind("R\t", 0), 0u) << d_text;
+    EXPECT_EQ(d_text.rfind("F\t2\nR\t", 0), 0u) << d_text;
     EXPECT_NE(d_text.find("D\t" + dir / "c" + "\n"), std::string::npos) << d_text;
     // A run cut off now puts back both disks.
     test::start_pc({"--fixed", "C:" + dir / "c", "--fixed", "D:" + dir / "d"});
