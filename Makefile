@@ -66,7 +66,7 @@ test: test-plain test-asan test-fuzz test-soak
 # at every disk access, and at every host call that changes a disk or a journal.
 faults: build
 	$(BUILD)/tools/proof/fault_matrix $(BUILD) --baseline tools/proof/baseline.txt
-	KZP_EVERY_KILL=1 ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -R 'AKillAtADiskAccess|AKillBetweenTheHostCalls'
+	KZP_EVERY_KILL=1 ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -R 'AKillAtADiskAccess|AKillBetweenTheHostCalls|AKillInTheRollback'
 
 # Random spoiled disks and random keys, under the sanitizers.
 soak: build-asan

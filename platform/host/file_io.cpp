@@ -8,6 +8,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <map>
+#include <optional>
 #include <string_view>
 #include <sys/stat.h>
 #include <sys/vfs.h>
@@ -41,9 +42,18 @@ bool write_all(int fd, const void *data, std::size_t size) {
 }
 
 bool copy_file(const std::string &from, const std::string &to) {
-    const int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    // Neither a link (whose target may lie anywhere) is followed nor a special file opened for
+    // its bytes: a FIFO would wait for a writer, a device never end. Opened without waiting,
+    // the file is copied only if it is a plain one.
+    const int in = open(from.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (in < 0) return false;
-    const int out = open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    struct stat st {};
+    if (fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(in);
+        errno = EACCES;
+        return false;
+    }
+    const int out = open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     bool ok = out >= 0;
     char buffer[65536];
     while (ok) {
@@ -55,16 +65,30 @@ bool copy_file(const std::string &from, const std::string &to) {
         }
         ok = write_all(out, buffer, static_cast<std::size_t>(n));
     }
-    struct stat st {};
-    if (ok && fstat(in, &st) == 0) {
+    if (ok) {
         const timespec times[2] = {st.st_atim, st.st_mtim};
         futimens(out, times);
         ok = fchmod(out, st.st_mode & 07777) == 0;
     }
     if (out >= 0) ok = fsync(out) == 0 && ok;
+    const int error = errno;
     if (out >= 0) ok = close(out) == 0 && ok;
     close(in);
+    if (!ok) errno = error;
     return ok;
+}
+
+std::optional<std::string> link_target(const std::string &path) {
+    std::string target(PATH_MAX, '\0');
+    const ssize_t n = readlink(path.c_str(), target.data(), target.size());
+    if (n < 0 || static_cast<std::size_t>(n) >= target.size()) return std::nullopt;
+    target.resize(static_cast<std::size_t>(n));
+    return target;
+}
+
+bool copy_link(const std::string &from, const std::string &to) {
+    const std::optional<std::string> target = link_target(from);
+    return target && symlink(target->c_str(), to.c_str()) == 0;
 }
 
 namespace {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -15,8 +16,13 @@ bool write_all(int fd, const void *data, std::size_t size);
 
 // A new file to (none may stand there) with the bytes, permission bits and times of from, its
 // bytes synced: a copy is no link, so its bytes must be there. False when a step fails; what
-// was made of to is left for the caller.
+// was made of to is left for the caller. from must be a plain file: a link is not followed
+// and a special file (a FIFO, a device, a socket) not opened (EACCES).
 bool copy_file(const std::string &from, const std::string &to);
+// A new link to with the target text of the link from: the link itself, never what it names.
+bool copy_link(const std::string &from, const std::string &to);
+// The target text of the link at path; nothing when it is none.
+std::optional<std::string> link_target(const std::string &path);
 
 // The canonical form of path (its links and dots resolved, as realpath gives it) and what stat
 // says of it: the kernel names the file it opened, in four calls however deep the path. A

@@ -110,7 +110,8 @@ bool journal_of(const std::string &root, open_journal *&j) {
 // written: a link that fails for want of the file says there is none, without a look first,
 // and one cut off before its line is written leaves at worst a file in the journal that no
 // line names, which the journal's removal takes. The state of a linked file is "=": the kept
-// file's own, since the two are one. A file the host will not link is copied.
+// file's own, since the two are one. A file the host will not link is copied, a link as a
+// link.
 bool keep_old(open_journal &j, const std::string &host_path, const std::string &path, bool in_place,
               before_change before, notes_batch &batch) {
     if (j.kept.count(path) != 0) return true;
@@ -125,9 +126,17 @@ bool keep_old(open_journal &j, const std::string &host_path, const std::string &
         } else if (struct stat st{};
                    (in_place || errno != ENOENT) && lstat(host_path.c_str(), &st) == 0) {
             state = stat_state(st);
+            // A special file (a FIFO, a device, a socket) is never opened: its change is not
+            // made. A link is kept as itself, never followed.
+            if (!S_ISDIR(st.st_mode) && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) {
+                errno = EACCES;
+                return false;
+            }
             if (!S_ISDIR(st.st_mode)) {
                 ++j.saved;
-                if (!copy_file(host_path, j.dir + "/c" + name)) {
+                const std::string copy = j.dir + "/c" + name;
+                if (!(S_ISLNK(st.st_mode) ? copy_link(host_path, copy)
+                                          : copy_file(host_path, copy))) {
                     j.files.push_back("c" + name);
                     return false;
                 }

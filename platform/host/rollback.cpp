@@ -111,13 +111,28 @@ bool hidden_of_ours(const std::string &name) {
     return name.rfind(".kzp~", 0) == 0;
 }
 
-// A path the run left as it left it, or one it made whose contents are all its own.
-bool unchanged(const std::string &root, const std::string &path, const path_notes &p,
-               const disk_notes &notes, std::string &changed) {
+// Whether two files hold the same: the same bytes, or links with the same target text.
+bool same_contents(const std::string &a, const std::string &b) {
+    std::string bytes_a;
+    std::string bytes_b;
+    struct stat st_a {};
+    struct stat st_b {};
+    if (lstat(a.c_str(), &st_a) != 0 || lstat(b.c_str(), &st_b) != 0) return false;
+    if (S_ISLNK(st_a.st_mode) && S_ISLNK(st_b.st_mode)) return link_target(a) == link_target(b);
+    if (!S_ISREG(st_a.st_mode) || !S_ISREG(st_b.st_mode) || st_a.st_size != st_b.st_size)
+        return false;
+    return read_text_file(a, bytes_a) && read_text_file(b, bytes_b) && bytes_a == bytes_b;
+}
+
+// A path the run left as it left it, or one it made whose contents are all its own. A path
+// whose kept copy was copied back already (by a rollback cut short) holds the copy's bytes.
+bool unchanged(const std::string &dir, const std::string &root, const std::string &path,
+               const path_notes &p, const disk_notes &notes, std::string &changed) {
     if (p.left) return true;
     const std::string host = root + "/" + path;
     const std::string now = host_state(host);
-    if (p.seen.count("*") == 0 && p.seen.count(now) == 0) {
+    if (p.seen.count("*") == 0 && p.seen.count(now) == 0 &&
+        !(p.saved[0] == 'c' && same_contents(host, dir + "/" + p.saved))) {
         changed = host;
         return false;
     }
@@ -138,15 +153,40 @@ enum class put_back_result : std::uint8_t {
     failed, // the host refused (errno says why): the path is as the run left it
 };
 
-// Puts one path back.
+// Brings a kept copy back from a journal on another file system than its disk, where no
+// rename reaches: its bytes (or a link's target) go under a hidden name of the run beside the
+// path, synced, which then takes the path's name. False, with errno, when the disk will not
+// take it (no room, say); nothing of it is left then.
+bool copy_back(const std::string &kept, const std::string &host, const std::string &temp) {
+    struct stat st {};
+    if (lstat(kept.c_str(), &st) != 0) return false;
+    unlink(temp.c_str()); // left by a rollback cut short
+    if ((S_ISLNK(st.st_mode) ? copy_link(kept, temp) : copy_file(kept, temp)) &&
+        std::rename(temp.c_str(), host.c_str()) == 0)
+        return true;
+    const int error = errno;
+    unlink(temp.c_str());
+    errno = error;
+    return false;
+}
+
+std::string parent_of(const std::string &path) {
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
+// Puts one path back; temp_prefix names the hidden files of the run.
 put_back_result put_back(const std::string &dir, const std::string &root, const std::string &path,
-                         const path_notes &p) {
+                         const path_notes &p, const std::string &temp_prefix) {
     using enum put_back_result;
     const std::string host = root + "/" + path;
     if (p.saved != "-") {
         const std::string kept = dir + "/" + p.saved;
         if (access(kept.c_str(), F_OK) != 0) return nothing;
-        return std::rename(kept.c_str(), host.c_str()) == 0 ? changed : failed;
+        if (std::rename(kept.c_str(), host.c_str()) == 0) return changed;
+        if (errno != EXDEV) return failed;
+        return copy_back(kept, host, parent_of(host) + "/" + temp_prefix + "back") ? changed
+                                                                                   : failed;
     }
     if (p.before != "none") return nothing;
     const std::string now = host_state(host);
@@ -157,11 +197,6 @@ put_back_result put_back(const std::string &dir, const std::string &root, const 
         return rmdir(host.c_str()) == 0 ? changed : failed;
     }
     return unlink(host.c_str()) == 0 || errno == ENOENT ? changed : failed;
-}
-
-std::string parent_of(const std::string &path) {
-    const auto slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash);
 }
 
 } // namespace
@@ -222,30 +257,36 @@ bool roll_back(const std::vector<std::string> &dirs, const std::vector<std::stri
     for (std::size_t i = 0; i < dirs.size(); ++i) {
         for (const std::string &path : notes[i].order) {
             std::string changed;
-            if (unchanged(roots[i], path, notes[i].paths[path], notes[i], changed)) continue;
+            if (unchanged(dirs[i], roots[i], path, notes[i].paths[path], notes[i], changed))
+                continue;
             message = changed + " has changed since a run that did not finish; its journal " +
                       dirs[i] + " is kept and nothing was rolled back (see the README)";
             return false;
         }
     }
     count = 0;
+    const std::string temp_prefix = ".kzp~" + pid + ".";
     for (std::size_t i = 0; i < dirs.size(); ++i) {
         std::set<std::string> folders = {roots[i]};
         const std::vector<std::string> &order = notes[i].order;
-        for (auto it = order.rbegin(); it != order.rend(); ++it) {
-            folders.insert(parent_of(roots[i] + "/" + *it));
-            const put_back_result done = put_back(dirs[i], roots[i], *it, notes[i].paths[*it]);
-            if (done == put_back_result::failed) {
-                const int error = errno;
-                message = "cannot put back " + roots[i] + "/" + *it + ": " + std::strerror(error) +
-                          "; the journal " + dirs[i] +
-                          " is kept with what it has not put back (see the README)";
-                return false;
+        // What the run made goes first, so that a kept file copied back finds the room it
+        // had; then the kept files come back, the last changed first.
+        for (const bool kept_pass : {false, true})
+            for (auto it = order.rbegin(); it != order.rend(); ++it) {
+                const path_notes &p = notes[i].paths[*it];
+                if ((p.saved != "-") != kept_pass) continue;
+                folders.insert(parent_of(roots[i] + "/" + *it));
+                const put_back_result done = put_back(dirs[i], roots[i], *it, p, temp_prefix);
+                if (done == put_back_result::failed) {
+                    const int error = errno;
+                    message = "cannot put back " + roots[i] + "/" + *it + ": " +
+                              std::strerror(error) + "; the journal " + dirs[i] +
+                              " is kept with what it has not put back (see the README)";
+                    return false;
+                }
+                if (done == put_back_result::changed && !hidden_of_ours(last_name(*it))) ++count;
             }
-            if (done == put_back_result::changed && !hidden_of_ours(last_name(*it))) ++count;
-        }
         // The run's half-written files under hidden names.
-        const std::string temp_prefix = ".kzp~" + pid + ".";
         for (const std::string &folder : folders)
             for (const std::string &name : host_names_in(folder))
                 if (name.rfind(temp_prefix, 0) == 0) unlink((folder + "/" + name).c_str());

@@ -1,8 +1,10 @@
-// The journal on the layouts a player's disks come in. Here every disk is its own mount point
-// (a floppy, a USB stick, a partition), so that the journal beside it is on another file
-// system: its old files are kept as copies, and a rollback that cannot bring one back keeps
-// the journal and says so, rather than lose the file.
+// The journal on the layouts a player's disks come in: every disk its own mount point (a
+// floppy, a USB stick, a partition), so that the journal beside it lies on another file system
+// and keeps copies; a user who is not root, whose disk folder turns read-only; and disk paths
+// holding the bytes a log line is made of. However the rollback has to bring the files back,
+// it brings them all or keeps the journal and says why: no file is lost.
 #include "tests/support/files.h"
+#include "tests/support/host_calls.h"
 #include "tests/support/mounts.h"
 #include "tests/support/run.h"
 #include "tests/support/tree.h"
@@ -11,11 +13,14 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
 #include <set>
+#include <unistd.h>
 
 namespace {
 
@@ -95,46 +100,70 @@ std::size_t lines_in(const std::string &text) {
     return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
 }
 
+// The disk accesses of a whole run of the operation, on a world of its own under dir.
+std::size_t accesses_of_good_run(const layout_case &c, const std::string &dir) {
+    const world traced = make_world(c.op, c.kzp35, dir + "/traced");
+    run_as_user(traced, binary(c.kzp35), {"--trace", dir + "/trace.txt"}, dialog_plan::none);
+    std::ifstream in(dir + "/trace.txt");
+    std::size_t count = 0;
+    for (std::string line; std::getline(in, line);) ++count;
+    return count;
+}
+
+// A start of the PC on the world's disks that presses no key, through wrapper when given.
+outcome next_start(const world &w, const std::vector<std::string> &wrapper = {}) {
+    std::vector<std::string> args(wrapper.empty() ? wrapper.begin() : wrapper.begin() + 1,
+                                  wrapper.end());
+    if (!wrapper.empty()) args.push_back(binary(w.kzp35));
+    const std::vector<std::string> own = w.options();
+    args.insert(args.end(), own.begin(), own.end());
+    args.insert(args.end(), {"--keys", ""});
+    return run_batch(wrapper.empty() ? binary(w.kzp35) : wrapper.front(), args);
+}
+
+// The run was rolled back whole, with the status the way it ended gives.
+void expect_rolled_back(const outcome &end, int status, const tree &before, const world &w) {
+    EXPECT_EQ(end.status, status) << end.err;
+    EXPECT_NE(end.err.find("rolled back"), std::string::npos) << end.err;
+    EXPECT_EQ(test::tree_changes(before, test::snapshot(w.root)), "");
+}
+
+// The rollback stopped at a file the disk would not take back, for the reason given: one
+// line names the file and the reason, the journal stays, and nothing is lost; a start while
+// the reason holds refuses the same way and changes nothing.
+void expect_kept(const outcome &refused, const std::string &reason, const tree &before,
+                 const world &w, const std::vector<std::string> &wrapper = {}) {
+    EXPECT_EQ(refused.status, 2) << refused.err;
+    EXPECT_EQ(lines_in(refused.err), 1u) << refused.err;
+    EXPECT_NE(refused.err.find("cannot put back " + w.root), std::string::npos) << refused.err;
+    EXPECT_NE(refused.err.find(reason), std::string::npos) << refused.err;
+    const tree left = test::snapshot(w.root);
+    EXPECT_TRUE(has_journal(left));
+    EXPECT_EQ(lost_files(before, left), "");
+    const outcome again = next_start(w, wrapper);
+    EXPECT_EQ(again.status, 2) << again.err;
+    EXPECT_EQ(test::tree_changes(left, test::snapshot(w.root)), "");
+}
+
 class OwnMountPoint : public ::testing::TestWithParam<layout_case> {
   protected:
     void SetUp() override {
         w_ = make_world(GetParam().op, GetParam().kzp35, dir_ / "pc");
         std::string error;
-        if (!test::mount_each(disk_folders(w_), mounts_, error)) GTEST_SKIP() << error;
+        // Each the size of a large floppy, so that filling one up is quick.
+        if (!test::mount_each(disk_folders(w_), mounts_, error, "size=4m")) GTEST_SKIP() << error;
         before_ = test::snapshot(w_.root);
     }
 
-    // The accesses of a whole run, from a copy of the world on the common file system.
-    std::size_t accesses_of_good_run() {
-        const world traced = make_world(GetParam().op, GetParam().kzp35, dir_ / "traced");
-        run_as_user(traced, binary(GetParam().kzp35), {"--trace", dir_ / "trace.txt"},
-                    dialog_plan::none);
-        std::ifstream in(dir_ / "trace.txt");
-        std::size_t count = 0;
-        for (std::string line; std::getline(in, line);) ++count;
-        return count;
-    }
-
-    outcome next_start() const {
-        std::vector<std::string> options = w_.options();
-        options.insert(options.end(), {"--keys", ""});
-        return run_batch(binary(GetParam().kzp35), options);
-    }
-
-    // A rollback that cannot bring a kept file back across the file systems refuses with one
-    // line naming it and why, keeps its journal and loses nothing; every later start refuses
-    // the same way and changes nothing.
-    void expect_refused_and_kept(const outcome &refused) const {
-        EXPECT_EQ(refused.status, 2) << refused.err;
-        EXPECT_EQ(lines_in(refused.err), 1u) << refused.err;
-        EXPECT_NE(refused.err.find("cannot put back " + w_.root), std::string::npos) << refused.err;
-        EXPECT_NE(refused.err.find("cross-device"), std::string::npos) << refused.err;
-        const tree left = test::snapshot(w_.root);
-        EXPECT_TRUE(has_journal(left));
-        EXPECT_EQ(lost_files(before_, left), "");
-        const outcome again = next_start();
-        EXPECT_EQ(again.status, 2) << again.err;
-        EXPECT_EQ(test::tree_changes(left, test::snapshot(w_.root)), "");
+    // Runs the operation as a user would and kills it at its last disk access but one.
+    void cut_near_the_end() {
+        const std::size_t accesses = accesses_of_good_run(GetParam(), dir_.path());
+        ASSERT_GT(accesses, 2u);
+        const run_report cut =
+            run_as_user(w_, binary(GetParam().kzp35), {"--stop-at", std::to_string(accesses - 1)},
+                        dialog_plan::none);
+        ASSERT_EQ(cut.end.status, 128 + SIGKILL);
+        ASSERT_NE(test::tree_changes(before_, test::snapshot(w_.root)), "");
     }
 
     test::temp_dir dir_;
@@ -150,20 +179,40 @@ class OwnMountPointAtAWait : public OwnMountPoint {};
 INSTANTIATE_TEST_SUITE_P(FloppyOperations, OwnMountPointAtAWait,
                          ::testing::ValuesIn(floppy_cases()), case_name);
 
-// Killed near its end (a power cut), the run is rolled back by the next start.
-TEST_P(OwnMountPoint, AKillNearTheEndLosesNothing) {
-    const std::size_t accesses = accesses_of_good_run();
-    ASSERT_GT(accesses, 2u);
-    const run_report cut =
-        run_as_user(w_, binary(GetParam().kzp35), {"--stop-at", std::to_string(accesses - 1)},
-                    dialog_plan::none);
-    ASSERT_EQ(cut.end.status, 128 + SIGKILL);
-    expect_refused_and_kept(next_start());
+// Killed near its end (a power cut), the run is rolled back whole by the next start, its
+// copies brought back across the file systems; then the operation goes through.
+TEST_P(OwnMountPoint, AKillNearTheEndIsRolledBackWhole) {
+    cut_near_the_end();
+    if (HasFatalFailure()) return;
+    expect_rolled_back(next_start(w_), 3, before_, w_);
+    EXPECT_TRUE(run_as_user(w_, binary(GetParam().kzp35), {}, dialog_plan::none).finished);
+}
+
+// A disk filled up after the cut: the rollback first removes what the run made, and a hard
+// install's sets, made on C:, give back the room its old files need; elsewhere the disk cannot
+// take its old files back, and the journal stays until the player frees room, when the start
+// after that rolls the run back whole.
+TEST_P(OwnMountPoint, ADiskFilledAfterTheCutTakesItsOldFilesBackOnceItHasRoom) {
+    cut_near_the_end();
+    if (HasFatalFailure()) return;
+    for (const std::string &disk : disk_folders(w_)) test::fill_up(disk, "FILLER.BIN");
+    tree full_before = before_;
+    for (const auto &[path, bytes] : test::snapshot(w_.root))
+        if (path.find("FILLER.BIN") != std::string::npos) full_before[path] = bytes;
+    const bool makes_room = GetParam().op == operation::hard_install_from_floppy ||
+                            GetParam().op == operation::hard_install_from_hard;
+    if (makes_room) {
+        expect_rolled_back(next_start(w_), 3, full_before, w_);
+        return;
+    }
+    expect_kept(next_start(w_), "No space left on device", full_before, w_);
+    for (const std::string &disk : disk_folders(w_)) std::filesystem::remove(disk + "/FILLER.BIN");
+    expect_rolled_back(next_start(w_), 3, before_, w_);
 }
 
 // Ended at its last wait before the final report (its events run out, or Ctrl-C), where it has
 // changed its disks, the run is rolled back at once.
-TEST_P(OwnMountPointAtAWait, AnEndAtTheLastWaitLosesNothing) {
+TEST_P(OwnMountPointAtAWait, AnEndAtTheLastWaitIsRolledBackWhole) {
     const world good = make_world(GetParam().op, GetParam().kzp35, dir_ / "good");
     const run_report whole = run_as_user(good, binary(GetParam().kzp35), {}, dialog_plan::none);
     ASSERT_TRUE(whole.finished);
@@ -177,17 +226,88 @@ TEST_P(OwnMountPointAtAWait, AnEndAtTheLastWaitLosesNothing) {
         while (run.next(s)) {
             if (s.leaving) continue;
             if (++waits == whole.waits - 1) {
+                ASSERT_NE(test::tree_changes(before_, test::snapshot(w_.root)), "");
                 if (signal != 0) kill(run.pid(), signal);
                 break;
             }
             run.send(u.respond(s));
         }
-        expect_refused_and_kept(run.finish());
+        expect_rolled_back(run.finish(), signal == 0 ? 3 : 128 + signal, before_, w_);
         if (HasFailure()) return;
     }
 }
 
-} // namespace
+// A rollback across the file systems killed at a host call (the power going again) is taken
+// up by the start after it, which rolls the run back whole. KZP_EVERY_KILL=1 tries every
+// call of the rollback (make faults), make test a few of each kind.
+TEST_P(OwnMountPoint, AKillInTheRollbackIsTakenUpByTheNextStart) {
+    if (!test::strace_works()) GTEST_SKIP() << "strace cannot trace here";
+    cut_near_the_end();
+    if (HasFatalFailure()) return;
+    const std::string log = dir_ / "strace.txt";
+    expect_rolled_back(
+        next_start(w_, {"strace", "-f", "-o", log, "-e", "trace=" + test::changing_calls_list()}),
+        3, before_, w_);
+    const std::map<std::string, int> counts = test::host_call_counts(log);
+    const bool every = std::getenv("KZP_EVERY_KILL") != nullptr;
+    for (const auto &[call, count] : counts) {
+        const int step = every ? 1 : std::max(1, count / 3);
+        for (int n = (step + 1) / 2; n <= count; n += step) {
+            SCOPED_TRACE("rollback killed at " + call + " " + std::to_string(n) + " of " +
+                         std::to_string(count));
+            cut_near_the_end();
+            if (HasFatalFailure()) return;
+            next_start(w_, {"strace", "-f", "-o", "/dev/null", "-e", "trace=" + call, "-e",
+                            "inject=" + call + ":signal=SIGKILL:when=" + std::to_string(n)});
+            const outcome after = next_start(w_);
+            EXPECT_EQ(after.status, 3) << after.err;
+            ASSERT_EQ(test::tree_changes(before_, test::snapshot(w_.root)), "");
+        }
+    }
+}
+
+// A player who is not root, whose disk folders turn read-only after a cut: the rollback cannot
+// put the old files back, keeps the journal and says why; once the folders take changes again
+// the next start rolls the run back whole.
+class NotRoot : public ::testing::TestWithParam<layout_case> {};
+
+INSTANTIATE_TEST_SUITE_P(Operations, NotRoot, ::testing::ValuesIn(all_cases()), case_name);
+
+// Sets or clears the write bits of every folder of the disks.
+void set_folders_writable(const std::vector<std::string> &disks, bool writable) {
+    namespace fs = std::filesystem;
+    const fs::perms bits =
+        fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+    const auto opt = writable ? fs::perm_options::add : fs::perm_options::remove;
+    for (const std::string &disk : disks) {
+        fs::permissions(disk, writable ? fs::perms::owner_write : bits, opt);
+        for (const auto &e : fs::recursive_directory_iterator(disk))
+            if (e.is_directory())
+                fs::permissions(e.path(), writable ? fs::perms::owner_write : bits, opt);
+    }
+}
+
+TEST_P(NotRoot, AFolderTurnedReadOnlyKeepsTheJournalUntilItTakesChangesAgain) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to run the player as another user";
+    test::temp_dir dir;
+    const std::vector<std::string> player = {"setpriv", "--reuid=65534", "--regid=65534",
+                                             "--clear-groups", "--"};
+    const std::size_t accesses = accesses_of_good_run(GetParam(), dir.path());
+    ASSERT_GT(accesses, 2u);
+    const world w = make_world(GetParam().op, GetParam().kzp35, dir / "pc");
+    const tree before = test::snapshot(w.root);
+    const run_report cut =
+        run_as_user(w, binary(GetParam().kzp35), {"--stop-at", std::to_string(accesses - 1)},
+                    dialog_plan::none);
+    ASSERT_EQ(cut.end.status, 128 + SIGKILL);
+    ASSERT_NE(test::tree_changes(before, test::snapshot(w.root)), "");
+    // The folders and what the cut left in them, the journals too, are the player's.
+    ASSERT_EQ(std::system(("chown -R 65534:65534 '" + dir.path() + "'").c_str()), 0);
+    set_folders_writable(disk_folders(w), false);
+    expect_kept(next_start(w, player), "Permission denied", before, w, player);
+    set_folders_writable(disk_folders(w), true);
+    expect_rolled_back(next_start(w, player), 3, before, w);
+}
 
 // Disks whose host paths hold the bytes a log line is made of: a run cut near its end is
 // rolled back whole by the next start, however its journal had to write their names.
@@ -209,21 +329,15 @@ INSTANTIATE_TEST_SUITE_P(Folders, OddDiskPath, ::testing::ValuesIn(odd_paths),
 
 TEST_P(OddDiskPath, ACutRunIsRolledBackWhole) {
     test::temp_dir dir;
-    const world traced = make_world(operation::floppy_install, false, dir / "traced");
-    run_as_user(traced, test::kzp_binary(), {"--trace", dir / "trace.txt"}, dialog_plan::none);
-    std::size_t accesses = 0;
-    std::ifstream in(dir / "trace.txt");
-    for (std::string line; std::getline(in, line);) ++accesses;
+    const std::size_t accesses =
+        accesses_of_good_run({operation::floppy_install, false}, dir.path());
     ASSERT_GT(accesses, 2u);
     const world w = make_world(operation::floppy_install, false, dir / GetParam().folder);
     const tree before = test::snapshot(w.root);
     const run_report cut = run_as_user(
         w, test::kzp_binary(), {"--stop-at", std::to_string(accesses - 1)}, dialog_plan::none);
     ASSERT_EQ(cut.end.status, 128 + SIGKILL);
-    std::vector<std::string> options = w.options();
-    options.insert(options.end(), {"--keys", ""});
-    const outcome next = run_batch(test::kzp_binary(), options);
-    EXPECT_EQ(next.status, 3) << next.err;
-    EXPECT_NE(next.err.find("rolled back"), std::string::npos) << next.err;
-    EXPECT_EQ(test::tree_changes(before, test::snapshot(w.root)), "");
+    expect_rolled_back(next_start(w), 3, before, w);
 }
+
+} // namespace

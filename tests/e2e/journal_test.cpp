@@ -2,6 +2,7 @@
 // running out, signals), killed at its disk accesses, and refused where a rollback cannot be
 // made safely. The whole PC's folders are compared byte for byte, hidden names included.
 #include "tests/support/files.h"
+#include "tests/support/host_calls.h"
 #include "tests/support/run.h"
 #include "tests/support/tree.h"
 #include "tools/proof/user.h"
@@ -216,32 +217,13 @@ TEST_P(Journal, AKillAtADiskAccessIsRolledBackByTheNextRun) {
     EXPECT_TRUE(run_as_user(w, binary(c().kzp35), {}, dialog_plan::none).finished);
 }
 
-// The host calls through which a run changes its disks and its journals.
-const std::vector<std::string> changing_calls = {"openat", "write", "mkdir",  "renameat2",
-                                                 "rename", "link",  "unlink", "rmdir"};
-
-// Whether strace can follow a program here (it needs the right to trace).
-bool strace_works() {
-    static const bool works = std::system("strace -o /dev/null true >/dev/null 2>&1") == 0;
-    return works;
-}
-
-// How many calls of each of changing_calls a whole run of the operation makes, as strace
-// counts them for its injections (every call, whatever it returns).
+// How many calls of each kind that changes a disk or a journal a whole run of the operation
+// makes.
 std::map<std::string, int> host_calls_of_good_run(const world &w, const std::string &log) {
-    std::string calls;
-    for (const std::string &c : changing_calls) calls += (calls.empty() ? "" : ",") + c;
-    EXPECT_TRUE(run_wrapped(w, "strace", {"-f", "-o", log, "-e", "trace=" + calls}).finished);
-    std::map<std::string, int> counts;
-    std::ifstream in(log);
-    std::string pid;
-    std::string rest;
-    while (in >> pid && std::getline(in, rest)) {
-        const std::string call = rest.substr(rest.find_first_not_of(' '));
-        const auto paren = call.find('(');
-        if (paren != std::string::npos) ++counts[call.substr(0, paren)];
-    }
-    return counts;
+    EXPECT_TRUE(
+        run_wrapped(w, "strace", {"-f", "-o", log, "-e", "trace=" + test::changing_calls_list()})
+            .finished);
+    return test::host_call_counts(log);
 }
 
 // A kill between the host calls of one disk access (a power cut in the middle of a create, a
@@ -250,7 +232,7 @@ std::map<std::string, int> host_calls_of_good_run(const world &w, const std::str
 // included, or, from the commit on, finished. KZP_EVERY_KILL=1 tries every call (make
 // faults), make test a few of each kind.
 TEST_P(Journal, AKillBetweenTheHostCallsOfAnAccessLeavesTheRunWholeOrNotAtAll) {
-    if (!strace_works()) GTEST_SKIP() << "strace cannot trace here";
+    if (!test::strace_works()) GTEST_SKIP() << "strace cannot trace here";
     test::temp_dir dir;
     std::map<std::string, int> counts;
     tree finished;

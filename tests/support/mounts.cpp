@@ -2,14 +2,16 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <sys/mount.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
 namespace test {
 
-own_mount::own_mount(const std::string &dir) : dir_(dir) {
+own_mount::own_mount(const std::string &dir, const std::string &options) : dir_(dir) {
     const std::string aside = dir + ".before-mount";
     std::error_code ec;
     fs::rename(dir, aside, ec);
@@ -18,7 +20,8 @@ own_mount::own_mount(const std::string &dir) : dir_(dir) {
         error_ = dir + ": " + ec.message();
         return;
     }
-    if (mount("tmpfs", dir.c_str(), "tmpfs", 0, "mode=0755") != 0) {
+    const std::string data = "mode=0755" + (options.empty() ? "" : "," + options);
+    if (mount("tmpfs", dir.c_str(), "tmpfs", 0, data.c_str()) != 0) {
         error_ = "cannot mount a tmpfs on " + dir + ": " + std::strerror(errno);
         fs::remove(dir, ec);
         fs::rename(aside, dir, ec);
@@ -36,15 +39,27 @@ own_mount::~own_mount() {
 }
 
 bool mount_each(const std::vector<std::string> &dirs,
-                std::vector<std::unique_ptr<own_mount>> &mounts, std::string &error) {
+                std::vector<std::unique_ptr<own_mount>> &mounts, std::string &error,
+                const std::string &options) {
     for (const std::string &dir : dirs) {
-        mounts.push_back(std::make_unique<own_mount>(dir));
+        mounts.push_back(std::make_unique<own_mount>(dir, options));
         if (!mounts.back()->ok()) {
             error = mounts.back()->error();
             return false;
         }
     }
     return true;
+}
+
+void fill_up(const std::string &dir, const std::string &name) {
+    const int fd = open((dir + "/" + name).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return;
+    const std::string block(4096, 'x');
+    while (write(fd, block.data(), block.size()) > 0) {
+    }
+    while (write(fd, block.data(), 1) > 0) {
+    }
+    close(fd);
 }
 
 } // namespace test

@@ -10,9 +10,10 @@ namespace test {
 
 class own_mount {
   public:
-    // Mounts a new tmpfs on dir, holding what dir held. Where this process may not mount (a
-    // user who is not root), nothing changes and ok() is false.
-    explicit own_mount(const std::string &dir);
+    // Mounts a new tmpfs on dir, holding what dir held (options: the mount's own, such as
+    // its size). Where this process may not mount (a user who is not root), nothing changes
+    // and ok() is false.
+    explicit own_mount(const std::string &dir, const std::string &options = "");
     ~own_mount(); // unmounts: the files in the mount go with it
     own_mount(const own_mount &) = delete;
     own_mount &operator=(const own_mount &) = delete;
@@ -28,6 +29,11 @@ class own_mount {
 
 // Mounts each folder on its own tmpfs; false, with the reason, when one cannot be.
 bool mount_each(const std::vector<std::string> &dirs,
-                std::vector<std::unique_ptr<own_mount>> &mounts, std::string &error);
+                std::vector<std::unique_ptr<own_mount>> &mounts, std::string &error,
+                const std::string &options = "");
+
+// Fills the file system of dir with one file there, name, until it takes no more (mount it
+// with a size: a tmpfs without one grows into the machine's memory).
+void fill_up(const std::string &dir, const std::string &name);
 
 } // namespace test
