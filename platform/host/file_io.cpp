@@ -42,6 +42,10 @@ bool write_all(int fd, const void *data, std::size_t size) {
 }
 
 bool copy_file(const std::string &from, const std::string &to) {
+    return copy_file_at(from, AT_FDCWD, to);
+}
+
+bool copy_file_at(const std::string &from, int dir_fd, const std::string &to) {
     // Neither a link (whose target may lie anywhere) is followed nor a special file opened for
     // its bytes: a FIFO would wait for a writer, a device never end. Opened without waiting,
     // the file is copied only if it is a plain one.
@@ -53,7 +57,8 @@ bool copy_file(const std::string &from, const std::string &to) {
         errno = EACCES;
         return false;
     }
-    const int out = open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    const int out =
+        openat(dir_fd, to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     bool ok = out >= 0;
     char buffer[65536];
     while (ok) {
@@ -87,8 +92,12 @@ std::optional<std::string> link_target(const std::string &path) {
 }
 
 bool copy_link(const std::string &from, const std::string &to) {
+    return copy_link_at(from, AT_FDCWD, to);
+}
+
+bool copy_link_at(const std::string &from, int dir_fd, const std::string &to) {
     const std::optional<std::string> target = link_target(from);
-    return target && symlink(target->c_str(), to.c_str()) == 0;
+    return target && symlinkat(target->c_str(), dir_fd, to.c_str()) == 0;
 }
 
 namespace {
@@ -183,11 +192,11 @@ std::vector<std::string> host_names_in(const std::string &dir) {
     return names;
 }
 
-bool host_list(const std::string &dir, const dev_t *device, std::vector<std::string> &names) {
-    names.clear();
-    const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return false;
-    const bool whole = device != nullptr && device_fills_listings(fd, *device);
+namespace {
+
+// The names in the directory open at fd, which it closes; whole: the file system fills each
+// listing call as far as the entries go.
+bool list_and_close(int fd, bool whole, std::vector<std::string> &names) {
     alignas(struct dirent64) char buffer[32768];
     ssize_t n = 0;
     while ((n = getdents64(fd, buffer, sizeof buffer)) > 0) {
@@ -203,6 +212,22 @@ bool host_list(const std::string &dir, const dev_t *device, std::vector<std::str
     }
     close(fd);
     return n >= 0;
+}
+
+} // namespace
+
+bool host_list(const std::string &dir, const dev_t *device, std::vector<std::string> &names) {
+    names.clear();
+    const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    return list_and_close(fd, device != nullptr && device_fills_listings(fd, *device), names);
+}
+
+std::vector<std::string> host_names_at(int dir_fd, const std::string &name) {
+    std::vector<std::string> names;
+    const int fd = openat(dir_fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd >= 0) list_and_close(fd, false, names);
+    return names;
 }
 
 int host_rename_new(const std::string &from, const std::string &to) {

@@ -19,8 +19,11 @@ bool write_all(int fd, const void *data, std::size_t size);
 // was made of to is left for the caller. from must be a plain file: a link is not followed
 // and a special file (a FIFO, a device, a socket) not opened (EACCES).
 bool copy_file(const std::string &from, const std::string &to);
+// The same, to being a name in the folder open at dir_fd.
+bool copy_file_at(const std::string &from, int dir_fd, const std::string &to);
 // A new link to with the target text of the link from: the link itself, never what it names.
 bool copy_link(const std::string &from, const std::string &to);
+bool copy_link_at(const std::string &from, int dir_fd, const std::string &to);
 // The target text of the link at path; nothing when it is none.
 std::optional<std::string> link_target(const std::string &path);
 
@@ -40,6 +43,10 @@ std::vector<std::string> host_names_in(const std::string &dir);
 // the caller knows the directory's: its file system is asked once whether a listing that
 // comes up short has ended, so that no call is made to learn it.
 bool host_list(const std::string &dir, const dev_t *device, std::vector<std::string> &names);
+
+// The names in the directory name of the directory open at dir_fd ("." for that one), but
+// "." and ".."; a link there is not followed. Empty when it cannot be read.
+std::vector<std::string> host_names_at(int dir_fd, const std::string &name);
 
 // rename(2) that replaces nothing: -1 with EEXIST where a file stands at to (EINVAL where the
 // file system cannot tell).

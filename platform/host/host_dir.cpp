@@ -19,6 +19,8 @@ bool inside(const std::string &root, const std::string &path) {
 
 // A link is seen only when it leads to an entry inside the disk. Only files and directories
 // are DOS's to see: a FIFO, a socket or a device would hang or mean nothing to a DOS program.
+// A linked directory is known by the path it leads to, so that every path found beneath it
+// (and noted by the journal) passes through no link.
 bool usable(const std::string &root, host_entry &entry) {
     if (S_ISLNK(entry.st.st_mode)) {
         entry.through_link = true;
@@ -26,6 +28,7 @@ bool usable(const std::string &root, host_entry &entry) {
         if (realpath(entry.path.c_str(), resolved) == nullptr) return false;
         if (!inside(root, resolved)) return false;
         if (stat(resolved, &entry.st) != 0) return false;
+        if (S_ISDIR(entry.st.st_mode)) entry.path = resolved;
     }
     return S_ISREG(entry.st.st_mode) || S_ISDIR(entry.st.st_mode);
 }

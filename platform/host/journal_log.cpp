@@ -137,6 +137,7 @@ parsed_log parse_log(const std::vector<std::string> &lines) {
         lines.empty() ? std::nullopt : parse_line(lines.front(), true);
     const bool has_format = first && first->kind == log_kind::format;
     const bool escaped = has_format;
+    log.has_format = has_format;
     // A format this journal does not know is no log it can read.
     if (has_format && first->text != log_format_line().text) log.damaged = true;
     for (std::size_t i = has_format ? 1 : 0; i < lines.size(); ++i) {

@@ -47,6 +47,7 @@ std::optional<log_line> parse_line(std::string_view line, bool escaped);
 // A whole log's lines, each without its '\n', read as its first line says.
 struct parsed_log {
     std::vector<log_line> lines; // those the journal writes, in order
+    bool has_format = false;     // the log begins with its format line
     // A line of an escaped log that the journal does not write: the log was damaged, or
     // written by someone else.
     bool damaged = false;

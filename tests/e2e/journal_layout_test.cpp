@@ -341,3 +341,27 @@ TEST_P(OddDiskPath, ACutRunIsRolledBackWhole) {
 }
 
 } // namespace
+
+// A game folder the player reached through a link inside C: (the game kept elsewhere on the
+// disk, a link at \BELKORA): the journal names the paths the link leads to, so a run cut near
+// its end is rolled back whole, and the next run goes through.
+TEST(LinkInsideTheDisk, ACutRunThroughALinkedFolderIsRolledBackWhole) {
+    for (const operation op : {operation::hard_install_from_hard, operation::hard_switch}) {
+        SCOPED_TRACE(operation_name(op));
+        test::temp_dir dir;
+        const layout_case c{op, false};
+        const std::size_t accesses = accesses_of_good_run(c, dir.path());
+        ASSERT_GT(accesses, 2u);
+        const world w = make_world(op, false, dir / "pc");
+        std::filesystem::create_directories(w.hard.c + "/GAMES");
+        std::filesystem::rename(w.hard.c + "/BELKORA", w.hard.c + "/GAMES/BELKORA");
+        std::filesystem::create_directory_symlink("GAMES/BELKORA", w.hard.c + "/BELKORA");
+        const tree before = test::snapshot(w.root);
+        const run_report cut = run_as_user(
+            w, test::kzp_binary(), {"--stop-at", std::to_string(accesses - 1)}, dialog_plan::none);
+        ASSERT_EQ(cut.end.status, 128 + SIGKILL);
+        ASSERT_NE(test::tree_changes(before, test::snapshot(w.root)), "");
+        expect_rolled_back(next_start(w), 3, before, w);
+        EXPECT_TRUE(run_as_user(w, test::kzp_binary(), {}, dialog_plan::none).finished);
+    }
+}

@@ -444,3 +444,64 @@ TEST_P(PlantedJournal, IsRefusedAndNothingIsTouched) {
 }
 
 } // namespace
+
+// A planted journal whose paths lead through a link in the disk: a log of this build's format
+// names paths with the disk's links resolved, so a link on the way is refused, wherever it
+// leads; an older log is followed through a link only where the link stays inside the disk.
+struct planted_link {
+    const char *name;
+    bool format_line; // the log begins with this build's format line
+    const char *link; // the link sub's target ('@' the test's folder)
+    bool refused;
+};
+
+constexpr std::array planted_links = {
+    planted_link{"OutOfTheDisk", true, "@/elsewhere", true},
+    planted_link{"InsideTheDisk", true, "SS2", true},
+    planted_link{"OutOfTheDiskInAnOlderLog", false, "@/elsewhere", true},
+    planted_link{"InsideTheDiskInAnOlderLog", false, "SS2", false},
+};
+
+class PlantedLink : public ::testing::TestWithParam<planted_link> {};
+
+INSTANTIATE_TEST_SUITE_P(Logs, PlantedLink, ::testing::ValuesIn(planted_links),
+                         [](const ::testing::TestParamInfo<planted_link> &p) {
+                             return p.param.name;
+                         });
+
+TEST_P(PlantedLink, IsFollowedOnlyWhereTheJournalWouldHaveWrittenIt) {
+    test::temp_dir dir;
+    const std::string disk = dir / "pc/disk";
+    test::write_file(disk + "/KZP.EXE", "the installer");
+    test::write_file(disk + "/SS2/victim.txt", "a file of the disk");
+    test::write_file(disk + "/SS2/kept.txt", "the disk's own bytes");
+    test::write_file(dir / "elsewhere/victim.txt", "a host file outside the disk");
+    test::write_file(dir / "elsewhere/kept.txt", "another host file outside the disk");
+    std::string target = GetParam().link;
+    if (target[0] == '@') target = dir.path() + target.substr(1);
+    std::filesystem::create_directory_symlink(target, disk + "/sub");
+    // The planter's bytes, to be put over kept.txt, and victim.txt said to be made by the run.
+    test::write_file(disk + "/.kzp~journal/1", "the planter's bytes");
+    const std::string lines = "K\t-\tnone\tsub/victim.txt\nN\t*\tsub/victim.txt\n"
+                              "K\t1\t=\tsub/kept.txt\nN\t*\tsub/kept.txt\n";
+    if (GetParam().format_line)
+        test::write_file(disk + "/.kzp~journal/log", "F\t2\nR\t999.1.1\nD\t" + disk + "\n" + lines);
+    else {
+        test::write_file(disk + "/.kzp~journal/disks", "999.1.1\n" + disk + "\n");
+        test::write_file(disk + "/.kzp~journal/log", lines);
+    }
+    const tree before = test::snapshot(dir.path());
+    const outcome start = run_batch(test::kzp_binary(), {"--fixed", "C:" + disk, "--keys", ""});
+    EXPECT_EQ(test::read_file(dir / "elsewhere/victim.txt"), "a host file outside the disk");
+    EXPECT_EQ(test::read_file(dir / "elsewhere/kept.txt"), "another host file outside the disk");
+    if (GetParam().refused) {
+        EXPECT_EQ(start.status, 2);
+        EXPECT_EQ(lines_in(start.err), 1u) << start.err;
+        EXPECT_NE(start.err.find("names a file outside its disk"), std::string::npos) << start.err;
+        EXPECT_EQ(test::tree_changes(before, test::snapshot(dir.path())), "");
+        return;
+    }
+    EXPECT_EQ(start.status, 3) << start.err;
+    EXPECT_FALSE(test::exists(disk + "/SS2/victim.txt"));
+    EXPECT_EQ(test::read_file(disk + "/SS2/kept.txt"), "the planter's bytes");
+}
