@@ -7,10 +7,10 @@
 // target's name when it is closed, so that a run killed part-way never leaves a half-written
 // file under the file's own name.
 #include "platform/dos/dos_files.h"
-#include "platform/dos/critical.h"
 #include "platform/dos/dos_names.h"
 #include "platform/dos/drive_table.h"
 #include "platform/dos/memory.h"
+#include "platform/dos/probes.h"
 #include "platform/dos/service.h"
 #include "platform/host/file_io.h"
 #include "platform/host/journal.h"

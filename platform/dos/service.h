@@ -6,6 +6,7 @@
 #include "platform/dos/critical.h"
 #include "platform/dos/dos_names.h"
 #include "platform/dos/drive_table.h"
+#include "platform/dos/probes.h"
 #include "platform/machine/machine.h"
 #include "platform/pc.h"
 

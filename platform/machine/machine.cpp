@@ -8,6 +8,7 @@
 #include "platform/dos/dos_names.h"
 #include "platform/dos/drive_table.h"
 #include "platform/dos/memory.h"
+#include "platform/dos/probes.h"
 #include "platform/host/file_io.h"
 #include "platform/host/image_disk.h"
 #include "platform/host/journal.h"
@@ -84,7 +85,8 @@ bool start_machine(const machine_config &config, std::string &message) {
         if (!open_image_disks(message)) return false;
         if (!start_cd(config, message)) return false;
         start_memory(config.memory_bytes);
-        if (!start_critical(config, message)) return false;
+        start_critical();
+        if (!start_probes(config, message)) return false;
         backend *chosen = nullptr;
         if (config.headless && (chosen = start_headless(config, message)) == nullptr) return false;
         if (!start_dumps(config, message)) return false;
@@ -119,7 +121,7 @@ void end_machine(int status) {
         status = status_not_rolled_back;
     }
     end_dumps();
-    end_critical();
+    end_probes();
     std::exit(status);
 }
 

@@ -1,0 +1,116 @@
+// The test probes: every disk access is counted, and may be traced, end the process, dump
+// the screen, meet a --fault-at or a --fault, or fill its disk, as the options ask.
+#include "platform/dos/probes.h"
+#include "platform/backends/dumps.h"
+#include "platform/dos/dos_names.h"
+#include "platform/dos/drive_table.h"
+
+#include <csignal>
+#include <cstdio>
+#include <unistd.h>
+#include <vector>
+
+namespace pc {
+
+namespace {
+
+// Set from the options at each start; only accesses and the faults' times change during a run.
+struct probe_state {
+    std::vector<fault_config> faults; // --fault, with the times each has left
+    std::uint32_t accesses = 0;       // disk accesses so far, counted by disk_access
+    std::uint32_t stop_at = 0;        // --stop-at, or 0
+    std::uint32_t dump_at = 0;        // --dump-at, or 0
+    std::uint32_t fault_at = 0;       // --fault-at's access, or 0
+    std::uint8_t fault_at_code = 0;   // and its critical error
+    std::uint32_t full_at = 0;        // --full-at, or 0
+    bool trace_free = false;          // --trace-free: room lines after writes
+    std::FILE *trace = nullptr;       // --trace file, or none; closed by end_probes
+};
+
+probe_state probes;
+
+} // namespace
+
+const char *disk_op_name(disk_op op) {
+    switch (op) {
+    case disk_op::open: return "open";
+    case disk_op::create: return "create";
+    case disk_op::read: return "read";
+    case disk_op::write: return "write";
+    case disk_op::close: return "close";
+    case disk_op::remove: return "delete";
+    case disk_op::mkdir: return "mkdir";
+    case disk_op::find: return "find";
+    case disk_op::rename: return "rename";
+    case disk_op::free_space: return "free";
+    }
+    return "?";
+}
+
+bool start_probes(const machine_config &config, std::string &message) {
+    probes.faults = config.faults;
+    probes.accesses = 0;
+    probes.stop_at = config.stop_at_access;
+    probes.dump_at = config.dump_at_access;
+    probes.fault_at = config.fault_at_access;
+    probes.fault_at_code = config.fault_at_code;
+    probes.full_at = config.full_at_access;
+    probes.trace_free = config.trace_free;
+    if (probes.trace != nullptr) std::fclose(probes.trace);
+    probes.trace = nullptr;
+    if (!config.trace_file.empty()) {
+        probes.trace = std::fopen(config.trace_file.c_str(), "w");
+        if (probes.trace == nullptr) {
+            message = "--trace: cannot write " + config.trace_file;
+            return false;
+        }
+    }
+    return true;
+}
+
+void end_probes() {
+    if (probes.trace != nullptr) std::fclose(probes.trace);
+    probes.trace = nullptr;
+}
+
+int disk_access(disk_op op, const std::string &dos_path) {
+    ++probes.accesses;
+    if (probes.trace != nullptr) {
+        std::fprintf(probes.trace, "%u %s %s\n", probes.accesses, disk_op_name(op),
+                     dos_path.c_str());
+        std::fflush(probes.trace);
+    }
+    if (probes.accesses == probes.stop_at) {
+        // As a power cut: nothing is cleaned up, nothing more is written.
+        std::raise(SIGKILL);
+        _exit(137);
+    }
+    // What the screen shows while the program works, such as the progress box of a pass.
+    if (probes.accesses == probes.dump_at) dump_screen_at_access(probes.accesses);
+    if (probes.accesses == probes.fault_at) return probes.fault_at_code;
+    for (fault_config &f : probes.faults) {
+        if (f.times == 0 || (!f.any_op && f.op != op) || !match_pattern(f.pattern, dos_path))
+            continue;
+        if (f.times > 0) --f.times;
+        return f.code;
+    }
+    return -1;
+}
+
+void trace_room(int drive) {
+    if (probes.trace == nullptr || !probes.trace_free) return;
+    const disk_state *disk = disk_in(drive);
+    if (disk == nullptr) return;
+    const std::int64_t clusters = disk_free_clusters(disk);
+    const std::int64_t bytes = clusters < 0 ? -1 : clusters * disk_cluster_bytes(disk);
+    std::fprintf(probes.trace, "%u room %c:%d %lld\n", probes.accesses,
+                 static_cast<char>('A' + physical_drive(drive)), inserted_disk(drive) + 1,
+                 static_cast<long long>(bytes));
+    std::fflush(probes.trace);
+}
+
+bool disk_full_now() {
+    return probes.full_at != 0 && probes.accesses == probes.full_at;
+}
+
+} // namespace pc
