@@ -1,7 +1,6 @@
 // The test probes: every disk access is counted, and may be traced, end the process, dump
 // the screen, meet a --fault-at or a --fault, or fill its disk, as the options ask.
 #include "platform/dos/probes.h"
-#include "platform/backends/dumps.h"
 #include "platform/dos/dos_names.h"
 #include "platform/dos/drive_table.h"
 
@@ -14,17 +13,11 @@ namespace pc {
 
 namespace {
 
-// Set from the options at each start; only accesses and the faults' times change during a run.
+// What the probes keep through a run, set afresh by start_probes.
 struct probe_state {
-    std::vector<fault_config> faults; // --fault, with the times each has left
-    std::uint32_t accesses = 0;       // disk accesses so far, counted by disk_access
-    std::uint32_t stop_at = 0;        // --stop-at, or 0
-    std::uint32_t dump_at = 0;        // --dump-at, or 0
-    std::uint32_t fault_at = 0;       // --fault-at's access, or 0
-    std::uint8_t fault_at_code = 0;   // and its critical error
-    std::uint32_t full_at = 0;        // --full-at, or 0
-    bool trace_free = false;          // --trace-free: room lines after writes
-    std::FILE *trace = nullptr;       // --trace file, or none; closed by end_probes
+    probe_options given;        // as the start got them; each --fault counts its times down
+    std::uint32_t accesses = 0; // disk accesses so far, counted by disk_access
+    std::FILE *trace = nullptr; // the --trace file, or none; closed by end_probes
 };
 
 probe_state probes;
@@ -47,21 +40,15 @@ const char *disk_op_name(disk_op op) {
     return "?";
 }
 
-bool start_probes(const machine_config &config, std::string &message) {
-    probes.faults = config.faults;
+bool start_probes(const probe_options &options, std::string &message) {
+    probes.given = options;
     probes.accesses = 0;
-    probes.stop_at = config.stop_at_access;
-    probes.dump_at = config.dump_at_access;
-    probes.fault_at = config.fault_at_access;
-    probes.fault_at_code = config.fault_at_code;
-    probes.full_at = config.full_at_access;
-    probes.trace_free = config.trace_free;
     if (probes.trace != nullptr) std::fclose(probes.trace);
     probes.trace = nullptr;
-    if (!config.trace_file.empty()) {
-        probes.trace = std::fopen(config.trace_file.c_str(), "w");
+    if (!options.trace_file.empty()) {
+        probes.trace = std::fopen(options.trace_file.c_str(), "w");
         if (probes.trace == nullptr) {
-            message = "--trace: cannot write " + config.trace_file;
+            message = "--trace: cannot write " + options.trace_file;
             return false;
         }
     }
@@ -80,15 +67,16 @@ int disk_access(disk_op op, const std::string &dos_path) {
                      dos_path.c_str());
         std::fflush(probes.trace);
     }
-    if (probes.accesses == probes.stop_at) {
+    if (probes.accesses == probes.given.stop_at) {
         // As a power cut: nothing is cleaned up, nothing more is written.
         std::raise(SIGKILL);
         _exit(137);
     }
     // What the screen shows while the program works, such as the progress box of a pass.
-    if (probes.accesses == probes.dump_at) dump_screen_at_access(probes.accesses);
-    if (probes.accesses == probes.fault_at) return probes.fault_at_code;
-    for (fault_config &f : probes.faults) {
+    if (probes.accesses == probes.given.dump_at && probes.given.dump_screen != nullptr)
+        probes.given.dump_screen(probes.accesses);
+    if (probes.accesses == probes.given.fault_at) return probes.given.fault_at_code;
+    for (fault_config &f : probes.given.faults) {
         if (f.times == 0 || (!f.any_op && f.op != op) || !match_pattern(f.pattern, dos_path))
             continue;
         if (f.times > 0) --f.times;
@@ -98,7 +86,7 @@ int disk_access(disk_op op, const std::string &dos_path) {
 }
 
 void trace_room(int drive) {
-    if (probes.trace == nullptr || !probes.trace_free) return;
+    if (probes.trace == nullptr || !probes.given.trace_free) return;
     const disk_state *disk = disk_in(drive);
     if (disk == nullptr) return;
     const std::int64_t clusters = disk_free_clusters(disk);
@@ -110,7 +98,7 @@ void trace_room(int drive) {
 }
 
 bool disk_full_now() {
-    return probes.full_at != 0 && probes.accesses == probes.full_at;
+    return probes.given.full_at != 0 && probes.accesses == probes.given.full_at;
 }
 
 } // namespace pc

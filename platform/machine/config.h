@@ -1,6 +1,8 @@
 // The machine's configuration as the options describe it, private to platform/.
 #pragma once
 
+#include "platform/dos/probes.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -26,30 +28,8 @@ struct drive_config {
     std::vector<disk_config> disks; // a fixed disk has exactly one
 };
 
-enum class disk_op : std::uint8_t {
-    open,
-    create,
-    read,
-    write,
-    close,
-    remove,
-    mkdir,
-    find,       // 4Eh
-    rename,     // 56h
-    free_space, // 36h
-};
-const char *disk_op_name(disk_op op);
-
-struct fault_config {
-    std::uint8_t code = 0;
-    bool any_op = false;
-    disk_op op = disk_op::open;
-    std::string pattern;    // DOS path pattern with * and ?
-    std::int32_t times = 1; // -1: always
-};
-
 struct machine_config {
-    std::string program = "kzp"; // the program's name, for messages during the run
+    std::string program = "kzp";        // the program's name, for messages during the run
     std::vector<drive_config> floppies; // A: and B: as given
     std::vector<drive_config> fixed;    // C:, D:, ... in order
     std::string first_drive_given;      // the letter of the first drive option, for --cd's default

@@ -71,6 +71,19 @@ bool start_cd(const machine_config &config, std::string &message) {
     return true;
 }
 
+// What the DOS layer's probes take from the options, with the dumps' hook for --dump-at.
+probe_options probes_of(const machine_config &config) {
+    return probe_options{.faults = config.faults,
+                         .trace_file = config.trace_file,
+                         .trace_free = config.trace_free,
+                         .stop_at = config.stop_at_access,
+                         .dump_at = config.dump_at_access,
+                         .fault_at = config.fault_at_access,
+                         .fault_at_code = config.fault_at_code,
+                         .full_at = config.full_at_access,
+                         .dump_screen = dump_screen_at_access};
+}
+
 } // namespace
 
 bool start_machine(const machine_config &config, std::string &message) {
@@ -86,7 +99,7 @@ bool start_machine(const machine_config &config, std::string &message) {
         if (!start_cd(config, message)) return false;
         start_memory(config.memory_bytes);
         start_critical();
-        if (!start_probes(config, message)) return false;
+        if (!start_probes(probes_of(config), message)) return false;
         backend *chosen = nullptr;
         if (config.headless && (chosen = start_headless(config, message)) == nullptr) return false;
         if (!start_dumps(config, message)) return false;
