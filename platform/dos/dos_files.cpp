@@ -14,7 +14,6 @@
 #include "platform/dos/service.h"
 #include "platform/host/file_io.h"
 #include "platform/host/journal.h"
-#include "platform/machine/machine.h"
 
 #include <array>
 #include <cerrno>

@@ -1,8 +1,26 @@
-// The shared steps of the DOS services: host errors as DOS codes, and the checks of a
-// service that changes a disk.
+// The shared steps of the DOS services: the machine's hook as a service begins, host errors
+// as DOS codes, and the checks of a service that changes a disk.
 #include "platform/dos/service.h"
 
 namespace pc {
+
+namespace {
+
+struct service_state {
+    void (*hook)() = nullptr; // what enter_service calls: the machine's, set at its start
+};
+
+service_state services;
+
+} // namespace
+
+void enter_service() {
+    if (services.hook != nullptr) services.hook();
+}
+
+void set_service_hook(void (*hook)()) {
+    services.hook = hook;
+}
 
 attempt host_error(int err, bool writing) {
     switch (err) {

@@ -7,7 +7,6 @@
 #include "platform/dos/dos_names.h"
 #include "platform/dos/drive_table.h"
 #include "platform/dos/probes.h"
-#include "platform/machine/machine.h"
 #include "platform/pc.h"
 
 #include <cerrno>
@@ -15,6 +14,14 @@
 #include <string>
 
 namespace pc {
+
+// Called as the program comes into the machine for a disk service, before the service does
+// anything: the hook the machine set, if any (its back end shows the screen as it sees fit,
+// and a run that a signal asked to end ends there, between services, never half-way through
+// one).
+void enter_service();
+// The machine sets its hook at its start; the DOS layer cannot see the back ends above it.
+void set_service_hook(void (*hook)());
 
 constexpr std::uint16_t error_invalid_function = 1;
 constexpr std::uint16_t error_too_many_open_files = 4;

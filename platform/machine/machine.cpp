@@ -9,6 +9,7 @@
 #include "platform/dos/drive_table.h"
 #include "platform/dos/memory.h"
 #include "platform/dos/probes.h"
+#include "platform/dos/service.h"
 #include "platform/host/file_io.h"
 #include "platform/host/image_disk.h"
 #include "platform/host/journal.h"
@@ -71,6 +72,13 @@ bool start_cd(const machine_config &config, std::string &message) {
     return true;
 }
 
+// The DOS layer's hook as a disk service begins: the back end shows the screen as it sees
+// fit, and a run that a signal asked to end ends here, between services.
+void show_between_services() {
+    const int status = machine.out != nullptr ? machine.out->show_screen() : -1;
+    if (status >= 0) end_machine(status);
+}
+
 // What the DOS layer's probes take from the options, with the dumps' hook for --dump-at.
 probe_options probes_of(const machine_config &config) {
     return probe_options{.faults = config.faults,
@@ -87,6 +95,7 @@ probe_options probes_of(const machine_config &config) {
 } // namespace
 
 bool start_machine(const machine_config &config, std::string &message) {
+    set_service_hook(show_between_services);
     discard_open_files();
     if (machine.out != nullptr) machine.out->end();
     machine.out = nullptr;
@@ -136,11 +145,6 @@ void end_machine(int status) {
     end_dumps();
     end_probes();
     std::exit(status);
-}
-
-void enter_service() {
-    const int status = machine.out != nullptr ? machine.out->show_screen() : -1;
-    if (status >= 0) end_machine(status);
 }
 
 std::uint16_t bios_read_key() {

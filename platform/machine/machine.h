@@ -21,9 +21,4 @@ constexpr int status_image_not_written = 4;
 // or else rolled back, the dumps and the trace are closed, and the process exits with status.
 [[noreturn]] void end_machine(int status);
 
-// Called as the program comes into the machine for a disk service, before the service does
-// anything: the back end shows the screen as it sees fit, and a run that a signal asked to
-// end ends here, between services, never half-way through one.
-void enter_service();
-
 } // namespace pc
