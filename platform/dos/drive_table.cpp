@@ -8,7 +8,6 @@
 #include "platform/host/image_disk.h"
 #include "platform/pc.h"
 
-
 #include <algorithm>
 #include <sys/stat.h>
 
@@ -29,7 +28,7 @@ struct disk_state {
     std::int64_t image_free = -1; // what --free gives, -1 for the image's own
     int image = -1;
     std::int64_t root_names = -1; // what an image's root directory can hold, else -1
-    host_dir tree; // its host directories and what lookups learnt of them
+    host_dir tree;                // its host directories and what lookups learnt of them
 };
 
 namespace {
@@ -111,16 +110,16 @@ bool make_disk(const disk_config &config, const std::string &option, char letter
 
 } // namespace
 
-bool start_drives(const machine_config &config, std::string &message) {
+bool start_drives(const drive_options &options, std::string &message) {
     table = drive_table{};
     std::size_t count = 2;
-    for (const drive_config &f : config.fixed)
+    for (const drive_config &f : options.fixed)
         count = std::max(count, static_cast<std::size_t>(f.letter - 'A' + 1));
     table.drives.resize(count);
     table.drives[0].floppy = table.drives[1].floppy = true;
     table.drives[0].exists = table.drives[1].exists = true;
     bool b_given = false;
-    for (const drive_config &f : config.floppies) {
+    for (const drive_config &f : options.floppies) {
         drive_state &d = table.drives[static_cast<std::size_t>(f.letter - 'A')];
         b_given = b_given || f.letter == 'B';
         for (const disk_config &dc : f.disks) {
@@ -131,7 +130,7 @@ bool start_drives(const machine_config &config, std::string &message) {
         d.inserted = d.disks.empty() || d.disks[0].root.empty() ? -1 : 0;
     }
     if (!b_given) table.drives[1].alias = 0;
-    for (const drive_config &f : config.fixed) {
+    for (const drive_config &f : options.fixed) {
         drive_state &d = table.drives[static_cast<std::size_t>(f.letter - 'A')];
         disk_state disk;
         if (!make_disk(f.disks[0], "--fixed", f.letter, disk, message)) return false;

@@ -1,15 +1,42 @@
 // The drives and the disks in them, private to platform/.
 #pragma once
 
-#include "platform/machine/config.h"
-
 #include <cstdint>
+#include <span>
 #include <string>
 #include <sys/stat.h>
+#include <vector>
 
 namespace pc {
 
-bool start_drives(const machine_config &config, std::string &message);
+// One disk of a drive as the options give it.
+struct disk_config {
+    std::string host_dir; // a directory or a floppy image file; empty: an empty slot ("-")
+    bool write_protected = false;
+    std::int64_t free_bytes = -1;    // -1: the host's own free space is the limit
+    std::uint32_t cluster_bytes = 0; // 0: the default of the drive's kind
+};
+
+// The cluster sizes of a disk where --cluster does not set one, as DOS formats them: a
+// high-density floppy and a hard disk of a few hundred megabytes.
+constexpr std::uint32_t floppy_cluster_bytes = 1024;
+constexpr std::uint32_t fixed_cluster_bytes = 2048;
+constexpr std::uint32_t max_cluster_bytes = 64 * 1024;
+
+// A drive as the options give it: its letter and the disks of its slots.
+struct drive_config {
+    char letter = 0;
+    bool floppy = false;
+    std::vector<disk_config> disks; // a fixed disk has exactly one
+};
+
+// What the drive table is built from: the drives the machine's options give.
+struct drive_options {
+    std::span<const drive_config> floppies; // A: and B: as given
+    std::span<const drive_config> fixed;    // C:, D:, ... in order
+};
+
+bool start_drives(const drive_options &options, std::string &message);
 void set_current_drive(int drive);
 // The host directory of every disk in every drive, empty slots left out; for a floppy image
 // the folder that holds it, whose journal keeps the image as it was.

@@ -1,6 +1,7 @@
 // The machine's configuration as the options describe it, private to platform/.
 #pragma once
 
+#include "platform/dos/drive_table.h"
 #include "platform/dos/probes.h"
 
 #include <cstdint>
@@ -8,25 +9,6 @@
 #include <vector>
 
 namespace pc {
-
-struct disk_config {
-    std::string host_dir; // a directory or a floppy image file; empty: an empty slot ("-")
-    bool write_protected = false;
-    std::int64_t free_bytes = -1;    // -1: the host's own free space is the limit
-    std::uint32_t cluster_bytes = 0; // 0: the default of the drive's kind
-};
-
-// The cluster sizes of a disk where --cluster does not set one, as DOS formats them: a
-// high-density floppy and a hard disk of a few hundred megabytes.
-constexpr std::uint32_t floppy_cluster_bytes = 1024;
-constexpr std::uint32_t fixed_cluster_bytes = 2048;
-constexpr std::uint32_t max_cluster_bytes = 64 * 1024;
-
-struct drive_config {
-    char letter = 0;
-    bool floppy = false;
-    std::vector<disk_config> disks; // a fixed disk has exactly one
-};
 
 struct machine_config {
     std::string program = "kzp";        // the program's name, for messages during the run

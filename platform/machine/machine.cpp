@@ -101,7 +101,7 @@ bool start_machine(const machine_config &config, std::string &message) {
     machine.out = nullptr;
     drop_images();
     const bool started = [&]() {
-        if (!start_drives(config, message)) return false;
+        if (!start_drives(drive_options{config.floppies, config.fixed}, message)) return false;
         refuse_host_links(config.no_links);
         if (!start_journal(disk_roots(), message)) return false;
         if (!open_image_disks(message)) return false;
