@@ -107,6 +107,39 @@ bool commit(file_handle &h) {
     return true;
 }
 
+// What move_far moved, and the host's error where nothing could be moved at all.
+struct far_moved {
+    std::uint16_t bytes = 0; // moved before the host call that stopped
+    int error = 0;           // errno of a host call that failed before any byte moved, else 0
+};
+
+// Moves up to count bytes between the far buffer and the host, a piece per host call.
+// DOS moves the bytes within the buffer's segment: past offset FFFFh it wraps to 0, so a piece
+// ends there, and where conventional memory ends. move(bytes, size) makes the host call for a
+// piece and returns what it returned: the bytes moved (0 stops the loop, a short piece does
+// not), or -1 with errno set; one cut short by a signal is made again.
+template <class Move> far_moved move_far(far_ptr buffer, std::size_t count, Move move) {
+    far_moved moved;
+    while (moved.bytes < count) {
+        const far_ptr at{static_cast<std::uint16_t>(buffer.off + moved.bytes), buffer.seg};
+        std::uint8_t *bytes = memory_at(at);
+        if (bytes == nullptr) break;
+        std::size_t want = count - moved.bytes;
+        const std::size_t to_wrap = 0x10000u - at.off;
+        if (want > to_wrap) want = to_wrap;
+        if (want > memory_room(at)) want = memory_room(at);
+        const ssize_t n = move(bytes, want);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            if (moved.bytes == 0) moved.error = errno;
+            break;
+        }
+        if (n == 0) break;
+        moved.bytes = static_cast<std::uint16_t>(moved.bytes + n);
+    }
+    return moved;
+}
+
 void release(file_handle &h) {
     if (h.fd >= 0) close(h.fd);
     if (h.write_fd >= 0) close(h.write_fd);
@@ -238,31 +271,18 @@ bool dos_read(std::uint16_t handle, far_ptr buffer, std::uint16_t count, std::ui
                 h->fd = ::open(h->host_path.c_str(), O_RDONLY | O_CLOEXEC);
                 if (h->fd < 0) return host_error(errno, false);
             }
-            // DOS moves the bytes within the buffer's segment: past offset FFFFh it wraps to 0.
-            // A short read is the end of the file: the host is not asked again to say so.
-            std::uint16_t done = 0;
-            while (done < count && (h->end < 0 || h->pos < h->end)) {
-                const far_ptr at{static_cast<std::uint16_t>(buffer.off + done), buffer.seg};
-                std::uint8_t *dest = memory_at(at);
-                if (dest == nullptr) break;
-                std::size_t want = count - done;
-                const std::size_t to_wrap = 0x10000u - at.off;
-                if (want > to_wrap) want = to_wrap;
-                if (want > memory_room(at)) want = memory_room(at);
-                const ssize_t n = pread(h->fd, dest, want, h->pos);
-                if (n < 0) {
-                    if (errno == EINTR) continue;
-                    if (done > 0) break;
-                    return host_error(errno, false);
-                }
-                done = static_cast<std::uint16_t>(done + n);
-                h->pos += n;
-                if (static_cast<std::size_t>(n) < want) {
-                    h->end = h->pos;
-                    break;
-                }
-            }
-            return success(done);
+            const far_moved moved =
+                move_far(buffer, count, [&](std::uint8_t *dest, std::size_t want) {
+                    // A short read is the end of the file: the host is not asked again to say so.
+                    if (h->end >= 0 && h->pos >= h->end) return ssize_t{0};
+                    const ssize_t n = pread(h->fd, dest, want, h->pos);
+                    if (n < 0) return n;
+                    h->pos += n;
+                    if (static_cast<std::size_t>(n) < want) h->end = h->pos;
+                    return n;
+                });
+            if (moved.error != 0) return host_error(moved.error, false);
+            return success(moved.bytes);
         },
         [](std::uint8_t) { return success(0); });
 }
@@ -303,26 +323,16 @@ bool dos_write(std::uint16_t handle, far_ptr buffer, std::uint16_t count, std::u
             if (room >= 0 && static_cast<std::int64_t>(allowed) > room - h->pos)
                 allowed = room > h->pos ? static_cast<std::size_t>(room - h->pos) : 0;
             const off_t start = h->pos;
-            std::uint16_t done = 0;
-            while (done < allowed) {
-                const far_ptr at{static_cast<std::uint16_t>(buffer.off + done), buffer.seg};
-                const std::uint8_t *src = memory_at(at);
-                if (src == nullptr) break;
-                std::size_t want = allowed - done;
-                const std::size_t to_wrap = 0x10000u - at.off;
-                if (want > to_wrap) want = to_wrap;
-                if (want > memory_room(at)) want = memory_room(at);
-                const ssize_t n = pwrite(fd, src, want, h->pos);
-                if (n < 0) {
-                    if (errno == EINTR) continue;
-                    if (errno == ENOSPC || errno == EDQUOT) break;
-                    if (done > 0) break;
-                    return host_error(errno, true);
-                }
-                if (n == 0) break;
-                done = static_cast<std::uint16_t>(done + n);
-                h->pos += n;
-            }
+            const far_moved moved =
+                move_far(buffer, allowed, [&](const std::uint8_t *src, std::size_t want) {
+                    const ssize_t n = pwrite(fd, src, want, h->pos);
+                    // The host's disk full is a short write too.
+                    if (n < 0 && (errno == ENOSPC || errno == EDQUOT)) return ssize_t{0};
+                    if (n > 0) h->pos += n;
+                    return n;
+                });
+            if (moved.error != 0) return host_error(moved.error, true);
+            const std::uint16_t done = moved.bytes;
             if (start + done > size) {
                 disk_resize(h->disk, size, start + done);
                 h->size = start + done;
