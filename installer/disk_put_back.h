@@ -3,7 +3,7 @@
 #pragma once
 
 #include "installer/files.h"
-#include "platform/pc.h"
+#include "platform/far_ptr.h"
 #include "ui/text.h"
 
 #include <cstdint>

@@ -2,7 +2,7 @@
 // first of them, so that an operation that cannot finish there stops with nothing written to it.
 #pragma once
 
-#include "platform/pc.h"
+#include "platform/far_ptr.h"
 
 #include <cstdint>
 

@@ -4,7 +4,7 @@
 #include "installer/files.h"
 #include "installer/messages.h"
 #include "installer/steps.h"
-#include "platform/pc.h"
+#include "platform/memory_at.h"
 #include "transfer/buffers.h"
 #include "transfer/path_join.h"
 #include "ui/strings.h"

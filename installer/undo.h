@@ -3,7 +3,7 @@
 // leaving the directory as the run found it.
 #pragma once
 
-#include "platform/pc.h"
+#include "platform/far_ptr.h"
 
 #include <cstdint>
 

@@ -11,14 +11,11 @@
 #pragma once
 
 #include "platform/far_ptr.h"
+#include "platform/memory_at.h"
 
 #include <cstdint>
 
 namespace pc {
-
-// The host address of the byte that p names, or nullptr for the null pointer and for an
-// address outside conventional memory.
-std::uint8_t *memory_at(far_ptr p);
 
 // ---- BIOS video, interrupt 10h (80x25 colour text, page 0 is the only page) ----
 
