@@ -4,11 +4,85 @@
 #include "tests/support/files.h"
 
 #include <cstring>
+#include <gtest/gtest.h>
 #include <sstream>
 
 namespace test {
 
 int24_script int24;
+
+void put_bytes(pc::far_ptr p, const std::string &bytes) {
+    if (!bytes.empty()) std::memcpy(pc::memory_at(p), bytes.data(), bytes.size());
+}
+
+std::string bytes_at(pc::far_ptr p, std::size_t n) {
+    if (n == 0) return "";
+    return std::string(reinterpret_cast<const char *>(pc::memory_at(p)), n);
+}
+
+std::uint16_t open_error(const std::string &path, std::uint8_t access) {
+    std::uint16_t ax = 0;
+    if (!pc::dos_open(path.c_str(), access, &ax)) return ax;
+    pc::dos_close(ax, &ax);
+    return 0;
+}
+
+std::uint16_t create_error(const std::string &path, std::uint16_t attributes) {
+    std::uint16_t ax = 0;
+    if (!pc::dos_create(path.c_str(), attributes, &ax)) return ax;
+    pc::dos_close(ax, &ax);
+    return 0;
+}
+
+std::uint16_t delete_error(const std::string &path) {
+    std::uint16_t ax = 0;
+    return pc::dos_delete(path.c_str(), &ax) ? 0 : ax;
+}
+
+std::uint16_t mkdir_error(const std::string &path) {
+    std::uint16_t ax = 0;
+    return pc::dos_mkdir(path.c_str(), &ax) ? 0 : ax;
+}
+
+std::uint16_t rename_error(const std::string &from, const std::string &to) {
+    std::uint16_t ax = 0;
+    return pc::dos_rename(from.c_str(), to.c_str(), &ax) ? 0 : ax;
+}
+
+std::uint16_t must_open(const std::string &path, std::uint8_t access) {
+    std::uint16_t ax = 0;
+    EXPECT_TRUE(pc::dos_open(path.c_str(), access, &ax)) << path << ": error " << ax;
+    return ax;
+}
+
+std::uint16_t must_create(const std::string &path, std::uint16_t attributes) {
+    std::uint16_t ax = 0;
+    EXPECT_TRUE(pc::dos_create(path.c_str(), attributes, &ax)) << path << ": error " << ax;
+    return ax;
+}
+
+void close_handle(std::uint16_t handle) {
+    std::uint16_t ax = 0;
+    EXPECT_TRUE(pc::dos_close(handle, &ax)) << "handle " << handle << ": error " << ax;
+}
+
+std::uint16_t write_bytes(std::uint16_t handle, const std::string &bytes, bool *ok) {
+    put_bytes(scratch_memory, bytes);
+    std::uint16_t ax = 0;
+    const bool done =
+        pc::dos_write(handle, scratch_memory, static_cast<std::uint16_t>(bytes.size()), &ax);
+    if (ok != nullptr)
+        *ok = done;
+    else
+        EXPECT_TRUE(done) << "handle " << handle << ": error " << ax;
+    return ax;
+}
+
+std::string read_bytes(std::uint16_t handle, std::uint16_t count) {
+    std::uint16_t ax = 0;
+    if (!pc::dos_read(handle, scratch_memory, count, &ax)) return "error " + std::to_string(ax);
+    return bytes_at(scratch_memory, ax);
+}
 
 std::string dos_read_all(const std::string &path) {
     std::uint16_t ax = 0;
@@ -16,7 +90,7 @@ std::string dos_read_all(const std::string &path) {
     const std::uint16_t handle = ax;
     std::string bytes;
     while (pc::dos_read(handle, scratch_memory, 4096, &ax) && ax > 0)
-        bytes.append(reinterpret_cast<const char *>(pc::memory_at(scratch_memory)), ax);
+        bytes += bytes_at(scratch_memory, ax);
     pc::dos_close(handle, &ax);
     return bytes;
 }
@@ -25,10 +99,30 @@ std::uint16_t dos_write_new(const std::string &path, const std::string &content)
     std::uint16_t ax = 0;
     if (!pc::dos_create(path.c_str(), 0x20, &ax)) return ax;
     const std::uint16_t handle = ax;
-    std::memcpy(pc::memory_at(scratch_memory), content.data(), content.size());
+    put_bytes(scratch_memory, content);
     pc::dos_write(handle, scratch_memory, static_cast<std::uint16_t>(content.size()), &ax);
     pc::dos_close(handle, &ax);
     return 0;
+}
+
+std::string find_name(const std::string &pattern, std::uint16_t attributes) {
+    pc::find_data dta{};
+    std::uint16_t ax = 0;
+    if (!pc::dos_find_first(pattern.c_str(), attributes, &dta, &ax))
+        return "error " + std::to_string(ax);
+    return dta.name;
+}
+
+free_space free_space_of(std::uint8_t drive_code) {
+    free_space f;
+    std::uint16_t ax = 0;
+    f.ok =
+        pc::dos_get_free_space(drive_code, &ax, &f.free_clusters, &f.bytes_per_sector, &f.clusters);
+    f.sectors_per_cluster = ax;
+    if (!f.ok) {
+        EXPECT_EQ(ax, 0xFFFF);
+    }
+    return f;
 }
 
 std::uint8_t recording_handler(pc::int24_regs regs) {

@@ -6,7 +6,6 @@
 #include "tests/support/files.h"
 #include "tests/support/test_pc.h"
 
-#include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -32,15 +31,6 @@ std::vector<std::uint8_t> codes_seen() {
     std::vector<std::uint8_t> codes;
     for (const pc::int24_regs &r : int24.calls) codes.push_back(error_code(r));
     return codes;
-}
-
-std::uint16_t write_text(std::uint16_t handle, const std::string &text, bool *ok = nullptr) {
-    std::memcpy(pc::memory_at(test::scratch_memory), text.data(), text.size());
-    std::uint16_t ax = 0;
-    const bool done =
-        pc::dos_write(handle, test::scratch_memory, static_cast<std::uint16_t>(text.size()), &ax);
-    if (ok != nullptr) *ok = done;
-    return ax;
 }
 
 class Critical : public ::testing::Test {
@@ -113,9 +103,7 @@ TEST_F(Critical, EachRetryIsAnotherDiskAccess) {
     const std::string trace = hard / "trace.txt";
     test::start_pc({"--floppy", "A:-", "--trace", trace});
     test::hook_int24({retry, retry, ignore});
-    std::uint16_t ax = 0;
-    EXPECT_FALSE(pc::dos_open("A:\\FILE.TXT", 0, &ax));
-    EXPECT_EQ(ax, 21);
+    EXPECT_EQ(test::open_error("A:\\FILE.TXT", 0), 21);
     EXPECT_EQ(int24.calls.size(), 3u);
     EXPECT_EQ(test::trace_lines(trace),
               (std::vector<std::string>{"1 open A:\\FILE.TXT", "2 open A:\\FILE.TXT",
@@ -127,20 +115,16 @@ TEST_F(Critical, EachRetryIsAnotherDiskAccess) {
 TEST_F(Critical, AProtectedDiskRaisesWriteProtectionOnEveryChange) {
     test::start_pc({"--floppy", "A:" + disk1.path() + "," + disk2.path(), "--protect", "A:1"});
     test::hook_int24({});
+    EXPECT_EQ(test::create_error("A:\\NEW.TXT", 0), 19);
+    EXPECT_EQ(test::delete_error("A:\\FILE.TXT"), 19);
+    EXPECT_EQ(test::mkdir_error("A:\\SUB"), 19);
+    EXPECT_EQ(test::rename_error("A:\\FILE.TXT", "A:\\NEW.TXT"), 19);
     std::uint16_t ax = 0;
-    EXPECT_FALSE(pc::dos_create("A:\\NEW.TXT", 0, &ax));
-    EXPECT_EQ(ax, 19);
-    EXPECT_FALSE(pc::dos_delete("A:\\FILE.TXT", &ax));
-    EXPECT_EQ(ax, 19);
-    EXPECT_FALSE(pc::dos_mkdir("A:\\SUB", &ax));
-    EXPECT_EQ(ax, 19);
-    EXPECT_FALSE(pc::dos_rename("A:\\FILE.TXT", "A:\\NEW.TXT", &ax));
-    EXPECT_EQ(ax, 19);
     ASSERT_TRUE(pc::dos_open("A:\\FILE.TXT", 2, &ax));
     const std::uint16_t h = ax;
     EXPECT_EQ(int24.calls.size(), 4u);
     bool ok = false;
-    EXPECT_EQ(write_text(h, "changed", &ok), 0); // Ignore: no bytes, no error
+    EXPECT_EQ(test::write_bytes(h, "changed", &ok), 0); // Ignore: no bytes, no error
     EXPECT_TRUE(ok);
     pc::dos_close(h, &ax);
     EXPECT_EQ(codes_seen(), (std::vector<std::uint8_t>{0, 0, 0, 0, 0}));
@@ -160,7 +144,7 @@ TEST_F(Critical, AFailedWriteToAProtectedDiskReportsTheCriticalCode) {
     std::uint16_t ax = 0;
     ASSERT_TRUE(pc::dos_open("C:\\FILE.TXT", 1, &ax));
     bool ok = true;
-    EXPECT_EQ(write_text(ax, "changed", &ok), 19);
+    EXPECT_EQ(test::write_bytes(ax, "changed", &ok), 19);
     EXPECT_FALSE(ok);
     EXPECT_EQ(test::read_file(disk1 / "FILE.TXT"), "disk 1");
 }
@@ -183,10 +167,8 @@ TEST_F(Critical, AnAlwaysFaultNeverLetsTheAccessThrough) {
     std::uint16_t ax = 0;
     ASSERT_TRUE(pc::dos_open("C:\\FILE.TXT", 0, &ax));
     const std::uint16_t h = ax;
-    EXPECT_TRUE(pc::dos_read(h, test::scratch_memory, 10, &ax)); // ignored: no bytes
-    EXPECT_EQ(ax, 0);
-    EXPECT_FALSE(pc::dos_read(h, test::scratch_memory, 10, &ax));
-    EXPECT_EQ(ax, 30); // 19 + read fault
+    EXPECT_EQ(test::read_bytes(h, 10), "");         // ignored: no bytes
+    EXPECT_EQ(test::read_bytes(h, 10), "error 30"); // 19 + read fault
     EXPECT_EQ(codes_seen(), (std::vector<std::uint8_t>{11, 11, 11, 11, 11}));
 }
 
@@ -200,15 +182,13 @@ TEST_F(Critical, FaultsMatchTheirOperationAndPattern) {
     EXPECT_EQ(test::dos_read_all("C:\\SUB\\A.TXT"), "error 31");
     EXPECT_EQ(test::dos_write_new("C:\\SUB\\B.TXT", "b"), 31);
     EXPECT_EQ(test::dos_read_all("C:\\OTHER.TXT"), "other");
-    std::uint16_t ax = 0;
-    EXPECT_FALSE(pc::dos_mkdir("C:\\NEW", &ax));
-    EXPECT_EQ(ax, 26);
+    EXPECT_EQ(test::mkdir_error("C:\\NEW"), 26);
     // The pattern meets the canonical path, not the text the program gave.
-    EXPECT_FALSE(pc::dos_mkdir("c:\\now\\..\\naw", &ax));
-    EXPECT_EQ(ax, 26);
-    EXPECT_TRUE(pc::dos_mkdir("C:\\NEW", &ax)); // its two times are used up
+    EXPECT_EQ(test::mkdir_error("c:\\now\\..\\naw"), 26);
+    EXPECT_EQ(test::mkdir_error("C:\\NEW"), 0); // its two times are used up
+    std::uint16_t ax = 0;
     ASSERT_TRUE(pc::dos_open("C:\\OTHER.TXT", 2, &ax));
-    EXPECT_EQ(write_text(ax, "x"), 0);
+    EXPECT_EQ(test::write_bytes(ax, "x"), 0);
     EXPECT_EQ(codes_seen(), (std::vector<std::uint8_t>{12, 12, 7, 7, 10}));
 }
 
@@ -219,22 +199,17 @@ TEST_F(Critical, FindRenameAndFreeSpaceMeetTheirFaults) {
     test::start_pc({"--fixed", "C:" + hard.path(), "--fault", "2:find:C:\\*.TXT", "--fault",
                     "12:rename:C:\\FILE.TXT", "--fault", "10:free:C:\\"});
     test::hook_int24({retry, fail, ignore});
-    std::uint16_t ax = 0, bx = 0, cx = 0, dx = 0;
-    pc::find_data dta{};
-    EXPECT_TRUE(pc::dos_find_first("C:\\*.TXT", 0, &dta, &ax));
-    EXPECT_STREQ(dta.name, "FILE.TXT");
-    EXPECT_FALSE(pc::dos_rename("C:\\FILE.TXT", "C:\\NEW.TXT", &ax));
-    EXPECT_EQ(ax, 31);
-    EXPECT_FALSE(pc::dos_get_free_space(3, &ax, &bx, &cx, &dx));
-    EXPECT_EQ(ax, 0xFFFF);
+    EXPECT_EQ(test::find_name("C:\\*.TXT"), "FILE.TXT");
+    EXPECT_EQ(test::rename_error("C:\\FILE.TXT", "C:\\NEW.TXT"), 31);
+    EXPECT_FALSE(test::free_space_of(3).ok);
     EXPECT_EQ(codes_seen(), (std::vector<std::uint8_t>{2, 12, 10}));
     EXPECT_FALSE(writing(int24.calls[0]));
     EXPECT_TRUE(writing(int24.calls[1]));
     EXPECT_FALSE(writing(int24.calls[2]));
     EXPECT_EQ(test::list_dir(hard.path()), std::vector<std::string>{"FILE.TXT"});
     // Each fault fired its one time.
-    EXPECT_TRUE(pc::dos_rename("C:\\FILE.TXT", "C:\\NEW.TXT", &ax));
-    EXPECT_TRUE(pc::dos_get_free_space(3, &ax, &bx, &cx, &dx));
+    EXPECT_EQ(test::rename_error("C:\\FILE.TXT", "C:\\NEW.TXT"), 0);
+    EXPECT_TRUE(test::free_space_of(3).ok);
     EXPECT_EQ(int24.calls.size(), 3u);
 }
 
@@ -245,7 +220,7 @@ TEST_F(Critical, OfFaultsMatchingOneAccessTheFirstWithTimesLeftFires) {
     std::uint16_t ax = 0;
     ASSERT_TRUE(pc::dos_create("C:\\NEW.TXT", 0, &ax)); // no fault is for a create of it
     bool ok = false;
-    EXPECT_EQ(write_text(ax, "new", &ok), 3);
+    EXPECT_EQ(test::write_bytes(ax, "new", &ok), 3);
     EXPECT_TRUE(ok);
     pc::dos_close(ax, &ax);
     EXPECT_EQ(test::read_file(hard / "NEW.TXT"), "new");
@@ -259,7 +234,7 @@ TEST_F(Critical, AFailedCloseStillClosesAndKeepsTheFile) {
     std::uint16_t ax = 0;
     ASSERT_TRUE(pc::dos_create("C:\\NEW.DAT", 0, &ax));
     const std::uint16_t h = ax;
-    EXPECT_EQ(write_text(h, "new"), 3);
+    EXPECT_EQ(test::write_bytes(h, "new"), 3);
     EXPECT_FALSE(pc::dos_close(h, &ax));
     EXPECT_EQ(ax, 31);
     EXPECT_FALSE(pc::dos_close(h, &ax));
@@ -276,10 +251,9 @@ TEST_F(Critical, HostIoErrorsAreReadAndWriteFaults) {
     std::uint16_t ax = 0;
     ASSERT_TRUE(pc::dos_open("C:\\MEM", 2, &ax));
     const std::uint16_t h = ax;
-    EXPECT_FALSE(pc::dos_read(h, test::scratch_memory, 16, &ax));
-    EXPECT_EQ(ax, 30);
+    EXPECT_EQ(test::read_bytes(h, 16), "error 30");
     bool ok = true;
-    EXPECT_EQ(write_text(h, "x", &ok), 29);
+    EXPECT_EQ(test::write_bytes(h, "x", &ok), 29);
     EXPECT_FALSE(ok);
     pc::dos_close(h, &ax);
     ASSERT_EQ(int24.calls.size(), 2u);

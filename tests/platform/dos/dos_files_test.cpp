@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -17,64 +16,6 @@
 #include <unistd.h>
 
 namespace {
-
-// 0 when the service worked, else the DOS error it gave.
-std::uint16_t open_error(const std::string &path, std::uint8_t access) {
-    std::uint16_t ax = 0;
-    if (!pc::dos_open(path.c_str(), access, &ax)) return ax;
-    pc::dos_close(ax, &ax);
-    return 0;
-}
-
-std::uint16_t create_error(const std::string &path) {
-    std::uint16_t ax = 0;
-    if (!pc::dos_create(path.c_str(), 0x20, &ax)) return ax;
-    pc::dos_close(ax, &ax);
-    return 0;
-}
-
-std::uint16_t delete_error(const std::string &path) {
-    std::uint16_t ax = 0;
-    return pc::dos_delete(path.c_str(), &ax) ? 0 : ax;
-}
-
-std::uint16_t mkdir_error(const std::string &path) {
-    std::uint16_t ax = 0;
-    return pc::dos_mkdir(path.c_str(), &ax) ? 0 : ax;
-}
-
-// Writes bytes through an open handle; the count written.
-std::uint16_t write_bytes(std::uint16_t handle, const std::string &bytes) {
-    std::memcpy(pc::memory_at(test::scratch_memory), bytes.data(), bytes.size());
-    std::uint16_t ax = 0;
-    EXPECT_TRUE(
-        pc::dos_write(handle, test::scratch_memory, static_cast<std::uint16_t>(bytes.size()), &ax));
-    return ax;
-}
-
-std::string read_bytes(std::uint16_t handle, std::uint16_t count) {
-    std::uint16_t ax = 0;
-    if (!pc::dos_read(handle, test::scratch_memory, count, &ax))
-        return "error " + std::to_string(ax);
-    return std::string(reinterpret_cast<const char *>(pc::memory_at(test::scratch_memory)), ax);
-}
-
-std::uint16_t must_open(const std::string &path, std::uint8_t access) {
-    std::uint16_t ax = 0;
-    EXPECT_TRUE(pc::dos_open(path.c_str(), access, &ax)) << path << ": error " << ax;
-    return ax;
-}
-
-std::uint16_t must_create(const std::string &path, std::uint16_t attributes = 0x20) {
-    std::uint16_t ax = 0;
-    EXPECT_TRUE(pc::dos_create(path.c_str(), attributes, &ax)) << path << ": error " << ax;
-    return ax;
-}
-
-void close_handle(std::uint16_t handle) {
-    std::uint16_t ax = 0;
-    EXPECT_TRUE(pc::dos_close(handle, &ax));
-}
 
 // The host's owner bits decide, whoever runs the tests (root included): no write bit is DOS's
 // read-only attribute, no read bit makes the file unreadable.
@@ -93,14 +34,14 @@ TEST(DosFiles, OwnerPermissionBitsDecideAccess) {
         test::set_mode(dir / "FILE.DAT", c.mode);
         test::start_pc({"--fixed", "C:" + dir.path()});
         SCOPED_TRACE(testing::Message() << "mode " << std::oct << c.mode);
-        EXPECT_EQ(open_error("C:\\FILE.DAT", 0), c.read);
-        EXPECT_EQ(open_error("C:\\FILE.DAT", 1), c.write);
-        EXPECT_EQ(open_error("C:\\FILE.DAT", 2), c.read_write);
-        EXPECT_EQ(create_error("C:\\FILE.DAT"), c.create);
+        EXPECT_EQ(test::open_error("C:\\FILE.DAT", 0), c.read);
+        EXPECT_EQ(test::open_error("C:\\FILE.DAT", 1), c.write);
+        EXPECT_EQ(test::open_error("C:\\FILE.DAT", 2), c.read_write);
+        EXPECT_EQ(test::create_error("C:\\FILE.DAT"), c.create);
         if (c.create != 0 && (c.mode & 0400) != 0) { // the test itself may not read it otherwise
             EXPECT_EQ(test::read_file(dir / "FILE.DAT"), "old");
         }
-        EXPECT_EQ(delete_error("C:\\FILE.DAT"), c.remove);
+        EXPECT_EQ(test::delete_error("C:\\FILE.DAT"), c.remove);
         EXPECT_EQ(test::exists(dir / "FILE.DAT"), c.remove != 0);
     }
 }
@@ -119,7 +60,7 @@ TEST(DosFiles, AFileTheHostWillNotOpenFailsAtOpen) {
     if (child == 0) {
         if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0) _exit(100);
         test::start_pc({"--fixed", "C:" + dir.path()});
-        _exit(open_error("C:\\SECRET.DAT", 0));
+        _exit(test::open_error("C:\\SECRET.DAT", 0));
     }
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
@@ -134,10 +75,10 @@ TEST(DosFiles, AHandleForReadingReadsTheFileItOpened) {
     test::write_file(dir / "FILE.DAT", "opened");
     test::write_file(dir / "OTHER.DAT", "other");
     test::start_pc({"--fixed", "C:" + dir.path()});
-    const std::uint16_t handle = must_open("C:\\FILE.DAT", 0);
+    const std::uint16_t handle = test::must_open("C:\\FILE.DAT", 0);
     ASSERT_EQ(std::rename((dir / "OTHER.DAT").c_str(), (dir / "FILE.DAT").c_str()), 0);
-    EXPECT_EQ(read_bytes(handle, 100), "opened");
-    close_handle(handle);
+    EXPECT_EQ(test::read_bytes(handle, 100), "opened");
+    test::close_handle(handle);
 }
 
 // A directory's owner bits count the same way: without the write bit nothing is made in it or
@@ -151,16 +92,17 @@ TEST(DosFiles, OwnerPermissionBitsOfADirectoryDecideWhatHappensInIt) {
     test::set_mode(dir / "SHUT", 0300);
     test::start_pc({"--fixed", "C:" + dir.path()});
     EXPECT_EQ(test::dos_read_all("C:\\LOCKED\\FILE.DAT"), "locked");
-    EXPECT_EQ(open_error("C:\\LOCKED\\FILE.DAT", 2), 0); // changed in place, not in the directory
-    EXPECT_EQ(create_error("C:\\LOCKED\\FILE.DAT"), 5);
-    EXPECT_EQ(create_error("C:\\LOCKED\\NEW.DAT"), 5);
-    EXPECT_EQ(delete_error("C:\\LOCKED\\FILE.DAT"), 5);
-    EXPECT_EQ(delete_error("C:\\LOCKED\\NONE.DAT"), 2);
-    EXPECT_EQ(mkdir_error("C:\\LOCKED\\SUB"), 5);
+    // Changed in place, not in the directory.
+    EXPECT_EQ(test::open_error("C:\\LOCKED\\FILE.DAT", 2), 0);
+    EXPECT_EQ(test::create_error("C:\\LOCKED\\FILE.DAT"), 5);
+    EXPECT_EQ(test::create_error("C:\\LOCKED\\NEW.DAT"), 5);
+    EXPECT_EQ(test::delete_error("C:\\LOCKED\\FILE.DAT"), 5);
+    EXPECT_EQ(test::delete_error("C:\\LOCKED\\NONE.DAT"), 2);
+    EXPECT_EQ(test::mkdir_error("C:\\LOCKED\\SUB"), 5);
     EXPECT_EQ(test::list_dir(dir / "LOCKED"), std::vector<std::string>{"FILE.DAT"});
     EXPECT_EQ(test::dos_read_all("C:\\SHUT\\FILE.DAT"), "error 2");
     EXPECT_EQ(test::dos_read_all("C:\\SHUT\\SUB\\FILE.DAT"), "error 3");
-    EXPECT_EQ(open_error("C:\\SHUT", 0), 5); // still a directory
+    EXPECT_EQ(test::open_error("C:\\SHUT", 0), 5); // still a directory
 }
 
 TEST(DosFiles, DirectoriesAndMissingNamesGiveDosErrors) {
@@ -174,20 +116,20 @@ TEST(DosFiles, DirectoriesAndMissingNamesGiveDosErrors) {
         std::uint16_t expected;
     };
     const error_case cases[] = {
-        {"open a directory", open_error("C:\\GAMES", 0), 5},
-        {"open the root", open_error("C:\\", 0), 5},
-        {"create over a directory", create_error("C:\\GAMES"), 5},
-        {"delete a directory", delete_error("C:\\GAMES"), 5},
-        {"mkdir an existing directory", mkdir_error("C:\\GAMES"), 5},
-        {"mkdir over a file", mkdir_error("C:\\FILE.DAT"), 5},
-        {"mkdir the root", mkdir_error("C:\\"), 5},
-        {"open a missing file", open_error("C:\\NONE.DAT", 0), 2},
-        {"delete a missing file", delete_error("C:\\NONE.DAT"), 2},
-        {"open in a missing directory", open_error("C:\\NONE\\FILE.DAT", 0), 3},
-        {"create in a missing directory", create_error("C:\\NONE\\FILE.DAT"), 3},
-        {"delete in a missing directory", delete_error("C:\\NONE\\FILE.DAT"), 3},
-        {"mkdir in a missing directory", mkdir_error("C:\\NONE\\SUB"), 3},
-        {"create under a file", create_error("C:\\FILE.DAT\\X"), 3},
+        {"open a directory", test::open_error("C:\\GAMES", 0), 5},
+        {"open the root", test::open_error("C:\\", 0), 5},
+        {"create over a directory", test::create_error("C:\\GAMES"), 5},
+        {"delete a directory", test::delete_error("C:\\GAMES"), 5},
+        {"mkdir an existing directory", test::mkdir_error("C:\\GAMES"), 5},
+        {"mkdir over a file", test::mkdir_error("C:\\FILE.DAT"), 5},
+        {"mkdir the root", test::mkdir_error("C:\\"), 5},
+        {"open a missing file", test::open_error("C:\\NONE.DAT", 0), 2},
+        {"delete a missing file", test::delete_error("C:\\NONE.DAT"), 2},
+        {"open in a missing directory", test::open_error("C:\\NONE\\FILE.DAT", 0), 3},
+        {"create in a missing directory", test::create_error("C:\\NONE\\FILE.DAT"), 3},
+        {"delete in a missing directory", test::delete_error("C:\\NONE\\FILE.DAT"), 3},
+        {"mkdir in a missing directory", test::mkdir_error("C:\\NONE\\SUB"), 3},
+        {"create under a file", test::create_error("C:\\FILE.DAT\\X"), 3},
     };
     for (const error_case &c : cases) EXPECT_EQ(c.error, c.expected) << c.what;
     EXPECT_EQ(test::list_dir(dir.path()), (std::vector<std::string>{"FILE.DAT", "GAMES"}));
@@ -198,8 +140,8 @@ TEST(DosFiles, AFifoIsNotSeen) {
     test::temp_dir dir;
     ASSERT_EQ(mkfifo((dir / "PIPE").c_str(), 0666), 0);
     test::start_pc({"--fixed", "C:" + dir.path()});
-    EXPECT_EQ(open_error("C:\\PIPE", 0), 2);
-    EXPECT_EQ(open_error("C:\\PIPE", 2), 2);
+    EXPECT_EQ(test::open_error("C:\\PIPE", 0), 2);
+    EXPECT_EQ(test::open_error("C:\\PIPE", 2), 2);
 }
 
 TEST(DosFiles, FifteenFilesMayBeOpenAtOnce) {
@@ -207,16 +149,14 @@ TEST(DosFiles, FifteenFilesMayBeOpenAtOnce) {
     test::write_file(dir / "FILE.DAT", "file");
     test::start_pc({"--fixed", "C:" + dir.path()});
     std::vector<std::uint16_t> handles;
-    for (int i = 0; i < 15; ++i) handles.push_back(must_open("C:\\FILE.DAT", 0));
+    for (int i = 0; i < 15; ++i) handles.push_back(test::must_open("C:\\FILE.DAT", 0));
     for (int i = 0; i < 15; ++i) EXPECT_EQ(handles[static_cast<std::size_t>(i)], 5 + i);
-    std::uint16_t ax = 0;
-    EXPECT_FALSE(pc::dos_open("C:\\FILE.DAT", 0, &ax));
-    EXPECT_EQ(ax, 4);
-    EXPECT_FALSE(pc::dos_create("C:\\NEW.DAT", 0, &ax));
-    EXPECT_EQ(ax, 4);
-    close_handle(9);
-    EXPECT_EQ(must_open("C:\\FILE.DAT", 0), 9);
+    EXPECT_EQ(test::open_error("C:\\FILE.DAT", 0), 4);
+    EXPECT_EQ(test::create_error("C:\\NEW.DAT", 0), 4);
+    test::close_handle(9);
+    EXPECT_EQ(test::must_open("C:\\FILE.DAT", 0), 9);
     // Handles that are not open, including the standard devices 0 to 4 this PC has none of.
+    std::uint16_t ax = 0;
     for (const std::uint16_t bad : {0, 4, 20, 0xFFFF}) {
         EXPECT_FALSE(pc::dos_close(bad, &ax)) << bad;
         EXPECT_EQ(ax, 6);
@@ -230,15 +170,15 @@ TEST(DosFiles, AHandleReadsAndWritesOnlyAsItWasOpened) {
     test::temp_dir dir;
     test::write_file(dir / "FILE.DAT", "abcdef");
     test::start_pc({"--fixed", "C:" + dir.path()});
-    const std::uint16_t reading = must_open("C:\\FILE.DAT", 0);
+    const std::uint16_t reading = test::must_open("C:\\FILE.DAT", 0);
     std::uint16_t ax = 0;
     EXPECT_FALSE(pc::dos_write(reading, test::scratch_memory, 1, &ax));
     EXPECT_EQ(ax, 5);
-    close_handle(reading);
-    const std::uint16_t writing = must_open("C:\\FILE.DAT", 1);
-    EXPECT_EQ(read_bytes(writing, 6), "error 5");
-    EXPECT_EQ(write_bytes(writing, "AB"), 2);
-    close_handle(writing);
+    test::close_handle(reading);
+    const std::uint16_t writing = test::must_open("C:\\FILE.DAT", 1);
+    EXPECT_EQ(test::read_bytes(writing, 6), "error 5");
+    EXPECT_EQ(test::write_bytes(writing, "AB"), 2);
+    test::close_handle(writing);
     EXPECT_EQ(test::read_file(dir / "FILE.DAT"), "ABcdef");
 }
 
@@ -248,19 +188,19 @@ TEST(DosFiles, WritesToAnOpenedFileChangeItInPlace) {
     test::temp_dir dir;
     test::write_file(dir / "FILE.DAT", "abcdefgh");
     test::start_pc({"--fixed", "C:" + dir.path()});
-    const std::uint16_t h = must_open("C:\\FILE.DAT", 2);
+    const std::uint16_t h = test::must_open("C:\\FILE.DAT", 2);
     std::uint32_t pos = 0;
     ASSERT_TRUE(pc::dos_seek(h, 0, 2, &pos));
-    EXPECT_EQ(write_bytes(h, "XY"), 2);
-    EXPECT_EQ(read_bytes(h, 3), "efg");
+    EXPECT_EQ(test::write_bytes(h, "XY"), 2);
+    EXPECT_EQ(test::read_bytes(h, 3), "efg");
     EXPECT_EQ(test::read_file(dir / "FILE.DAT"), "abXYefgh");
     ASSERT_TRUE(pc::dos_seek(h, 1, -1, &pos)); // back onto 'g'
     EXPECT_EQ(pos, 6u);
-    EXPECT_EQ(write_bytes(h, ""), 0);
+    EXPECT_EQ(test::write_bytes(h, ""), 0);
     EXPECT_EQ(test::read_file(dir / "FILE.DAT"), "abXYef");
     ASSERT_TRUE(pc::dos_seek(h, 2, 0, &pos));
     EXPECT_EQ(pos, 6u);
-    close_handle(h);
+    test::close_handle(h);
 }
 
 // Reads in the pieces DOS's 64 KB segments allow get every byte of a file and then nothing,
@@ -273,31 +213,31 @@ TEST(DosFiles, ReadsGetTheWholeFileAndThenNothing) {
         for (std::size_t i = 0; i < length; ++i) bytes[i] = static_cast<char>('a' + i % 23);
         test::write_file(dir / "FILE.DAT", bytes);
         test::start_pc({"--fixed", "C:" + dir.path()});
-        const std::uint16_t h = must_open("C:\\FILE.DAT", 0);
+        const std::uint16_t h = test::must_open("C:\\FILE.DAT", 0);
         std::string got;
         std::uint16_t ax = 0;
         // As a huge read at offset 0 asks: 65535 bytes, then 1 to reach the next segment.
         for (int piece = 0; piece < 6; ++piece) {
             const std::uint16_t want = piece % 2 == 0 ? 0xFFFF : 1;
             ASSERT_TRUE(pc::dos_read(h, test::scratch_memory, want, &ax));
-            got.append(reinterpret_cast<const char *>(pc::memory_at(test::scratch_memory)), ax);
+            got += test::bytes_at(test::scratch_memory, ax);
         }
         EXPECT_TRUE(got == bytes) << got.size() << " bytes read";
-        close_handle(h);
+        test::close_handle(h);
     }
     test::temp_dir dir;
     test::write_file(dir / "FILE.DAT", "abc");
     test::start_pc({"--fixed", "C:" + dir.path()});
-    const std::uint16_t h = must_open("C:\\FILE.DAT", 2);
-    EXPECT_EQ(read_bytes(h, 10), "abc");
-    EXPECT_EQ(read_bytes(h, 10), "");
-    EXPECT_EQ(write_bytes(h, "def"), 3);
+    const std::uint16_t h = test::must_open("C:\\FILE.DAT", 2);
+    EXPECT_EQ(test::read_bytes(h, 10), "abc");
+    EXPECT_EQ(test::read_bytes(h, 10), "");
+    EXPECT_EQ(test::write_bytes(h, "def"), 3);
     std::uint32_t pos = 0;
     ASSERT_TRUE(pc::dos_seek(h, 0, 1, &pos));
-    EXPECT_EQ(read_bytes(h, 10), "bcdef");
+    EXPECT_EQ(test::read_bytes(h, 10), "bcdef");
     ASSERT_TRUE(pc::dos_seek(h, 2, 0, &pos));
     EXPECT_EQ(pos, 6u);
-    close_handle(h);
+    test::close_handle(h);
 }
 
 // A created file is written under a hidden name beside its target, which keeps its old bytes
@@ -306,8 +246,8 @@ TEST(DosFiles, ACreatedFileReplacesItsTargetOnlyWhenClosed) {
     test::temp_dir dir;
     test::write_file(dir / "OLD.DAT", "old bytes");
     test::start_pc({"--fixed", "C:" + dir.path()});
-    const std::uint16_t h = must_create("C:\\OLD.DAT");
-    EXPECT_EQ(write_bytes(h, "new"), 3);
+    const std::uint16_t h = test::must_create("C:\\OLD.DAT");
+    EXPECT_EQ(test::write_bytes(h, "new"), 3);
     EXPECT_EQ(test::read_file(dir / "OLD.DAT"), "old bytes");
     const std::vector<std::string> during = test::list_dir(dir.path());
     ASSERT_EQ(during.size(), 2u);
@@ -315,8 +255,8 @@ TEST(DosFiles, ACreatedFileReplacesItsTargetOnlyWhenClosed) {
     // The file being created reads back what was written so far.
     std::uint32_t pos = 0;
     ASSERT_TRUE(pc::dos_seek(h, 0, 0, &pos));
-    EXPECT_EQ(read_bytes(h, 10), "new");
-    close_handle(h);
+    EXPECT_EQ(test::read_bytes(h, 10), "new");
+    test::close_handle(h);
     EXPECT_EQ(test::read_file(dir / "OLD.DAT"), "new");
     EXPECT_EQ(test::list_dir(dir.path()), std::vector<std::string>{"OLD.DAT"});
 }
@@ -327,9 +267,9 @@ TEST(DosFiles, ACreatedFileReplacesItsTargetOnlyWhenClosed) {
 TEST(DosFiles, HiddenFilesLeftByAKilledRunNeverStopACreate) {
     test::temp_dir dir;
     test::start_pc({"--fixed", "C:" + dir.path()});
-    std::uint16_t h = must_create("C:\\FIRST.DAT");
+    std::uint16_t h = test::must_create("C:\\FIRST.DAT");
     const std::vector<std::string> during = test::list_dir(dir.path());
-    close_handle(h);
+    test::close_handle(h);
     ASSERT_EQ(during.size(), 1u);
     const std::string used = during[0];
     const auto dot = used.rfind('.');
@@ -340,9 +280,9 @@ TEST(DosFiles, HiddenFilesLeftByAKilledRunNeverStopACreate) {
         leftovers.push_back(stem + std::to_string(n));
         test::write_file(dir / leftovers.back(), "left by " + std::to_string(n));
     }
-    h = must_create("C:\\SECOND.DAT");
-    EXPECT_EQ(write_bytes(h, "second"), 6);
-    close_handle(h);
+    h = test::must_create("C:\\SECOND.DAT");
+    EXPECT_EQ(test::write_bytes(h, "second"), 6);
+    test::close_handle(h);
     EXPECT_EQ(test::read_file(dir / "SECOND.DAT"), "second");
     for (int n = serial + 1; n <= serial + 5; ++n)
         EXPECT_EQ(test::read_file(dir / (stem + std::to_string(n))),
@@ -351,21 +291,18 @@ TEST(DosFiles, HiddenFilesLeftByAKilledRunNeverStopACreate) {
     expected.insert(expected.begin(), leftovers.begin(), leftovers.end());
     std::sort(expected.begin(), expected.end()); // as list_dir gives them: .99 after .100
     EXPECT_EQ(test::list_dir(dir.path()), expected);
-    pc::find_data dta{};
-    std::uint16_t ax = 0;
-    ASSERT_TRUE(pc::dos_find_first("C:\\*.*", 0, &dta, &ax));
-    EXPECT_STREQ(dta.name, "FIRST.DAT");
-    EXPECT_EQ(open_error("C:\\" + leftovers[0], 0), 2);
+    EXPECT_EQ(test::find_name("C:\\*.*"), "FIRST.DAT");
+    EXPECT_EQ(test::open_error("C:\\" + leftovers[0], 0), 2);
 }
 
 TEST(DosFiles, FilesLeftOpenAtTheEndAreDiscarded) {
     test::temp_dir dir;
     test::write_file(dir / "OLD.DAT", "old bytes");
     test::start_pc({"--fixed", "C:" + dir.path()});
-    const std::uint16_t replaced = must_create("C:\\OLD.DAT");
-    const std::uint16_t fresh = must_create("C:\\NEW.DAT");
-    EXPECT_EQ(write_bytes(replaced, "half"), 4);
-    EXPECT_EQ(write_bytes(fresh, "half"), 4);
+    const std::uint16_t replaced = test::must_create("C:\\OLD.DAT");
+    const std::uint16_t fresh = test::must_create("C:\\NEW.DAT");
+    EXPECT_EQ(test::write_bytes(replaced, "half"), 4);
+    EXPECT_EQ(test::write_bytes(fresh, "half"), 4);
     pc::discard_open_files();
     EXPECT_EQ(test::list_dir(dir.path()), std::vector<std::string>{"OLD.DAT"});
     EXPECT_EQ(test::read_file(dir / "OLD.DAT"), "old bytes");
@@ -377,13 +314,13 @@ TEST(DosFiles, FilesLeftOpenAtTheEndAreDiscarded) {
 TEST(DosFiles, TheReadOnlyAttributeOfCreateClearsTheOwnersWriteBit) {
     test::temp_dir dir;
     test::start_pc({"--fixed", "C:" + dir.path()});
-    const std::uint16_t h = must_create("C:\\LOCKED.DAT", 0x01);
-    EXPECT_EQ(write_bytes(h, "kept"), 4); // the handle itself may still write
-    close_handle(h);
+    const std::uint16_t h = test::must_create("C:\\LOCKED.DAT", 0x01);
+    EXPECT_EQ(test::write_bytes(h, "kept"), 4); // the handle itself may still write
+    test::close_handle(h);
     struct stat st {};
     ASSERT_EQ(stat((dir / "LOCKED.DAT").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & S_IWUSR, 0u);
-    EXPECT_EQ(open_error("C:\\LOCKED.DAT", 2), 5);
+    EXPECT_EQ(test::open_error("C:\\LOCKED.DAT", 2), 5);
     EXPECT_EQ(test::dos_read_all("C:\\LOCKED.DAT"), "kept");
 }
 
@@ -394,28 +331,28 @@ TEST(DosFiles, FreeSpaceIsCountedAsDosCountsIt) {
     test::temp_dir dir;
     test::write_file(dir / "OLD.DAT", std::string(300, 'o'));
     test::start_pc({"--fixed", "C:" + dir.path(), "--free", "C:1=1000", "--cluster", "C:1=1"});
-    std::uint16_t first = must_create("C:\\FIRST.DAT");
-    EXPECT_EQ(write_bytes(first, std::string(600, 'a')), 600);
-    close_handle(first);
-    ASSERT_EQ(mkdir_error("C:\\SUB"), 0);
-    std::uint16_t second = must_create("C:\\SUB\\SECOND.DAT");
-    EXPECT_EQ(write_bytes(second, std::string(600, 'b')), 400);
-    EXPECT_EQ(write_bytes(second, "b"), 0);
-    close_handle(second);
+    std::uint16_t first = test::must_create("C:\\FIRST.DAT");
+    EXPECT_EQ(test::write_bytes(first, std::string(600, 'a')), 600);
+    test::close_handle(first);
+    ASSERT_EQ(test::mkdir_error("C:\\SUB"), 0);
+    std::uint16_t second = test::must_create("C:\\SUB\\SECOND.DAT");
+    EXPECT_EQ(test::write_bytes(second, std::string(600, 'b')), 400);
+    EXPECT_EQ(test::write_bytes(second, "b"), 0);
+    test::close_handle(second);
     EXPECT_EQ(test::read_file(dir / "SUB/SECOND.DAT"), std::string(400, 'b'));
 
-    ASSERT_EQ(delete_error("C:\\FIRST.DAT"), 0);    // 600 back
-    std::uint16_t old = must_create("C:\\OLD.DAT"); // 300 back at once
-    EXPECT_EQ(write_bytes(old, std::string(1000, 'n')), 900);
-    close_handle(old);
+    ASSERT_EQ(test::delete_error("C:\\FIRST.DAT"), 0);    // 600 back
+    std::uint16_t old = test::must_create("C:\\OLD.DAT"); // 300 back at once
+    EXPECT_EQ(test::write_bytes(old, std::string(1000, 'n')), 900);
+    test::close_handle(old);
 
     // Full now: bytes inside a file may still be overwritten, none added at its end.
-    const std::uint16_t h = must_open("C:\\OLD.DAT", 2);
-    EXPECT_EQ(write_bytes(h, std::string(100, 'x')), 100);
+    const std::uint16_t h = test::must_open("C:\\OLD.DAT", 2);
+    EXPECT_EQ(test::write_bytes(h, std::string(100, 'x')), 100);
     std::uint32_t pos = 0;
     ASSERT_TRUE(pc::dos_seek(h, 0, 850, &pos));
-    EXPECT_EQ(write_bytes(h, std::string(100, 'y')), 50);
-    close_handle(h);
+    EXPECT_EQ(test::write_bytes(h, std::string(100, 'y')), 50);
+    test::close_handle(h);
     EXPECT_EQ(test::read_file(dir / "OLD.DAT"),
               std::string(100, 'x') + std::string(750, 'n') + std::string(50, 'y'));
 }
@@ -426,13 +363,13 @@ TEST(DosFiles, FreeSpaceTakesSizeSuffixesPerDisk) {
     test::make_dir(dir / "two");
     test::start_pc({"--floppy", "A:" + dir / "one" + "," + dir / "two", "--free", "A:2=1K"});
     const std::string big(3000, 'z');
-    std::uint16_t h = must_create("A:\\BIG.DAT");
-    EXPECT_EQ(write_bytes(h, big), 3000);
-    close_handle(h);
+    std::uint16_t h = test::must_create("A:\\BIG.DAT");
+    EXPECT_EQ(test::write_bytes(h, big), 3000);
+    test::close_handle(h);
     ASSERT_TRUE(pc::change_disk(0, 1));
-    h = must_create("A:\\BIG.DAT");
-    EXPECT_EQ(write_bytes(h, big), 1024);
-    close_handle(h);
+    h = test::must_create("A:\\BIG.DAT");
+    EXPECT_EQ(test::write_bytes(h, big), 1024);
+    test::close_handle(h);
 }
 
 } // namespace

@@ -128,9 +128,8 @@ TEST_F(DosNames, HostNamesThatAreNoDosNamesAreNotSeen) {
         {"C:\\LONGDIRE\\X.TXT", "error 3"},
     });
     // Nor can DOS make a name that is none.
-    std::uint16_t ax = 0;
-    EXPECT_FALSE(pc::dos_create("C:\\TOOLONGNAME.TXT", 0, &ax));
-    EXPECT_FALSE(pc::dos_mkdir("C:\\A.B.C", &ax));
+    EXPECT_NE(test::create_error("C:\\TOOLONGNAME.TXT", 0), 0);
+    EXPECT_NE(test::mkdir_error("C:\\A.B.C"), 0);
     EXPECT_FALSE(test::exists(disk + "/TOOLONGNAME.TXT"));
     EXPECT_FALSE(test::exists(disk + "/A.B.C"));
 }
@@ -147,8 +146,7 @@ TEST_F(DosNames, OfNamesDifferingOnlyInCaseTheFirstInByteOrderWins) {
     ASSERT_EQ(test::dos_write_new("C:\\twin.txt", "new"), 0);
     EXPECT_EQ(test::read_file(disk + "/Twin.Txt"), "new");
     EXPECT_EQ(test::read_file(disk + "/twin.txt"), "twin.txt");
-    std::uint16_t ax = 0;
-    ASSERT_TRUE(pc::dos_delete("C:\\DUO.TXT", &ax));
+    ASSERT_EQ(test::delete_error("C:\\DUO.TXT"), 0);
     EXPECT_FALSE(test::exists(disk + "/DUO.TXT"));
     // With the winner gone, the next in byte order is seen.
     EXPECT_EQ(test::dos_read_all("C:\\DUO.TXT"), "dUo.txt");
@@ -159,8 +157,7 @@ TEST_F(DosNames, NewFilesGetUpperCaseNamesAndReplacedOnesKeepTheirs) {
     ASSERT_EQ(test::dos_write_new("C:\\new.txt", "new"), 0);
     ASSERT_EQ(test::dos_write_new("C:\\games\\install\\setup.dat", "setup"), 0);
     ASSERT_EQ(test::dos_write_new("C:\\README.TXT", "replaced"), 0);
-    std::uint16_t ax = 0;
-    ASSERT_TRUE(pc::dos_mkdir("C:\\games\\ss1", &ax));
+    ASSERT_EQ(test::mkdir_error("C:\\games\\ss1"), 0);
     EXPECT_EQ(test::read_file(disk + "/NEW.TXT"), "new");
     EXPECT_EQ(test::read_file(disk + "/games/Install/SETUP.DAT"), "setup");
     EXPECT_EQ(test::read_file(disk + "/readme.txt"), "replaced");
@@ -215,11 +212,8 @@ TEST_F(DosNamesLinks, LinksInsideTheDiskAreSeenAndLinksOutOfItAreNot) {
 
 TEST_F(DosNamesLinks, WritesNeverReachThroughALinkOutOfTheDisk) {
     test::start_pc({"--fixed", "C:" + disk});
-    std::uint16_t ax = 0;
-    EXPECT_FALSE(pc::dos_delete("C:\\OUTLINK.TXT", &ax));
-    EXPECT_EQ(ax, 2);
-    EXPECT_FALSE(pc::dos_create("C:\\OUTDIR\\NEW.TXT", 0, &ax));
-    EXPECT_EQ(ax, 3);
+    EXPECT_EQ(test::delete_error("C:\\OUTLINK.TXT"), 2);
+    EXPECT_EQ(test::create_error("C:\\OUTDIR\\NEW.TXT", 0), 3);
     // A file created under the link's own name replaces the link, not what it points to.
     ASSERT_EQ(test::dos_write_new("C:\\OUTLINK.TXT", "mine"), 0);
     ASSERT_EQ(test::dos_write_new("C:\\OUTLOW.TXT", "mine too"), 0);
@@ -328,7 +322,6 @@ TEST(DosNamesCache, ThePcsOwnChangesAreSeenAtOnce) {
     test::write_file(disk + "/GONE.TXT", "gone");
     test::write_file(disk + "/Gone.txt", "second");
     test::start_pc({"--fixed", "C:" + disk});
-    std::uint16_t ax = 0;
     const std::vector<path_case> before = {
         {"C:\\NEW.TXT", "error 2"},     {"C:\\OLD.TXT", "old"},          {"C:\\GONE.TXT", "gone"},
         {"C:\\RENAMED.TXT", "error 2"}, {"C:\\SUB\\NEW.TXT", "error 3"},
@@ -336,9 +329,9 @@ TEST(DosNamesCache, ThePcsOwnChangesAreSeenAtOnce) {
     expect_seen(before);
     ASSERT_EQ(test::dos_write_new("C:\\NEW.TXT", "new"), 0);
     ASSERT_EQ(test::dos_write_new("C:\\OLD.TXT", "replaced and longer"), 0);
-    ASSERT_TRUE(pc::dos_delete("C:\\GONE.TXT", &ax));
-    ASSERT_TRUE(pc::dos_rename("C:\\NEW.TXT", "C:\\RENAMED.TXT", &ax)) << ax;
-    ASSERT_TRUE(pc::dos_mkdir("C:\\SUB", &ax));
+    ASSERT_EQ(test::delete_error("C:\\GONE.TXT"), 0);
+    ASSERT_EQ(test::rename_error("C:\\NEW.TXT", "C:\\RENAMED.TXT"), 0);
+    ASSERT_EQ(test::mkdir_error("C:\\SUB"), 0);
     ASSERT_EQ(test::dos_write_new("C:\\SUB\\NEW.TXT", "in sub"), 0);
     expect_seen({
         {"C:\\NEW.TXT", "error 2"},
@@ -350,11 +343,12 @@ TEST(DosNamesCache, ThePcsOwnChangesAreSeenAtOnce) {
     EXPECT_EQ(test::list_dir(disk),
               (std::vector<std::string>{"Gone.txt", "RENAMED.TXT", "SUB", "old.txt"}));
     // A file grown in place through a handle has its new length at its next open.
+    std::uint16_t ax = 0;
     ASSERT_TRUE(pc::dos_open("C:\\OLD.TXT", 2, &ax));
     const std::uint16_t h = ax;
     std::uint32_t pos = 0;
     ASSERT_TRUE(pc::dos_seek(h, 2, 0, &pos));
-    ASSERT_TRUE(pc::dos_write(h, test::scratch_memory, 5, &ax));
+    ASSERT_EQ(test::write_bytes(h, "grown"), 5);
     ASSERT_TRUE(pc::dos_close(h, &ax));
     ASSERT_TRUE(pc::dos_open("C:\\OLD.TXT", 0, &ax));
     ASSERT_TRUE(pc::dos_seek(ax, 2, 0, &pos));
@@ -388,9 +382,7 @@ TEST(DosNamesCache, ARetryAfterAFixByHandSeesTheFix) {
     test::write_file(dir / "c/GAME/TOP.DAT", "top");
     test::start_pc({"--fixed", "C:" + dir / "c", "--fault", "read-fault:open:C:\\GAME\\NEW.DAT"});
     EXPECT_EQ(test::dos_read_all("C:\\GAME\\TOP.DAT"), "top");
-    std::uint16_t ax = 0;
-    EXPECT_FALSE(pc::dos_delete("C:\\GAME\\NEW.DAT", &ax)); // looked up, and not there
-    EXPECT_EQ(ax, 2);
+    EXPECT_EQ(test::delete_error("C:\\GAME\\NEW.DAT"), 2); // looked up, and not there
     test::write_file(dir / "c/GAME/NEW.DAT", "put back");
     test::hook_int24({pc::int24_retry});
     EXPECT_EQ(test::dos_read_all("C:\\GAME\\NEW.DAT"), "put back");

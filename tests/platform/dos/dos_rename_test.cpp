@@ -9,11 +9,6 @@
 
 namespace {
 
-std::uint16_t rename_error(const std::string &from, const std::string &to) {
-    std::uint16_t ax = 0;
-    return pc::dos_rename(from.c_str(), to.c_str(), &ax) ? 0 : ax;
-}
-
 TEST(Rename, AFileTakesANewNameOnlyWhereNoneStands) {
     struct rename_case {
         const char *from;
@@ -68,7 +63,7 @@ TEST(Rename, AFileTakesANewNameOnlyWhereNoneStands) {
         test::make_dir(dir / "SHUT");
         test::set_mode(dir / "SHUT", 0555);
         test::start_pc({"--fixed", "C:" + dir.path(), "--fixed", "D:" + other.path()});
-        EXPECT_EQ(rename_error(c.from, c.to), c.error);
+        EXPECT_EQ(test::rename_error(c.from, c.to), c.error);
         EXPECT_EQ(test::list_dir(dir.path()), c.root);
         EXPECT_EQ(test::list_dir(dir / "SUB"), c.sub);
         EXPECT_TRUE(test::list_dir(other.path()).empty());
@@ -83,9 +78,8 @@ TEST(Rename, TheFileKeepsItsBytesUnderTheNewName) {
     test::write_file(dir / "TOP.$$$", "new scores");
     test::write_file(dir / "TOP.DAT", "old scores");
     test::start_pc({"--fixed", "C:" + dir.path()});
-    std::uint16_t ax = 0;
-    ASSERT_TRUE(pc::dos_delete("C:\\TOP.DAT", &ax));
-    ASSERT_EQ(rename_error("C:\\TOP.$$$", "C:\\TOP.DAT"), 0);
+    ASSERT_EQ(test::delete_error("C:\\TOP.DAT"), 0);
+    ASSERT_EQ(test::rename_error("C:\\TOP.$$$", "C:\\TOP.DAT"), 0);
     EXPECT_EQ(test::dos_read_all("C:\\TOP.DAT"), "new scores");
     EXPECT_EQ(test::dos_read_all("C:\\TOP.$$$"), "error 2");
     EXPECT_EQ(test::list_dir(dir.path()), std::vector<std::string>{"TOP.DAT"});

@@ -6,61 +6,17 @@
 #include "tests/support/files.h"
 #include "tests/support/test_pc.h"
 
-#include <cstring>
 #include <gtest/gtest.h>
 #include <sys/statvfs.h>
 
 namespace {
 
-struct free_space {
-    bool ok = false;
-    std::uint16_t sectors_per_cluster = 0, free_clusters = 0, bytes_per_sector = 0, clusters = 0;
-    std::uint32_t cluster() const { return std::uint32_t{sectors_per_cluster} * bytes_per_sector; }
-    std::uint32_t free_bytes() const { return cluster() * free_clusters; }
-};
-
-free_space query(std::uint8_t drive_code) {
-    free_space f;
-    std::uint16_t ax = 0;
-    f.ok =
-        pc::dos_get_free_space(drive_code, &ax, &f.free_clusters, &f.bytes_per_sector, &f.clusters);
-    f.sectors_per_cluster = ax;
-    if (!f.ok) {
-        EXPECT_EQ(ax, 0xFFFF);
-    }
-    return f;
-}
-
-std::uint16_t write_bytes(std::uint16_t handle, std::size_t count, char fill = 'x') {
-    std::memset(pc::memory_at(test::scratch_memory), fill, count);
-    std::uint16_t ax = 0;
-    EXPECT_TRUE(
-        pc::dos_write(handle, test::scratch_memory, static_cast<std::uint16_t>(count), &ax));
-    return ax;
-}
-
-std::uint16_t create(const std::string &path) {
-    std::uint16_t ax = 0;
-    EXPECT_TRUE(pc::dos_create(path.c_str(), 0x20, &ax)) << path << ": error " << ax;
-    return ax;
-}
-
-void close_handle(std::uint16_t handle) {
-    std::uint16_t ax = 0;
-    EXPECT_TRUE(pc::dos_close(handle, &ax));
-}
-
 // Writes a new file of count bytes: the bytes that went in.
 std::uint16_t write_new(const std::string &path, std::size_t count) {
-    const std::uint16_t h = create(path);
-    const std::uint16_t done = write_bytes(h, count);
-    close_handle(h);
+    const std::uint16_t h = test::must_create(path);
+    const std::uint16_t done = test::write_bytes(h, std::string(count, 'x'));
+    test::close_handle(h);
     return done;
-}
-
-bool remove(const std::string &path) {
-    std::uint16_t ax = 0;
-    return pc::dos_delete(path.c_str(), &ax);
 }
 
 class FreeSpace : public ::testing::Test {
@@ -96,7 +52,7 @@ TEST_F(FreeSpace, TheQueryCountsWholeClustersOfEachDisk) {
     for (const layout_case &k : cases) {
         SCOPED_TRACE(testing::PrintToString(k.options));
         test::start_pc(k.options);
-        const free_space f = query(k.drive_code);
+        const test::free_space f = test::free_space_of(k.drive_code);
         ASSERT_TRUE(f.ok);
         EXPECT_EQ(f.sectors_per_cluster, k.sectors_per_cluster);
         EXPECT_EQ(f.bytes_per_sector, k.bytes_per_sector);
@@ -111,7 +67,7 @@ TEST_F(FreeSpace, WithoutFreeTheHostsFreeSpaceIsReported) {
     struct statvfs fs {};
     ASSERT_EQ(statvfs(hard.path().c_str(), &fs), 0);
     const std::uint64_t host = std::uint64_t{fs.f_bavail} * fs.f_frsize / 65536;
-    const free_space f = query(3);
+    const test::free_space f = test::free_space_of(3);
     ASSERT_TRUE(f.ok);
     EXPECT_EQ(f.cluster(), 65536u);
     // Other processes write to the host meanwhile: a loose bound is all that is sure.
@@ -127,17 +83,17 @@ TEST_F(FreeSpace, WithoutFreeTheHostsFreeSpaceIsReported) {
 TEST_F(FreeSpace, AMissingDriveIsInvalidAndAnEmptyOneIsNotReady) {
     test::start_pc({"--floppy", "A:-," + floppy.path(), "--fixed", "C:" + hard.path()});
     test::hook_int24({pc::int24_fail});
-    EXPECT_FALSE(query(4).ok); // D:
-    EXPECT_FALSE(query(27).ok);
+    EXPECT_FALSE(test::free_space_of(4).ok); // D:
+    EXPECT_FALSE(test::free_space_of(27).ok);
     EXPECT_TRUE(test::int24.calls.empty());
-    EXPECT_FALSE(query(1).ok);
+    EXPECT_FALSE(test::free_space_of(1).ok);
     ASSERT_EQ(test::int24.calls.size(), 1u);
     EXPECT_EQ(test::int24.calls[0].di & 0xFF, 2);
     EXPECT_EQ(test::int24.calls[0].ah & 0x01, 0); // not a write
     test::hook_int24({pc::int24_retry});
     test::int24.insert_drive = 0;
     test::int24.insert_disk = 1;
-    EXPECT_TRUE(query(1).ok);
+    EXPECT_TRUE(test::free_space_of(1).ok);
     EXPECT_EQ(test::int24.calls.size(), 1u);
 }
 
@@ -147,32 +103,27 @@ TEST_F(FreeSpace, AMissingDriveIsInvalidAndAnEmptyOneIsNotReady) {
 TEST_F(FreeSpace, FilesTakeAndGiveBackWholeClusters) {
     test::write_file(hard / "OLD.DAT", std::string(5000, 'o')); // 3 clusters of 2K
     test::start_pc({"--fixed", "C:" + hard.path(), "--free", "C:1=20K"});
-    auto free_clusters = [] { return query(3).free_clusters; };
+    auto free_clusters = [] { return test::free_space_of(3).free_clusters; };
     EXPECT_EQ(free_clusters(), 10);
     EXPECT_EQ(write_new("C:\\ONE.DAT", 1), 1);
     EXPECT_EQ(free_clusters(), 9);
     EXPECT_EQ(write_new("C:\\FULL.DAT", 4096), 4096);
     EXPECT_EQ(free_clusters(), 7);
-    std::uint16_t ax = 0;
-    ASSERT_TRUE(pc::dos_mkdir("C:\\SUB", &ax));
+    ASSERT_EQ(test::mkdir_error("C:\\SUB"), 0);
     EXPECT_EQ(free_clusters(), 7);
-    const std::uint16_t h = create("C:\\OLD.DAT");
+    const std::uint16_t h = test::must_create("C:\\OLD.DAT");
     EXPECT_EQ(free_clusters(), 10); // given back before a byte is written
-    EXPECT_EQ(write_bytes(h, 3000), 3000);
+    EXPECT_EQ(test::write_bytes(h, std::string(3000, 'x')), 3000);
     EXPECT_EQ(free_clusters(), 8);
-    close_handle(h);
-    ASSERT_TRUE(remove("C:\\FULL.DAT"));
+    test::close_handle(h);
+    ASSERT_EQ(test::delete_error("C:\\FULL.DAT"), 0);
     EXPECT_EQ(free_clusters(), 10);
     // Cut from 3000 bytes to 100 with a write of 0 bytes at the position.
-    const std::uint16_t cut = [] {
-        std::uint16_t handle = 0;
-        EXPECT_TRUE(pc::dos_open("C:\\OLD.DAT", 2, &handle));
-        return handle;
-    }();
+    const std::uint16_t cut = test::must_open("C:\\OLD.DAT", 2);
     std::uint32_t pos = 0;
     ASSERT_TRUE(pc::dos_seek(cut, 0, 100, &pos));
-    EXPECT_EQ(write_bytes(cut, 0), 0);
-    close_handle(cut);
+    EXPECT_EQ(test::write_bytes(cut, ""), 0);
+    test::close_handle(cut);
     EXPECT_EQ(test::read_file(hard / "OLD.DAT").size(), 100u);
     EXPECT_EQ(free_clusters(), 11);
 }
@@ -197,15 +148,16 @@ TEST_F(FreeSpace, AWriteComesUpShortAtTheLastFreeCluster) {
         SCOPED_TRACE(testing::Message() << k.free << " " << testing::PrintToString(k.writes));
         test::temp_dir dir;
         test::start_pc({"--fixed", "C:" + dir.path(), "--free", std::string("C:1=") + k.free});
-        const std::uint16_t h = create("C:\\FILE.DAT");
+        const std::uint16_t h = test::must_create("C:\\FILE.DAT");
         std::size_t total = 0;
         for (std::size_t i = 0; i < k.writes.size(); ++i) {
             if (k.writes[i] == 0) continue;
-            const std::uint16_t done = write_bytes(h, k.writes[i], static_cast<char>('a' + i));
+            const std::uint16_t done =
+                test::write_bytes(h, std::string(k.writes[i], static_cast<char>('a' + i)));
             EXPECT_EQ(done, k.written[i]) << "write " << i;
             total += done;
         }
-        close_handle(h);
+        test::close_handle(h);
         EXPECT_EQ(test::read_file(dir / "FILE.DAT").size(), total);
     }
 }
@@ -224,11 +176,11 @@ TEST_F(FreeSpace, ADiskFilledByFullAtStaysFull) {
         test::start_pc(options);
         // Accesses: 1 create, 2 write, 3 close, 4 create, 5 write (the full one).
         EXPECT_EQ(write_new("C:\\FIRST.DAT", 100), 100);
-        const std::uint16_t h = create("C:\\SECOND.DAT");
-        EXPECT_EQ(write_bytes(h, 100), 0);
-        EXPECT_EQ(write_bytes(h, 100), 0);
-        close_handle(h);
-        EXPECT_EQ(query(3).free_clusters, 0);
+        const std::uint16_t h = test::must_create("C:\\SECOND.DAT");
+        EXPECT_EQ(test::write_bytes(h, std::string(100, 'x')), 0);
+        EXPECT_EQ(test::write_bytes(h, std::string(100, 'x')), 0);
+        test::close_handle(h);
+        EXPECT_EQ(test::free_space_of(3).free_clusters, 0);
         EXPECT_EQ(write_new("C:\\THIRD.DAT", 100), 0);
         EXPECT_EQ(write_new("D:\\OTHER.DAT", 100), 100);
         // FIRST.DAT's 100 bytes hold one cluster: the rest of it is still its own.
@@ -236,12 +188,12 @@ TEST_F(FreeSpace, ADiskFilledByFullAtStaysFull) {
         ASSERT_TRUE(pc::dos_open("C:\\FIRST.DAT", 2, &first));
         std::uint32_t pos = 0;
         ASSERT_TRUE(pc::dos_seek(first, 2, 0, &pos));
-        EXPECT_EQ(write_bytes(first, 5000), 2048 - 100);
-        close_handle(first);
-        ASSERT_TRUE(remove("C:\\OLD.DAT")); // two clusters back
-        EXPECT_EQ(query(3).free_clusters, 2);
+        EXPECT_EQ(test::write_bytes(first, std::string(5000, 'x')), 2048 - 100);
+        test::close_handle(first);
+        ASSERT_EQ(test::delete_error("C:\\OLD.DAT"), 0); // two clusters back
+        EXPECT_EQ(test::free_space_of(3).free_clusters, 2);
         EXPECT_EQ(write_new("C:\\THIRD.DAT", 5000), 4096);
-        EXPECT_EQ(query(3).free_clusters, 0);
+        EXPECT_EQ(test::free_space_of(3).free_clusters, 0);
     }
 }
 
@@ -273,12 +225,12 @@ TEST_F(FreeSpace, EachFloppyKeepsItsOwnCount) {
     test::start_pc({"--floppy", "A:" + floppy.path() + "," + second.path(), "--free", "A:1=3K",
                     "--free", "A:2=1K", "--cluster", "A:2=512"});
     EXPECT_EQ(write_new("A:\\FILE.DAT", 1500), 1500);
-    EXPECT_EQ(query(1).free_clusters, 1);
+    EXPECT_EQ(test::free_space_of(1).free_clusters, 1);
     ASSERT_TRUE(pc::change_disk(0, 1));
-    EXPECT_EQ(query(1).free_clusters, 2);
+    EXPECT_EQ(test::free_space_of(1).free_clusters, 2);
     EXPECT_EQ(write_new("A:\\FILE.DAT", 1500), 1024);
     ASSERT_TRUE(pc::change_disk(0, 0));
-    EXPECT_EQ(query(1).free_clusters, 1);
+    EXPECT_EQ(test::free_space_of(1).free_clusters, 1);
 }
 
 } // namespace

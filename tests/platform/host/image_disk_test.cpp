@@ -28,19 +28,11 @@ class ImageDisk : public ::testing::Test {
     const std::string second = dir / "second.img";
 };
 
-std::vector<std::string> names_in(const std::string &pattern) {
-    std::vector<std::string> names;
-    pc::find_data dta{};
-    std::uint16_t ax = 0;
-    if (pc::dos_find_first(pattern.c_str(), 0x10, &dta, &ax)) names.push_back(dta.name);
-    return names;
-}
-
 TEST_F(ImageDisk, ALongNameIsSeenByItsShortName) {
     test::start_pc({"--floppy", "A:" + first + "," + second, "--keys", ""});
     EXPECT_EQ(test::dos_read_all("A:\\LONGFI~1.TXT"), "long");
     EXPECT_EQ(test::dos_read_all("A:\\SS2\\TOP.DAT"), "top");
-    EXPECT_EQ(names_in("A:\\LONG*.*"), std::vector<std::string>{"LONGFI~1.TXT"});
+    EXPECT_EQ(test::find_name("A:\\LONG*.*", 0x10), "LONGFI~1.TXT");
 }
 
 TEST_F(ImageDisk, TheStatusLineNamesTheImageInTheDrive) {
@@ -77,12 +69,12 @@ TEST_F(ImageDisk, FreeSpaceIsTheImagesOwn) {
     // 720K and 360K floppies: 713 and 354 clusters of 1K. The first holds two files and SS2.
     for (const row &r : {row{0, 2, 713, 3}, row{1, 2, 354, 0}}) {
         ASSERT_TRUE(pc::change_disk(0, r.disk));
-        std::uint16_t ax = 0, bx = 0, cx = 0, dx = 0;
-        ASSERT_TRUE(pc::dos_get_free_space(1, &ax, &bx, &cx, &dx));
-        EXPECT_EQ(ax, r.sectors_per_cluster);
-        EXPECT_EQ(cx, 512);
-        EXPECT_EQ(dx, r.clusters);
-        EXPECT_EQ(bx, r.clusters - r.used);
+        const test::free_space f = test::free_space_of(1);
+        ASSERT_TRUE(f.ok);
+        EXPECT_EQ(f.sectors_per_cluster, r.sectors_per_cluster);
+        EXPECT_EQ(f.bytes_per_sector, 512);
+        EXPECT_EQ(f.clusters, r.clusters);
+        EXPECT_EQ(f.free_clusters, r.clusters - r.used);
     }
 }
 
@@ -93,9 +85,8 @@ TEST_F(ImageDisk, ADiskChangeWritesTheChangesIn) {
     const std::string before = test::read_file(first);
     EXPECT_EQ(test::dos_write_new("A:\\NEW.TXT", "new"), 0);
     EXPECT_EQ(test::dos_write_new("A:\\LONGFI~1.TXT", "changed"), 0);
-    std::uint16_t ax = 0;
-    EXPECT_TRUE(pc::dos_mkdir("A:\\SS1", &ax));
-    EXPECT_TRUE(pc::dos_delete("A:\\SS2\\TOP.DAT", &ax));
+    EXPECT_EQ(test::mkdir_error("A:\\SS1"), 0);
+    EXPECT_EQ(test::delete_error("A:\\SS2\\TOP.DAT"), 0);
     EXPECT_EQ(test::read_file(first), before);
     ASSERT_TRUE(pc::change_disk(0, 1));
     const std::map<std::string, std::string> expected = {
@@ -144,15 +135,10 @@ TEST_F(ImageDisk, AFullImageTakesNoMoreFilesNorDirectories) {
                        std::string(static_cast<std::size_t>(test::image_free_bytes(second)), 'x'));
     test::start_pc({"--floppy", "A:" + second, "--keys", ""});
     const std::string before = test::read_file(second);
-    std::uint16_t ax = 0;
-    EXPECT_FALSE(pc::dos_mkdir("A:\\SS1", &ax));
-    EXPECT_EQ(ax, 5);
-    ASSERT_TRUE(pc::dos_create("A:\\NEW.TXT", 0x20, &ax));
-    const std::uint16_t handle = ax;
-    std::uint16_t written = 0;
-    EXPECT_TRUE(pc::dos_write(handle, test::scratch_memory, 100, &written));
-    EXPECT_EQ(written, 0);
-    EXPECT_TRUE(pc::dos_close(handle, &ax));
+    EXPECT_EQ(test::mkdir_error("A:\\SS1"), 5);
+    const std::uint16_t handle = test::must_create("A:\\NEW.TXT");
+    EXPECT_EQ(test::write_bytes(handle, std::string(100, 'x')), 0);
+    test::close_handle(handle);
     EXPECT_EQ(pc::end_images(), "");
     EXPECT_EQ(test::image_check(second), "");
     const auto files = test::image_snapshot(second);
@@ -173,9 +159,7 @@ TEST_F(ImageDisk, AFullRootDirectoryTakesNoNewName) {
     test::pack_image(full, dir / "full", 360);
     test::start_pc({"--floppy", "A:" + full, "--keys", ""});
     EXPECT_EQ(test::dos_write_new("A:\\NEW.TXT", "new"), 5);
-    std::uint16_t ax = 0;
-    EXPECT_FALSE(pc::dos_mkdir("A:\\NEW", &ax));
-    EXPECT_EQ(ax, 5);
+    EXPECT_EQ(test::mkdir_error("A:\\NEW"), 5);
     EXPECT_EQ(test::dos_write_new("A:\\F7", "replaced"), 0);
     EXPECT_EQ(pc::end_images(), "");
     EXPECT_EQ(test::image_check(full), "");
@@ -192,11 +176,9 @@ TEST_F(ImageDisk, AFullRootDirectoryTakesNoRenamedFileFromElsewhere) {
     const std::string full = dir / "full.img";
     test::pack_image(full, dir / "full", 360);
     test::start_pc({"--floppy", "A:" + full, "--keys", ""});
-    std::uint16_t ax = 0;
-    EXPECT_FALSE(pc::dos_rename("A:\\SUB\\MOVE.TXT", "A:\\MOVE.TXT", &ax));
-    EXPECT_EQ(ax, 5);
-    EXPECT_TRUE(pc::dos_rename("A:\\F1", "A:\\G1", &ax)) << ax;
-    EXPECT_TRUE(pc::dos_rename("A:\\F2", "A:\\SUB\\F2", &ax)) << ax;
+    EXPECT_EQ(test::rename_error("A:\\SUB\\MOVE.TXT", "A:\\MOVE.TXT"), 5);
+    EXPECT_EQ(test::rename_error("A:\\F1", "A:\\G1"), 0);
+    EXPECT_EQ(test::rename_error("A:\\F2", "A:\\SUB\\F2"), 0);
     EXPECT_EQ(pc::end_images(), "");
     EXPECT_EQ(test::image_check(full), "");
     const auto files = test::image_snapshot(full);

@@ -43,10 +43,9 @@ TEST_P(JournalKeeping, KeptFilesComeBackByteForByte) {
     std::vector<std::string> options = {"--fixed", "C:" + dir / "c"};
     options.insert(options.end(), GetParam().options.begin(), GetParam().options.end());
     test::start_pc(options);
-    std::uint16_t ax = 0;
     ASSERT_EQ(test::dos_write_new("C:\\OLD.DAT", "new"), 0);
-    ASSERT_TRUE(pc::dos_delete("C:\\GONE.DAT", &ax));
-    ASSERT_TRUE(pc::dos_rename("C:\\MOVED.DAT", "C:\\THERE.DAT", &ax));
+    ASSERT_EQ(test::delete_error("C:\\GONE.DAT"), 0);
+    ASSERT_EQ(test::rename_error("C:\\MOVED.DAT", "C:\\THERE.DAT"), 0);
     ASSERT_EQ(test::dos_write_new("C:\\MADE.DAT", "made"), 0);
     // The three old files, kept the one way: the other way is not taken.
     const std::string journal = dir / ".c.kzp~journal";
@@ -95,9 +94,7 @@ TEST(Journal, AFileMadeByHandWhereARenameGoesStaysAndIsRolledBack) {
     test::start_pc({"--fixed", "C:" + dir / "c"});
     EXPECT_EQ(test::dos_read_all("C:\\THERE.DAT"), "error 2");
     test::write_file(dir / "c/THERE.DAT", "by hand");
-    std::uint16_t ax = 0;
-    EXPECT_FALSE(pc::dos_rename("C:\\MOVED.DAT", "C:\\THERE.DAT", &ax));
-    EXPECT_EQ(ax, 5);
+    EXPECT_EQ(test::rename_error("C:\\MOVED.DAT", "C:\\THERE.DAT"), 5);
     ASSERT_EQ(test::dos_write_new("C:\\NEW.DAT", "new"), 0);
     test::start_pc({"--fixed", "C:" + dir / "c"});
     EXPECT_EQ(test::list_dir(dir / "c"), (std::vector<std::string>{"MOVED.DAT", "THERE.DAT"}));
@@ -173,17 +170,16 @@ TEST(Journal, AChangeTriedAgainAfterItsNotesFailedIsRolledBack) {
         test::write_file(dir / "c/FIRST.DAT", "first");
         test::write_file(dir / "c/GONE.DAT", "gone");
         test::start_pc({"--fixed", "C:" + dir / "c"});
-        std::uint16_t ax = 0;
-        ASSERT_TRUE(pc::dos_delete("C:\\FIRST.DAT", &ax));
+        ASSERT_EQ(test::delete_error("C:\\FIRST.DAT"), 0);
         const std::string log = dir / ".c.kzp~journal/log";
         const rlim_t size = test::read_file(log).size();
         test::hook_int24({3}); // Fail
         {
             const log_limit limit(size + room);
-            EXPECT_FALSE(pc::dos_delete("C:\\GONE.DAT", &ax));
+            EXPECT_NE(test::delete_error("C:\\GONE.DAT"), 0);
         }
         EXPECT_EQ(test::read_file(dir / "c/GONE.DAT"), "gone");
-        ASSERT_TRUE(pc::dos_delete("C:\\GONE.DAT", &ax));
+        ASSERT_EQ(test::delete_error("C:\\GONE.DAT"), 0);
         test::start_pc({"--fixed", "C:" + dir / "c"});
         EXPECT_EQ(test::list_dir(dir / "c"), (std::vector<std::string>{"FIRST.DAT", "GONE.DAT"}));
         EXPECT_EQ(test::read_file(dir / "c/GONE.DAT"), "gone");
