@@ -4,6 +4,7 @@
 #include "dos/handlerr.h"
 #include "dos/stdio.h"
 #include "dos/util.h"
+#include "tests/support/dos_calls.h"
 #include "tests/support/files.h"
 #include "tests/support/run.h"
 #include "tests/support/test_pc.h"
@@ -11,7 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -144,7 +144,7 @@ TEST_F(DiskErrorHook, EmptyDriveRetriedAfterInsertingTheDisk) {
     const pc::far_ptr memory = kzp::halloc(16);
     ASSERT_FALSE(pc::is_null(memory));
     EXPECT_EQ(kzp::hread(memory, 16, handle), 5);
-    EXPECT_EQ(std::memcmp(pc::memory_at(memory), "hello", 5), 0);
+    EXPECT_EQ(test::bytes_at(memory, 5), "hello");
     kzp::close(handle);
 }
 

@@ -5,6 +5,7 @@
 #include "dos/handlerr.h"
 #include "dos/stdio.h"
 #include "dos/util.h"
+#include "tests/support/dos_calls.h"
 #include "tests/support/files.h"
 #include "tests/support/run.h"
 #include "tests/support/screen_box.h"
@@ -14,7 +15,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -418,7 +418,7 @@ TEST_F(DiskErrorDialog, ReadFaultGivenUpTwiceThenRetried) {
 
     // Retried: the read goes through and the earlier give-up no longer counts.
     EXPECT_EQ(kzp::hread(memory, 64, handle), 10);
-    EXPECT_EQ(std::memcmp(pc::memory_at(memory), file_contents, 10), 0);
+    EXPECT_EQ(test::bytes_at(memory, 10), file_contents);
     EXPECT_EQ(kzp::critical_error, 0);
     const std::vector<test::dump> d = dumps();
     ASSERT_EQ(d.size(), 3u);
@@ -435,7 +435,7 @@ TEST_F(DiskErrorDialog, WriteFaultRetriedWritesEveryByte) {
     ASSERT_FALSE(pc::is_null(memory));
     std::string bytes(100000, '\0');
     for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7 + i / 256);
-    std::memcpy(pc::memory_at(memory), bytes.data(), bytes.size());
+    test::put_bytes(memory, bytes);
 
     const std::uint16_t handle = kzp::create("C:\\OUT.DAT", 0x20);
     ASSERT_NE(handle, 0);

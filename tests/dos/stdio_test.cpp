@@ -6,7 +6,6 @@
 #include "tests/support/files.h"
 #include "tests/support/test_pc.h"
 
-#include <cstring>
 #include <gtest/gtest.h>
 
 namespace {
@@ -21,10 +20,6 @@ std::string pattern(std::size_t n) {
         c = static_cast<char>(x >> 24);
     }
     return s;
-}
-
-std::string bytes_at(pc::far_ptr p, std::size_t n) {
-    return std::string(reinterpret_cast<const char *>(pc::memory_at(p)), n);
 }
 
 class Stdio : public ::testing::Test {
@@ -142,7 +137,7 @@ TEST_F(Stdio, HreadMovesAWholeFileAcrossSegments) {
         start();
         const pc::far_ptr block = kzp::halloc(140016);
         ASSERT_FALSE(pc::is_null(block));
-        std::memset(pc::memory_at(block), 0xEE, 140016);
+        test::put_bytes(block, std::string(140016, '\xEE'));
         pc::far_ptr at = kzp::huge_add(block, static_cast<std::int32_t>(c.offset));
         if (c.offset == 0x8000) at = pc::far_ptr{0x8000, block.seg};
         const std::uint16_t h = kzp::open("C:\\BIG.DAT", 0);
@@ -150,11 +145,11 @@ TEST_F(Stdio, HreadMovesAWholeFileAcrossSegments) {
         EXPECT_EQ(kzp::hread(at, c.count, h), c.moved);
         kzp::close(h);
         EXPECT_EQ(accesses("read"), c.requests);
-        EXPECT_TRUE(bytes_at(at, static_cast<std::size_t>(c.moved)) ==
+        EXPECT_TRUE(test::bytes_at(at, static_cast<std::size_t>(c.moved)) ==
                     data.substr(0, static_cast<std::size_t>(c.moved)));
-        EXPECT_EQ(bytes_at(kzp::huge_add(at, c.moved), 1), "\xEE");
+        EXPECT_EQ(test::bytes_at(kzp::huge_add(at, c.moved), 1), "\xEE");
         if (c.offset > 0) {
-            EXPECT_EQ(bytes_at(block, 1), "\xEE");
+            EXPECT_EQ(test::bytes_at(block, 1), "\xEE");
         }
     }
 }
@@ -169,7 +164,7 @@ TEST_F(Stdio, HreadOfNothingAndAtTheEnd) {
     EXPECT_EQ(kzp::at_end(h), 0);
     EXPECT_EQ(kzp::hread(block, 4, h), 4);
     EXPECT_EQ(kzp::hread(kzp::huge_add(block, 4), 100, h), 6);
-    EXPECT_EQ(bytes_at(block, 10), "0123456789");
+    EXPECT_EQ(test::bytes_at(block, 10), "0123456789");
     EXPECT_EQ(kzp::at_end(h), 1);
     EXPECT_EQ(kzp::hread(block, 100, h), 0);
     EXPECT_EQ(kzp::huge_error, 0);
@@ -180,7 +175,7 @@ TEST_F(Stdio, HwriteMovesAWholeBlockIntoAFile) {
     const std::string data = pattern(70000);
     start();
     const pc::far_ptr block = kzp::halloc(70000);
-    std::memcpy(pc::memory_at(block), data.data(), data.size());
+    test::put_bytes(block, data);
     const std::uint16_t h = kzp::create("C:\\BIG.DAT", 0x20);
     EXPECT_EQ(kzp::hwrite(block, 70000, h), 70000);
     EXPECT_EQ(kzp::hwrite(block, 0, h), 0); // no write at all, so nothing is cut
@@ -205,7 +200,7 @@ TEST_F(Stdio, HwriteToADiskThatFillsUpComesUpShort) {
         SCOPED_TRACE(c.free);
         start({"--free", std::string("C:1=") + c.free, "--cluster", "C:1=1"});
         const pc::far_ptr block = kzp::halloc(70000);
-        std::memcpy(pc::memory_at(block), data.data(), data.size());
+        test::put_bytes(block, data);
         const std::uint16_t h = kzp::create("C:\\BIG.DAT", 0x20);
         EXPECT_EQ(kzp::hwrite(block, 70000, h), c.written);
         EXPECT_EQ(kzp::huge_error, 0);

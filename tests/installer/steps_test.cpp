@@ -6,6 +6,7 @@
 #include "installer/steps.h"
 #include "platform/dos/drive_table.h"
 #include "platform/pc.h"
+#include "tests/support/dos_calls.h"
 #include "tests/support/files.h"
 #include "tests/support/game.h"
 #include "tests/support/test_pc.h"
@@ -59,8 +60,7 @@ TEST_F(Steps, ReadOfEntries3To11FillsExactlyThoseEntries) {
         const std::string want = test::set_file(1, e->name);
         ASSERT_EQ(e->length, static_cast<std::int32_t>(want.size())) << e->name;
         EXPECT_EQ(pc::linear(e->data), at) << e->name;
-        EXPECT_EQ(std::string(reinterpret_cast<const char *>(pc::memory_at(e->data)), want.size()),
-                  want);
+        EXPECT_EQ(test::bytes_at(e->data, want.size()), want);
         at += static_cast<std::uint32_t>(want.size());
     }
     EXPECT_EQ(pc::linear(kzp::buffer1.next), at);

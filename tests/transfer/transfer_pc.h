@@ -4,6 +4,7 @@
 
 #include "dos/util.h"
 #include "platform/pc.h"
+#include "tests/support/dos_calls.h"
 #include "tests/support/files.h"
 #include "tests/support/run.h"
 #include "tests/support/test_pc.h"
@@ -83,10 +84,7 @@ inline bool untouched(const kzp::file_entry &e) {
 
 // The bytes an entry says the buffer holds for its file.
 inline std::string held(const kzp::file_entry &e) {
-    std::string bytes;
-    for (std::int32_t i = 0; i < e.length; ++i)
-        bytes += static_cast<char>(*pc::memory_at(kzp::huge_add(e.data, i)));
-    return bytes;
+    return e.length > 0 ? bytes_at(e.data, static_cast<std::size_t>(e.length)) : "";
 }
 
 // Contents of our own: the name, then every byte value, as long as asked.
