@@ -50,57 +50,81 @@ enum class machine {
     hard_old_updates, // hard with older update files of its own in the game directory
 };
 
-// What the run must leave.
-enum class outcome {
-    unchanged,      // every file as before the run
-    scores_kept,    // as before, but the set in use's kept TOP.DAT is the game's
-    hard_installed, // SS1 and SS2 whole with the mark, the game directory still set 1 whole
-    taken_back,     // every file as before the run, but for SS1 and SS2, and SS1 empty
-    // The floppy switch's game disks left part switched: the installation disk as for
-    // scores_kept, every file of the game disks the one it had or the one put on; the next
-    // switch, given every disk, then puts one set whole on every disk.
-    switch_left,
-    // as scores_kept, but the game directory holds each of its files whole, from the set in
-    // use or from the other set, none missing
-    mixed,
-    // the game disks each file whole, set 1's or set 2's, none missing, and set 1 whole in
-    // \SS1 with its mark
-    left_mixed,
-    set1_kept, // floppy: \SS1 holds the game disks' set 1, which they hold as before but for
-               // the groups left_new and the files lost
-    installed, // floppy: as a finished install leaves it, from the files before the run
-};
-
-// What the next run is given.
+// How the next run is answered.
 enum class next_run {
     first_screen, // Esc at its first question
     install,      // every prompt of an install answered
     switch_sets,  // every prompt of a switch answered
 };
 
-struct full_case {
-    const char *name;
+// What a whole next run leaves on the floppy PC, from the files it held before the case's run.
+enum class floppy_end {
+    set1_kept, // \SS1 holds the game disks' set 1, which they hold as before
+    installed, // as a finished install leaves it
+};
+
+// A case run on a PC of its own, and what its expectation looks at.
+struct full_run;
+using expectation = void (*)(const full_run &);
+
+// What a run must leave, one expectation each. Every one checks the run's waits, the files it
+// left byte for byte as below, and the first screen of the next run.
+
+// Every file as before the run.
+void expect_unchanged(const full_run &r);
+// As before, but the set in use's kept TOP.DAT is the game's.
+void expect_scores_kept(const full_run &r);
+// Every file as before the run, but for SS1 and SS2, and SS1 empty.
+void expect_taken_back(const full_run &r);
+// The floppy switch's game disks left part switched: the installation disk as for
+// expect_scores_kept, every file of the game disks the one it had or the one put on; the next
+// switch, given every disk, then puts one set whole on every disk.
+void expect_switch_left(const full_run &r);
+// As expect_scores_kept, but the game directory holds each of its files whole, from the set in
+// use or from the other set, none missing.
+void expect_mixed(const full_run &r);
+// The game disks each file whole, set 1's or set 2's, none missing, and set 1 whole in \SS1
+// with its mark.
+void expect_left_mixed(const full_run &r);
+// Floppy: \SS1 holds the game disks' set 1, which they hold as before but for the groups
+// left_new and the files lost.
+void expect_set1_kept(const full_run &r);
+
+// What a case is given: the PC, the run's options and keys, what is done to its disks before
+// the run, and how the next run is answered.
+struct full_given {
     machine pc;
-    std::vector<std::string> options;
+    std::vector<std::string> options = {};
     // GAMES stands for every game disk given in turn, REST for all but the first, LAST for the
     // last alone.
     const char *keys;
-    // A text each wait shows, in order; "A && B" shows both.
-    std::vector<const char *> waits;
-    outcome left;
-    const char *next_first; // what the first wait of the next run shows
     // The disk fills at the first write of this file (a DOS path) and stays full: the access
     // is found in the trace of a run that goes through on a PC of its own.
     const char *fills_at = nullptr;
-    int disk_full = 0; // the "Disk Full." alerts that the fill shows
     // A file made read-only for the run (relative to the PC's folder), or null.
     const char *read_only = nullptr;
-    const char *last_wait = nullptr;    // a text the run's last wait shows
-    std::vector<int> left_new = {};     // set1_kept: groups whose disk keeps set 2's files
-    std::vector<std::string> lost = {}; // set1_kept: set 1's files missing from the game disks
-    const char *removed = nullptr;      // a folder of the PC taken away before the run
+    const char *removed = nullptr; // a folder of the PC taken away before the run
     next_run next = next_run::first_screen;
-    outcome next_left = outcome::unchanged; // after a whole next run: installed or set1_kept
+};
+
+// What a case expects: the run's waits, what it leaves, and what the next run shows.
+struct full_expected {
+    // A text each wait shows, in order; "A && B" shows both. With none, the waits are not
+    // checked one by one.
+    std::vector<const char *> waits = {};
+    int disk_full = 0;                  // the "Disk Full." alerts that the fill shows
+    const char *last_wait = nullptr;    // a text the run's last wait shows
+    expectation left;                   // what the run must leave
+    std::vector<int> left_new = {};     // expect_set1_kept: groups whose disk keeps set 2's files
+    std::vector<std::string> lost = {}; // expect_set1_kept: set 1's files missing from the disks
+    const char *next_first;             // what the first wait of the next run shows
+    floppy_end next_left = floppy_end::set1_kept; // after a whole next run
+};
+
+struct full_case {
+    const char *name;
+    full_given given;
+    full_expected expects;
 };
 
 void PrintTo(const full_case &c, std::ostream *os) {
@@ -111,371 +135,329 @@ const full_case full_cases[] = {
     // Set 2's S-files larger than set 1's and Game Disk #3 nearly full: the install knows it
     // before it writes there, puts group 1 back and says so.
     {"FloppyInstallGameDiskFills",
-     machine::floppy,
-     {"--free", "A:3=1900"},
-     "Enter insert:A:2 Enter insert:A:3 Enter Enter insert:A:2 Enter Enter",
-     {start_install, "Please insert", "Please insert", no_room, "Please insert", undone},
-     outcome::unchanged,
-     start_install},
+     {.pc = machine::floppy,
+      .options = {"--free", "A:3=1900"},
+      .keys = "Enter insert:A:2 Enter insert:A:3 Enter Enter insert:A:2 Enter Enter"},
+     {.waits = {start_install, "Please insert", "Please insert", no_room, "Please insert", undone},
+      .left = expect_unchanged,
+      .next_first = start_install}},
     // The installation disk cannot take set 1: the game disks get set 1 back, a disk that
     // is tight too included, since what set 2 put there goes first.
     {"FloppyInstallInstallationDiskFull",
-     machine::floppy,
-     {"--free", "A:1=100", "--free", "A:3=4K"},
-     "Enter GAMES insert:A:1 Enter Enter GAMES Enter",
-     {},
-     outcome::unchanged,
-     start_install},
+     {.pc = machine::floppy,
+      .options = {"--free", "A:1=100", "--free", "A:3=4K"},
+      .keys = "Enter GAMES insert:A:1 Enter Enter GAMES Enter"},
+     {.left = expect_unchanged, .next_first = start_install}},
     // The disk taken out during a write and Esc at "Drive not ready": the undo knows from its
     // own writes that S1.SSS was replaced, and puts it back.
     {"FloppyInstallDriveEmptiedDuringAWrite",
-     machine::floppy,
-     {"--fault", "2:write:A:\\S1.SSS"},
-     "Enter insert:A:2 Enter insert:A:3 Enter eject:A Esc insert:A:2 Enter insert:A:3 Enter "
-     "Enter",
-     {},
-     outcome::unchanged,
-     start_install},
+     {.pc = machine::floppy,
+      .options = {"--fault", "2:write:A:\\S1.SSS"},
+      .keys =
+          "Enter insert:A:2 Enter insert:A:3 Enter eject:A Esc insert:A:2 Enter insert:A:3 Enter "
+          "Enter"},
+     {.left = expect_unchanged, .next_first = start_install}},
     // Given up on a write fault, then a fault at the delete of the half-written file that is
     // retried: no "Disk Full." after the dialogs the user has answered.
     {"FloppyInstallGiveUpThenRetryAtTheDelete",
-     machine::floppy,
-     {"--fault", "write-fault:write:A:\\S1.SSS", "--fault", "write-fault:delete:A:\\S1.SSS"},
-     "Enter insert:A:2 Enter insert:A:3 Enter Esc Enter insert:A:2 Enter Enter",
-     {start_install, "Please insert", "Please insert", "Write error", "Write error",
-      "Please insert", undone},
-     outcome::unchanged,
-     start_install},
+     {.pc = machine::floppy,
+      .options = {"--fault", "write-fault:write:A:\\S1.SSS", "--fault",
+                  "write-fault:delete:A:\\S1.SSS"},
+      .keys = "Enter insert:A:2 Enter insert:A:3 Enter Esc Enter insert:A:2 Enter Enter"},
+     {.waits = {start_install, "Please insert", "Please insert", "Write error", "Write error",
+                "Please insert", undone},
+      .left = expect_unchanged,
+      .next_first = start_install}},
     // A disk error given up on as the game disk's new TOP.DAT takes its name, and again as the
     // undo puts the old one back: it is back whole under its name, and the alert says so.
     {"FloppyInstallGivesUpAsTheGameDisksMarkTakesItsName",
-     machine::floppy,
-     {"--fault", "12:rename:A:\\TOP.$$$:always"},
-     "Enter insert:A:2 Enter Esc Esc Enter",
-     {start_install, "Please insert", "General failure 12", "General failure 12", undone},
-     outcome::unchanged,
-     start_install},
+     {.pc = machine::floppy,
+      .options = {"--fault", "12:rename:A:\\TOP.$$$:always"},
+      .keys = "Enter insert:A:2 Enter Esc Esc Enter"},
+     {.waits = {start_install, "Please insert", "General failure 12", "General failure 12", undone},
+      .left = expect_unchanged,
+      .next_first = start_install}},
     // A write error that stays on the game disk's TOP.DAT: the old one stays whole.
     {"FloppySwitchWriteErrorOnTheMarks",
-     machine::floppy_installed,
-     {"--fault", "12:write:A:\\TOP.$$$:always"},
-     "Enter insert:A:2 Enter insert:A:1 Enter Enter insert:A:2 Enter Esc Enter",
-     {start_switch, "Please insert", "Please insert", to_set1, "Please insert",
-      "General failure 12", switch_undone},
-     outcome::scores_kept,
-     start_switch},
+     {.pc = machine::floppy_installed,
+      .options = {"--fault", "12:write:A:\\TOP.$$$:always"},
+      .keys = "Enter insert:A:2 Enter insert:A:1 Enter Enter insert:A:2 Enter Esc Enter"},
+     {.waits = {start_switch, "Please insert", "Please insert", to_set1, "Please insert",
+                "General failure 12", switch_undone},
+      .left = expect_scores_kept,
+      .next_first = start_switch}},
     // A disk error given up on as the game disk's TOP.DAT takes its name, and again as the undo
     // puts it back: the old one is back under its name, whole.
     {"FloppySwitchGivesUpAsTheMarkTakesItsName",
-     machine::floppy_installed,
-     {"--fault", "12:rename:A:\\TOP.$$$:always"},
-     "Enter insert:A:2 Enter insert:A:1 Enter Enter insert:A:2 Enter Esc Esc Enter",
-     {start_switch, "Please insert", "Please insert", to_set1, "Please insert",
-      "General failure 12", "General failure 12", switch_undone},
-     outcome::scores_kept,
-     start_switch},
+     {.pc = machine::floppy_installed,
+      .options = {"--fault", "12:rename:A:\\TOP.$$$:always"},
+      .keys = "Enter insert:A:2 Enter insert:A:1 Enter Enter insert:A:2 Enter Esc Esc Enter"},
+     {.waits = {start_switch, "Please insert", "Please insert", to_set1, "Please insert",
+                "General failure 12", "General failure 12", switch_undone},
+      .left = expect_scores_kept,
+      .next_first = start_switch}},
     // The played TOP.DAT has grown and C: is almost full: the switch stops before it keeps it.
     {"HardSwitchAlmostFull",
-     machine::hard_set1,
-     {"--free", "C:1=100"},
-     "Enter Enter",
-     {to_set2, no_room},
-     outcome::unchanged,
-     to_set2},
+     {.pc = machine::hard_set1, .options = {"--free", "C:1=100"}, .keys = "Enter Enter"},
+     {.waits = {to_set2, no_room}, .left = expect_unchanged, .next_first = to_set2}},
     // A write error that stays on the game's TOP.DAT: it stays whole, and so does the set.
     {"HardSwitchWriteErrorOnTheMarks",
-     machine::hard_set2,
-     {"--fault", "12:write:C:\\BELKORA\\Q37\\TOP.$$$:always"},
-     "Enter Esc Enter",
-     {to_set1, "General failure 12", hard_switch_undone},
-     outcome::scores_kept,
-     to_set1},
-    // A failure once the game directory is being written: set 1 goes back there and SS1 is
-    // taken back, so that the next run installs again, update files and all.
+     {.pc = machine::hard_set2,
+      .options = {"--fault", "12:write:C:\\BELKORA\\Q37\\TOP.$$$:always"},
+      .keys = "Enter Esc Enter"},
+     {.waits = {to_set1, "General failure 12", hard_switch_undone},
+      .left = expect_scores_kept,
+      .next_first = to_set1}},
     // A disk error given up on as the game's new TOP.DAT takes its name, again as the undo puts
     // the old one back: the bytes in memory go under the name itself, and the old mark is back.
     {"HardSwitchGivesUpAsTheGamesMarkTakesItsName",
-     machine::hard_set1,
-     {"--fault", "12:rename:C:\\BELKORA\\Q37\\TOP.$$$:always"},
-     "Enter Esc Esc Enter",
-     {to_set2, "General failure 12", "General failure 12", hard_switch_undone},
-     outcome::scores_kept,
-     to_set2},
+     {.pc = machine::hard_set1,
+      .options = {"--fault", "12:rename:C:\\BELKORA\\Q37\\TOP.$$$:always"},
+      .keys = "Enter Esc Esc Enter"},
+     {.waits = {to_set2, "General failure 12", "General failure 12", hard_switch_undone},
+      .left = expect_scores_kept,
+      .next_first = to_set2}},
+    // A failure once the game directory is being written: set 1 goes back there and SS1 is
+    // taken back, so that the next run installs again, update files and all.
     {"HardInstallWriteErrorOnTheMarks",
-     machine::hard,
-     {"--fault", "12:write:C:\\BELKORA\\Q37\\TOP.$$$:always"},
-     "Enter Esc Enter",
-     {start_install, "General failure 12", hard_install_undone},
-     outcome::taken_back,
-     start_install},
+     {.pc = machine::hard,
+      .options = {"--fault", "12:write:C:\\BELKORA\\Q37\\TOP.$$$:always"},
+      .keys = "Enter Esc Enter"},
+     {.waits = {start_install, "General failure 12", hard_install_undone},
+      .left = expect_taken_back,
+      .next_first = start_install}},
     {"HardInstallFromTheHardDiskWriteErrorOnTheMarks",
-     machine::hard_from_source,
-     {"--fault", "12:write:C:\\BELKORA\\Q37\\TOP.$$$:always"},
-     "Enter Esc Enter",
-     {start_install, "General failure 12", hard_install_undone},
-     outcome::taken_back,
-     start_install},
+     {.pc = machine::hard_from_source,
+      .options = {"--fault", "12:write:C:\\BELKORA\\Q37\\TOP.$$$:always"},
+      .keys = "Enter Esc Enter"},
+     {.waits = {start_install, "General failure 12", hard_install_undone},
+      .left = expect_taken_back,
+      .next_first = start_install}},
     {"HardInstallWriteErrorInTheGameDirectory",
-     machine::hard,
-     {"--fault", "12:write:C:\\BELKORA\\Q37\\S1.SSS:1"},
-     "Enter Esc Enter",
-     {start_install, "General failure 12", hard_install_undone},
-     outcome::taken_back,
-     start_install},
+     {.pc = machine::hard,
+      .options = {"--fault", "12:write:C:\\BELKORA\\Q37\\S1.SSS:1"},
+      .keys = "Enter Esc Enter"},
+     {.waits = {start_install, "General failure 12", hard_install_undone},
+      .left = expect_taken_back,
+      .next_first = start_install}},
     // Set 2 is all in the game directory and an update file fails: a switch would never bring
     // the update files, so set 1 goes back and the update files written go too.
     {"HardInstallWriteErrorOnTheLastUpdateFile",
-     machine::hard,
-     {"--fault", "12:write:C:\\BELKORA\\Q37\\KZP.EXE:always"},
-     "Enter Esc Enter",
-     {start_install, "General failure 12", hard_install_undone},
-     outcome::taken_back,
-     start_install},
+     {.pc = machine::hard,
+      .options = {"--fault", "12:write:C:\\BELKORA\\Q37\\KZP.EXE:always"},
+      .keys = "Enter Esc Enter"},
+     {.waits = {start_install, "General failure 12", hard_install_undone},
+      .left = expect_taken_back,
+      .next_first = start_install}},
     {"HardInstallFromTheHardDiskWriteErrorOnTheLastUpdateFile",
-     machine::hard_from_source,
-     {"--fault", "12:write:C:\\BELKORA\\Q37\\KZP.EXE:always"},
-     "Enter Esc Enter",
-     {start_install, "General failure 12", hard_install_undone},
-     outcome::taken_back,
-     start_install},
+     {.pc = machine::hard_from_source,
+      .options = {"--fault", "12:write:C:\\BELKORA\\Q37\\KZP.EXE:always"},
+      .keys = "Enter Esc Enter"},
+     {.waits = {start_install, "General failure 12", hard_install_undone},
+      .left = expect_taken_back,
+      .next_first = start_install}},
     // A disk error given up on as the kept set's mark takes its name: what was kept is taken
     // back, the mark's temporary copy too, so that no later run takes a part for a kept set.
     {"FloppyInstallGivesUpAsTheMarkTakesItsName",
-     machine::floppy,
-     {"--fault", "12:rename:A:\\SS1\\TOP.$$$"},
-     "Enter GAMES insert:A:1 Enter Esc GAMES Enter",
-     {},
-     outcome::unchanged,
-     start_install},
+     {.pc = machine::floppy,
+      .options = {"--fault", "12:rename:A:\\SS1\\TOP.$$$"},
+      .keys = "Enter GAMES insert:A:1 Enter Esc GAMES Enter"},
+     {.left = expect_unchanged, .next_first = start_install}},
     {"HardInstallGivesUpAsTheMarkTakesItsName",
-     machine::hard,
-     {"--fault", "12:rename:C:\\BELKORA\\Q37\\SS1\\TOP.$$$"},
-     "Enter Esc",
-     {start_install, "General failure 12"},
-     outcome::taken_back,
-     start_install},
+     {.pc = machine::hard,
+      .options = {"--fault", "12:rename:C:\\BELKORA\\Q37\\SS1\\TOP.$$$"},
+      .keys = "Enter Esc"},
+     {.waits = {start_install, "General failure 12"},
+      .left = expect_taken_back,
+      .next_first = start_install}},
     // The disk fills during the write of a file that is not a mark and stays full: that file
     // stayed whole beside its new copy, so the put-back has the room of what it deletes.
     {"HardSwitchFillsDuringAWrite",
-     machine::hard_set1,
-     {},
-     "Enter Esc Enter",
-     {to_set2, "Disk Full.", hard_switch_undone},
-     outcome::scores_kept,
-     to_set2,
-     "C:\\BELKORA\\Q37\\S4.SSS",
-     1},
+     {.pc = machine::hard_set1, .keys = "Enter Esc Enter", .fills_at = "C:\\BELKORA\\Q37\\S4.SSS"},
+     {.waits = {to_set2, "Disk Full.", hard_switch_undone},
+      .disk_full = 1,
+      .left = expect_scores_kept,
+      .next_first = to_set2}},
     {"HardInstallFillsDuringAWrite",
-     machine::hard,
-     {},
-     "Enter Esc Enter",
-     {start_install, "Disk Full.", hard_install_undone},
-     outcome::taken_back,
-     start_install,
-     "C:\\BELKORA\\Q37\\S4.SSS",
-     1},
+     {.pc = machine::hard, .keys = "Enter Esc Enter", .fills_at = "C:\\BELKORA\\Q37\\S4.SSS"},
+     {.waits = {start_install, "Disk Full.", hard_install_undone},
+      .disk_full = 1,
+      .left = expect_taken_back,
+      .next_first = start_install}},
     {"FloppyInstallFillsDuringAWrite",
-     machine::floppy,
-     {},
-     "Enter insert:A:2 Enter insert:A:3 Enter Esc insert:A:2 Enter Enter",
-     {start_install, "Please insert", "Please insert", "Disk Full.", "Please insert", undone},
-     outcome::unchanged,
-     start_install,
-     "A:\\S4.SSS",
-     1},
+     {.pc = machine::floppy,
+      .keys = "Enter insert:A:2 Enter insert:A:3 Enter Esc insert:A:2 Enter Enter",
+      .fills_at = "A:\\S4.SSS"},
+     {.waits = {start_install, "Please insert", "Please insert", "Disk Full.", "Please insert",
+                undone},
+      .disk_full = 1,
+      .left = expect_unchanged,
+      .next_first = start_install}},
     {"FloppySwitchFillsDuringAWrite",
-     machine::floppy_installed,
-     {},
-     "Enter insert:A:2 Enter insert:A:1 Enter Enter insert:A:2 Enter insert:A:3 Enter Esc "
-     "insert:A:1 Enter insert:A:2 Enter insert:A:3 Enter Enter",
-     {},
-     outcome::scores_kept,
-     start_switch,
-     "A:\\S4.SSS",
-     1},
+     {.pc = machine::floppy_installed,
+      .keys = "Enter insert:A:2 Enter insert:A:1 Enter Enter insert:A:2 Enter insert:A:3 Enter Esc "
+              "insert:A:1 Enter insert:A:2 Enter insert:A:3 Enter Enter",
+      .fills_at = "A:\\S4.SSS"},
+     {.disk_full = 1, .left = expect_scores_kept, .next_first = start_switch}},
     // The same with set 2's files smaller than those it replaces: what the deletes give back
     // cannot take set 1 again, so nothing is deleted, and the alert says that the game holds
     // what it holds and that both sets are kept whole. The next run switches.
     {"HardSwitchFillsAndCannotPutBack",
-     machine::hard_set1_large,
-     {},
-     "Enter Esc Enter",
-     {to_set2, "Disk Full.", "Both scenario sets are still kept whole in SS1 and"},
-     outcome::mixed,
-     to_set1,
-     "C:\\BELKORA\\Q37\\S4.SSS",
-     1},
+     {.pc = machine::hard_set1_large,
+      .keys = "Enter Esc Enter",
+      .fills_at = "C:\\BELKORA\\Q37\\S4.SSS"},
+     {.waits = {to_set2, "Disk Full.", "Both scenario sets are still kept whole in SS1 and"},
+      .disk_full = 1,
+      .left = expect_mixed,
+      .next_first = to_set1}},
     // The same on a game disk: its alert offers to leave the disk as it is, and set 1 is then
     // kept in \SS1, as when a put-back fails.
     {"FloppyInstallFillsAndCannotPutBack",
-     machine::floppy_large,
-     {},
-     "Enter insert:A:2 Enter insert:A:3 Enter Esc Esc insert:A:2 Enter LAST insert:A:1 Enter "
-     "Enter",
-     {start_install, "Please insert", "Please insert", "Disk Full.",
-      "so nothing was put back on it.", "Please insert", "Please insert", "Please insert",
-      "still hold"},
-     outcome::left_mixed,
-     start_switch,
-     "A:\\S4.SSS",
-     1},
+     {.pc = machine::floppy_large,
+      .keys =
+          "Enter insert:A:2 Enter insert:A:3 Enter Esc Esc insert:A:2 Enter LAST insert:A:1 Enter "
+          "Enter",
+      .fills_at = "A:\\S4.SSS"},
+     {.waits = {start_install, "Please insert", "Please insert", "Disk Full.",
+                "so nothing was put back on it.", "Please insert", "Please insert", "Please insert",
+                "still hold"},
+      .disk_full = 1,
+      .left = expect_left_mixed,
+      .next_first = start_switch}},
     // A disk error given up on at a close, which the pass lets pass, and then the game's old
     // TOP.DAT, read-only, cannot give way to the new one: the delete's own failure is shown,
     // whatever was given up on before it.
     {"HardSwitchGiveUpThenTheOldMarkCannotGo",
-     machine::hard_set1,
-     {"--fault", "12:close:C:\\BELKORA\\Q37\\TOP.$$$"},
-     "Enter Esc Esc Enter",
-     {to_set2, "General failure 12", "Disk Full.", hard_switch_undone},
-     outcome::scores_kept,
-     to_set2,
-     nullptr,
-     1,
-     "c/BELKORA/Q37/TOP.DAT"},
+     {.pc = machine::hard_set1,
+      .options = {"--fault", "12:close:C:\\BELKORA\\Q37\\TOP.$$$"},
+      .keys = "Enter Esc Esc Enter",
+      .read_only = "c/BELKORA/Q37/TOP.DAT"},
+     {.waits = {to_set2, "General failure 12", "Disk Full.", hard_switch_undone},
+      .disk_full = 1,
+      .left = expect_scores_kept,
+      .next_first = to_set2}},
     // Update files that were there before the install are put back as they were, whether the
     // last of them fails to be written or the disk fills as it is written.
     {"HardInstallWriteErrorOverOldUpdateFiles",
-     machine::hard_old_updates,
-     {"--fault", "12:write:C:\\BELKORA\\Q37\\KZP.EXE:always"},
-     "Enter Esc Enter",
-     {start_install, "General failure 12", hard_install_undone},
-     outcome::taken_back,
-     start_install},
+     {.pc = machine::hard_old_updates,
+      .options = {"--fault", "12:write:C:\\BELKORA\\Q37\\KZP.EXE:always"},
+      .keys = "Enter Esc Enter"},
+     {.waits = {start_install, "General failure 12", hard_install_undone},
+      .left = expect_taken_back,
+      .next_first = start_install}},
     {"HardInstallFillsOverOldUpdateFiles",
-     machine::hard_old_updates,
-     {},
-     "Enter Esc Enter",
-     {start_install, "Disk Full.", hard_install_undone},
-     outcome::taken_back,
-     start_install,
-     "C:\\BELKORA\\Q37\\KZP.EXE",
-     1},
+     {.pc = machine::hard_old_updates,
+      .keys = "Enter Esc Enter",
+      .fills_at = "C:\\BELKORA\\Q37\\KZP.EXE"},
+     {.waits = {start_install, "Disk Full.", hard_install_undone},
+      .disk_full = 1,
+      .left = expect_taken_back,
+      .next_first = start_install}},
     // No room on C: for the install: nothing is written.
     {"HardInstallNoRoom",
-     machine::hard,
-     {"--free", "C:1=1K"},
-     "Enter Enter",
-     {start_install, no_room},
-     outcome::unchanged,
-     start_install},
+     {.pc = machine::hard, .options = {"--free", "C:1=1K"}, .keys = "Enter Enter"},
+     {.waits = {start_install, no_room}, .left = expect_unchanged, .next_first = start_install}},
     // A failed write onto the second game disk of the floppy switch, and the user who no
     // longer has the installation disk leaves the game disks as they are: the last alert
     // says so, and the next switch puts one set on every disk.
     {"FloppySwitchInstallationDiskLeftAtThePutBack",
-     machine::floppy_installed,
-     {"--fault", "12:write:A:\\S2.SSS"},
-     "Enter insert:A:2 Enter insert:A:1 Enter Enter insert:A:2 Enter insert:A:3 Enter Esc Esc "
-     "Enter",
-     {start_switch, "Please insert", "Please insert", to_set1, "Please insert", "Please insert",
-      "General failure 12", put_back_install_disk,
-      "still hold files of the other scenario. && Both scenarios are kept on the installation"},
-     outcome::switch_left,
-     start_switch},
+     {.pc = machine::floppy_installed,
+      .options = {"--fault", "12:write:A:\\S2.SSS"},
+      .keys =
+          "Enter insert:A:2 Enter insert:A:1 Enter Enter insert:A:2 Enter insert:A:3 Enter Esc Esc "
+          "Enter"},
+     {.waits = {start_switch, "Please insert", "Please insert", to_set1, "Please insert",
+                "Please insert", "General failure 12", put_back_install_disk,
+                "still hold files of the other scenario. && Both scenarios are kept on the "
+                "installation"},
+      .left = expect_switch_left,
+      .next_first = start_switch}},
     // The same with the installation disk given: the set in use goes back, and the last alert
     // says that the disks hold what they held.
     {"FloppySwitchPutBackFromTheInstallationDisk",
-     machine::floppy_installed,
-     {"--fault", "12:write:A:\\S2.SSS"},
-     "Enter insert:A:2 Enter insert:A:1 Enter Enter insert:A:2 Enter insert:A:3 Enter Esc "
-     "insert:A:1 Enter insert:A:2 Enter insert:A:3 Enter Enter",
-     {start_switch, "Please insert", "Please insert", to_set1, "Please insert", "Please insert",
-      "General failure 12", put_back_install_disk, "Please insert", "Please insert", switch_undone},
-     outcome::scores_kept,
-     start_switch},
+     {.pc = machine::floppy_installed,
+      .options = {"--fault", "12:write:A:\\S2.SSS"},
+      .keys = "Enter insert:A:2 Enter insert:A:1 Enter Enter insert:A:2 Enter insert:A:3 Enter Esc "
+              "insert:A:1 Enter insert:A:2 Enter insert:A:3 Enter Enter"},
+     {.waits = {start_switch, "Please insert", "Please insert", to_set1, "Please insert",
+                "Please insert", "General failure 12", put_back_install_disk, "Please insert",
+                "Please insert", switch_undone},
+      .left = expect_scores_kept,
+      .next_first = start_switch}},
     // The second game disk left as it is at its put-back prompt: it is named in the last alert.
     {"FloppySwitchGameDiskLeftAtThePutBack",
-     machine::floppy_installed,
-     {"--fault", "12:write:A:\\S2.SSS"},
-     "Enter insert:A:2 Enter insert:A:1 Enter Enter insert:A:2 Enter insert:A:3 Enter Esc "
-     "insert:A:1 Enter insert:A:2 Enter Esc Enter",
-     {start_switch, "Please insert", "Please insert", to_set1, "Please insert", "Please insert",
-      "General failure 12", put_back_install_disk, "Please insert", "Please insert",
-      "still holds files of the other scenario. && Both scenarios are kept on the installation"},
-     outcome::switch_left,
-     start_switch},
+     {.pc = machine::floppy_installed,
+      .options = {"--fault", "12:write:A:\\S2.SSS"},
+      .keys = "Enter insert:A:2 Enter insert:A:1 Enter Enter insert:A:2 Enter insert:A:3 Enter Esc "
+              "insert:A:1 Enter insert:A:2 Enter Esc Enter"},
+     {.waits = {start_switch, "Please insert", "Please insert", to_set1, "Please insert",
+                "Please insert", "General failure 12", put_back_install_disk, "Please insert",
+                "Please insert",
+                "still holds files of the other scenario. && Both scenarios are kept on the "
+                "installation"},
+      .left = expect_switch_left,
+      .next_first = start_switch}},
     // No room on the second game disk: its alert's choice says what follows, the put-back of
     // the first one.
     {"FloppySwitchSecondGameDiskFull",
-     machine::floppy_installed,
-     {"--free", "A:3=0"},
-     "Enter insert:A:2 Enter insert:A:1 Enter Enter insert:A:2 Enter insert:A:3 Enter Enter "
-     "insert:A:2 Enter Enter",
-     {start_switch, "Please insert", "Please insert", to_set1, "Please insert", "Please insert",
-      "There is not enough room on && ◄─┘Put back original files", "Please insert", switch_undone},
-     outcome::scores_kept,
-     start_switch},
+     {.pc = machine::floppy_installed,
+      .options = {"--free", "A:3=0"},
+      .keys =
+          "Enter insert:A:2 Enter insert:A:1 Enter Enter insert:A:2 Enter insert:A:3 Enter Enter "
+          "insert:A:2 Enter Enter"},
+     {.waits = {start_switch, "Please insert", "Please insert", to_set1, "Please insert",
+                "Please insert", "There is not enough room on && ◄─┘Put back original files",
+                "Please insert", switch_undone},
+      .left = expect_scores_kept,
+      .next_first = start_switch}},
     // A blank disk given for the second game disk once the first holds set 2: Escape leaves
     // the install, and set 1 goes back.
     {"FloppyInstallBlankGameDiskLeftWithEscape",
-     machine::floppy_blank,
-     {},
-     "Enter insert:A:2 Enter insert:A:3 Enter Esc insert:A:2 Enter Enter",
-     {start_install, "Please insert", "Please insert && Esc-Cancel the install!", "Please insert",
-      "Please insert", cancelled},
-     outcome::unchanged,
-     start_install},
+     {.pc = machine::floppy_blank,
+      .keys = "Enter insert:A:2 Enter insert:A:3 Enter Esc insert:A:2 Enter Enter"},
+     {.waits = {start_install, "Please insert", "Please insert && Esc-Cancel the install!",
+                "Please insert", "Please insert", cancelled},
+      .left = expect_unchanged,
+      .next_first = start_install}},
     // The same, and the user leaves every disk at first: set 1 is only in memory until the
     // first game disk takes it back, so that is asked for until it is given.
     {"FloppyInstallBlankGameDiskEveryDiskLeft",
-     machine::floppy_blank,
-     {},
-     "Enter insert:A:2 Enter insert:A:3 Esc Esc Esc Enter insert:A:2 Enter Enter",
-     {start_install, "Please insert", "Please insert", "Please insert", "Please insert",
-      "could not all be kept", "Please insert", undone},
-     outcome::unchanged,
-     start_install},
+     {.pc = machine::floppy_blank,
+      .keys = "Enter insert:A:2 Enter insert:A:3 Esc Esc Esc Enter insert:A:2 Enter Enter"},
+     {.waits = {start_install, "Please insert", "Please insert", "Please insert", "Please insert",
+                "could not all be kept", "Please insert", undone},
+      .left = expect_unchanged,
+      .next_first = start_install}},
     // Cancelled at the installation disk's prompt, with every game disk written over: set 1
     // goes back onto each, nothing is kept, and the next run installs.
     {"FloppyInstallCancelledAtTheInstallationDisk",
-     machine::floppy,
-     {},
-     "Enter GAMES insert:A:1 Esc GAMES Enter",
-     {},
-     outcome::unchanged,
-     start_install,
-     nullptr,
-     0,
-     nullptr,
-     "The new mission scenario files were not installed.",
-     {},
-     {},
-     nullptr,
-     next_run::install,
-     outcome::installed},
+     {.pc = machine::floppy,
+      .keys = "Enter GAMES insert:A:1 Esc GAMES Enter",
+      .next = next_run::install},
+     {.last_wait = "The new mission scenario files were not installed.",
+      .left = expect_unchanged,
+      .next_first = start_install,
+      .next_left = floppy_end::installed}},
     // No \SS1 on the installation disk: the last write does not make it, fails with the
     // transfer error alert, and set 1 goes back.
     {"FloppyInstallWithoutTheSetDirectory",
-     machine::floppy,
-     {},
-     "Enter GAMES insert:A:1 Enter Esc GAMES Enter",
-     {},
-     outcome::unchanged,
-     start_install,
-     nullptr,
-     1,
-     nullptr,
-     undone,
-     {},
-     {},
-     "install/SS1"},
+     {.pc = machine::floppy,
+      .keys = "Enter GAMES insert:A:1 Enter Esc GAMES Enter",
+      .removed = "install/SS1"},
+     {.disk_full = 1, .last_wait = undone, .left = expect_unchanged, .next_first = start_install}},
     // The same, and the first game disk left as it is: set 1 must be kept, so \SS1 is made for
     // it; the next run switches to set 1, which is in use on the other disks.
     {"FloppyInstallWithoutTheSetDirectoryADiskLeft",
-     machine::floppy,
-     {},
-     "Enter GAMES insert:A:1 Enter Esc Esc REST insert:A:1 Enter Enter",
-     {},
-     outcome::set1_kept,
-     start_switch,
-     nullptr,
-     1,
-     nullptr,
-     "still holds new scenario files.",
-     {1},
-     {},
-     "install/SS1",
-     next_run::switch_sets,
-     outcome::set1_kept},
+     {.pc = machine::floppy,
+      .keys = "Enter GAMES insert:A:1 Enter Esc Esc REST insert:A:1 Enter Enter",
+      .removed = "install/SS1",
+      .next = next_run::switch_sets},
+     {.disk_full = 1,
+      .last_wait = "still holds new scenario files.",
+      .left = expect_set1_kept,
+      .left_new = {1},
+      .next_first = start_switch,
+      .next_left = floppy_end::set1_kept}},
 };
 
 bool is_floppy(machine m) {
@@ -628,33 +610,177 @@ std::string group_disk(const test_pc &pc, const std::string &root, int g) {
     return test::disk_of_group(pc.floppy, g).substr(root.size() + 1);
 }
 
-// What a floppy PC must hold as the case left it, from what it held before the run: set 1 of
-// the game disks kept in \SS1, the disks as before but for the groups that keep set 2's files
-// and the files lost; or, installed, set 2 and the update files on the disks too.
-std::map<std::string, std::string> floppy_left(const test_pc &pc, const std::string &root,
-                                               const std::map<std::string, std::string> &before,
-                                               outcome left, const full_case &c) {
-    std::map<std::string, std::string> want = before;
+// A case run on a PC of its own: the PC, its files before and after the run, what it showed.
+struct full_run {
+    const full_case &c;
+    std::string root; // the PC's folder
+    test_pc pc;
+    std::map<std::string, std::string> before = {}; // the PC's files before the run
+    std::map<std::string, std::string> after = {};  // and after it
+    test::run_result result = {};
+};
+
+// What a floppy PC must hold from what it held before the run: set 1 of the game disks kept in
+// \SS1, the disks as before but for the groups that keep set 2's files and the files lost; or,
+// installed, set 2 and the update files on the disks too.
+std::map<std::string, std::string> floppy_left(const full_run &r, floppy_end end,
+                                               const std::vector<int> &left_new,
+                                               const std::vector<std::string> &lost) {
+    const bool installed = end == floppy_end::installed;
+    std::map<std::string, std::string> want = r.before;
     for (int g = 1; g <= 3; ++g) {
-        const std::string disk = group_disk(pc, root, g);
+        const std::string disk = group_disk(r.pc, r.root, g);
         const bool new_files =
-            left == outcome::installed ||
-            std::find(c.left_new.begin(), c.left_new.end(), g) != c.left_new.end();
+            installed || std::find(left_new.begin(), left_new.end(), g) != left_new.end();
         for (const std::string &name : test::group_names(g)) {
-            want["install/SS1/" + name] = before.at(disk + "/" + name);
-            if (new_files) want[disk + "/" + name] = before.at("install/SS2/" + name);
-            if (left != outcome::installed &&
-                std::find(c.lost.begin(), c.lost.end(), name) != c.lost.end())
+            want["install/SS1/" + name] = r.before.at(disk + "/" + name);
+            if (new_files) want[disk + "/" + name] = r.before.at("install/SS2/" + name);
+            if (!installed && std::find(lost.begin(), lost.end(), name) != lost.end())
                 want.erase(disk + "/" + name);
         }
     }
     want["install/SS1/"] = "";
-    if (left == outcome::installed)
+    if (installed)
         for (int g = 2; g <= 3; ++g) {
             const std::string update = test::update_names()[static_cast<std::size_t>(g - 2)];
-            want[group_disk(pc, root, g) + "/" + update] = before.at("install/UPDATE/" + update);
+            want[group_disk(r.pc, r.root, g) + "/" + update] =
+                r.before.at("install/UPDATE/" + update);
         }
     return want;
+}
+
+// The run ended well, with the waits the case expects: the "Disk Full." alerts, the text of
+// the last wait, and each wait's text in order.
+void expect_waits(const full_run &r) {
+    const full_expected &x = r.c.expects;
+    EXPECT_EQ(r.result.status, 0) << r.result.err << r.result.last().text();
+    const auto waits = r.result.waits();
+    int disk_full = 0;
+    for (const test::dump *w : waits) disk_full += w->contains("Disk Full.") ? 1 : 0;
+    EXPECT_EQ(disk_full, x.disk_full) << r.result.last().text();
+    if (x.last_wait != nullptr) {
+        ASSERT_FALSE(waits.empty());
+        EXPECT_TRUE(waits.back()->contains(x.last_wait)) << waits.back()->text();
+    }
+    if (!x.waits.empty()) {
+        ASSERT_EQ(waits.size(), x.waits.size()) << r.result.last().text();
+        for (std::size_t i = 0; i < waits.size(); ++i)
+            EXPECT_TRUE(shows(*waits[i], x.waits[i])) << "wait " << i << ":\n" << waits[i]->text();
+    }
+}
+
+// The next run, stopped at its first question or answered through: what it asks first, and
+// what a whole run leaves.
+void expect_next_run(const full_run &r) {
+    std::string next_keys = "Esc";
+    if (r.c.given.next == next_run::install) next_keys = test::install_keys(r.pc.floppy);
+    if (r.c.given.next == next_run::switch_sets) next_keys = test::switch_keys(r.pc.floppy);
+    const test::run_result next = run_pc(r.pc, {}, next_keys);
+    ASSERT_FALSE(next.waits().empty()) << next.last().text();
+    EXPECT_TRUE(next.waits()[0]->contains(r.c.expects.next_first)) << next.waits()[0]->text();
+    if (r.c.given.next == next_run::first_screen) return;
+    EXPECT_TRUE(next.waits().back()->contains("Use your game disks as you normally"))
+        << next.waits().back()->text();
+    EXPECT_EQ(
+        test::tree_changes(floppy_left(r, r.c.expects.next_left, {}, {}), test::snapshot(r.root)),
+        "");
+}
+
+// The files before the run, with the set in use's own directory holding the game's TOP.DAT.
+std::map<std::string, std::string> with_scores_kept(const full_run &r,
+                                                    std::map<std::string, std::string> want) {
+    const bool floppy = is_floppy(r.c.given.pc);
+    const std::string game_top = floppy ? "game2/TOP.DAT" : "c/BELKORA/Q37/TOP.DAT";
+    const std::string kept =
+        floppy ? "install/SS2/TOP.DAT"
+               : (r.c.given.pc == machine::hard_set2 ? "c/BELKORA/Q37/SS2/TOP.DAT"
+                                                     : "c/BELKORA/Q37/SS1/TOP.DAT");
+    const std::string game_disk = r.pc.kzp35 ? "game1/TOP.DAT" : game_top;
+    want[kept] = r.before.at(floppy ? game_disk : game_top);
+    return want;
+}
+
+void expect_unchanged(const full_run &r) {
+    expect_waits(r);
+    EXPECT_EQ(test::tree_changes(r.before, r.after), "");
+    expect_next_run(r);
+}
+
+void expect_scores_kept(const full_run &r) {
+    expect_waits(r);
+    EXPECT_EQ(test::tree_changes(with_scores_kept(r, r.before), r.after), "");
+    expect_next_run(r);
+}
+
+void expect_taken_back(const full_run &r) {
+    expect_waits(r);
+    EXPECT_EQ(test::check_set(r.pc.hard.game, 1, test::set_names()), "");
+    EXPECT_EQ(test::check_names(r.pc.hard.game + "/SS1", {}), "");
+    // SS2 may keep what was written of set 2; nothing else is left of the run.
+    std::map<std::string, std::string> want = r.before;
+    for (const auto &[path, bytes] : r.after)
+        if (path.starts_with("c/BELKORA/Q37/SS")) want[path] = bytes;
+    EXPECT_EQ(test::tree_changes(want, r.after), "");
+    expect_next_run(r);
+}
+
+void expect_switch_left(const full_run &r) {
+    expect_waits(r);
+    const std::map<std::string, std::string> want = with_scores_kept(r, r.before);
+    expect_game_disks(want, r.after, false);
+    expect_next_run(r);
+    // The switch after it, given every disk, puts one set whole on every game disk.
+    const test::run_result mend =
+        run_pc(r.pc, {}, "Enter insert:A:2 Enter insert:A:1 Enter Enter GAMES Enter");
+    EXPECT_EQ(mend.status, 0) << mend.err << mend.last().text();
+    ASSERT_FALSE(mend.waits().empty());
+    EXPECT_TRUE(mend.waits().back()->contains(finished_switch)) << mend.waits().back()->text();
+    expect_game_disks(want, test::snapshot(r.root), true);
+}
+
+void expect_mixed(const full_run &r) {
+    expect_waits(r);
+    // Each file of the game directory whole, the old one or the other set's.
+    std::map<std::string, std::string> want = r.before;
+    const std::string game = "c/BELKORA/Q37/";
+    for (const auto &[path, bytes] : r.before) {
+        if (!path.starts_with(game) || path.find('/', game.size()) != std::string::npos) continue;
+        const auto other = r.before.find(game + "SS2/" + path.substr(game.size()));
+        const auto now = r.after.find(path);
+        if (other != r.before.end() && now != r.after.end() && now->second == other->second)
+            want[path] = other->second;
+    }
+    EXPECT_EQ(test::tree_changes(with_scores_kept(r, want), r.after), "");
+    expect_next_run(r);
+}
+
+void expect_left_mixed(const full_run &r) {
+    expect_waits(r);
+    // Each game disk's file whole, the old one or set 2's; set 1 whole in \SS1, its mark
+    // included.
+    std::map<std::string, std::string> want = r.before;
+    for (const auto &[path, bytes] : r.before) {
+        const std::size_t slash = path.find('/');
+        if (!path.starts_with("game")) continue;
+        const std::string name = path.substr(slash + 1);
+        const auto now = r.after.find(path);
+        const auto set2 = r.before.find("install/SS2/" + name);
+        if (set2 != r.before.end() && now != r.after.end() && now->second == set2->second)
+            want[path] = set2->second;
+        if (std::find(test::set_names().begin(), test::set_names().end(), name) !=
+            test::set_names().end())
+            want["install/SS1/" + name] = bytes;
+    }
+    EXPECT_EQ(test::tree_changes(want, r.after), "");
+    expect_next_run(r);
+}
+
+void expect_set1_kept(const full_run &r) {
+    expect_waits(r);
+    const full_expected &x = r.c.expects;
+    EXPECT_EQ(
+        test::tree_changes(floppy_left(r, floppy_end::set1_kept, x.left_new, x.lost), r.after), "");
+    expect_next_run(r);
 }
 
 class FullDisk : public testing::TestWithParam<std::tuple<bool, full_case>> {};
@@ -662,117 +788,20 @@ class FullDisk : public testing::TestWithParam<std::tuple<bool, full_case>> {};
 TEST_P(FullDisk, BothSetsStayWholeAndTheNextRunKnowsWhatToDo) {
     const auto &[kzp35, c] = GetParam();
     test::temp_dir dir;
-    const test_pc pc = make_pc(dir.path(), c.pc, kzp35);
-    std::vector<std::string> options = c.options;
-    if (c.fills_at != nullptr) {
-        const std::string access = first_write(c.pc, kzp35, c.fills_at);
-        ASSERT_FALSE(access.empty()) << c.fills_at;
+    full_run r{c, dir.path(), make_pc(dir.path(), c.given.pc, kzp35)};
+    std::vector<std::string> options = c.given.options;
+    if (c.given.fills_at != nullptr) {
+        const std::string access = first_write(c.given.pc, kzp35, c.given.fills_at);
+        ASSERT_FALSE(access.empty()) << c.given.fills_at;
         options.insert(options.end(), {"--full-at", access});
     }
-    if (c.read_only != nullptr) test::set_mode(dir / c.read_only, 0444);
-    if (c.removed != nullptr) std::filesystem::remove_all(dir / c.removed);
-    const auto before = test::snapshot(dir.path());
-    const test::run_result r = run_pc(pc, options, c.keys);
-    if (c.read_only != nullptr) test::set_mode(dir / c.read_only, 0644);
-    EXPECT_EQ(r.status, 0) << r.err << r.last().text();
-    const auto waits = r.waits();
-    int disk_full = 0;
-    for (const test::dump *w : waits) disk_full += w->contains("Disk Full.") ? 1 : 0;
-    EXPECT_EQ(disk_full, c.disk_full) << r.last().text();
-    if (c.last_wait != nullptr) {
-        ASSERT_FALSE(waits.empty());
-        EXPECT_TRUE(waits.back()->contains(c.last_wait)) << waits.back()->text();
-    }
-    if (!c.waits.empty()) {
-        ASSERT_EQ(waits.size(), c.waits.size()) << r.last().text();
-        for (std::size_t i = 0; i < waits.size(); ++i)
-            EXPECT_TRUE(shows(*waits[i], c.waits[i])) << "wait " << i << ":\n" << waits[i]->text();
-    }
-
-    std::map<std::string, std::string> want = before;
-    const auto after = test::snapshot(dir.path());
-    if (c.left == outcome::mixed) {
-        // Each file of the game directory whole, the old one or the other set's.
-        const std::string game = "c/BELKORA/Q37/";
-        for (const auto &[path, bytes] : before) {
-            if (!path.starts_with(game) || path.find('/', game.size()) != std::string::npos)
-                continue;
-            const auto other = before.find(game + "SS2/" + path.substr(game.size()));
-            const auto now = after.find(path);
-            if (other != before.end() && now != after.end() && now->second == other->second)
-                want[path] = other->second;
-        }
-    }
-    if (c.left == outcome::left_mixed) {
-        // Each game disk's file whole, the old one or set 2's; set 1 whole in \SS1, its mark
-        // included.
-        for (const auto &[path, bytes] : before) {
-            const std::size_t slash = path.find('/');
-            if (!path.starts_with("game")) continue;
-            const std::string name = path.substr(slash + 1);
-            const auto now = after.find(path);
-            const auto set2 = before.find("install/SS2/" + name);
-            if (set2 != before.end() && now != after.end() && now->second == set2->second)
-                want[path] = set2->second;
-            if (std::find(test::set_names().begin(), test::set_names().end(), name) !=
-                test::set_names().end())
-                want["install/SS1/" + name] = bytes;
-        }
-    }
-    if (c.left == outcome::scores_kept || c.left == outcome::switch_left ||
-        c.left == outcome::mixed) {
-        // The set in use's own directory takes the game's TOP.DAT, nothing else changes.
-        const std::string game_top = is_floppy(c.pc) ? "game2/TOP.DAT" : "c/BELKORA/Q37/TOP.DAT";
-        const std::string kept = is_floppy(c.pc)
-                                     ? "install/SS2/TOP.DAT"
-                                     : (c.pc == machine::hard_set2 ? "c/BELKORA/Q37/SS2/TOP.DAT"
-                                                                   : "c/BELKORA/Q37/SS1/TOP.DAT");
-        const std::string game_disk = kzp35 ? "game1/TOP.DAT" : game_top;
-        want[kept] = before.at(is_floppy(c.pc) ? game_disk : game_top);
-    }
-    if (c.left == outcome::hard_installed) {
-        EXPECT_EQ(test::check_set(pc.hard.game, 1, test::set_names()), "");
-        EXPECT_EQ(test::check_set(pc.hard.game + "/SS1", 1, test::set_names()), "");
-        EXPECT_EQ(test::check_set(pc.hard.game + "/SS2", 2, test::set_names()), "");
-        EXPECT_EQ(test::check_names(pc.hard.game + "/SS1", test::set_names()), "");
-    } else if (c.left == outcome::switch_left) {
-        expect_game_disks(want, after, false);
-    } else if (c.left == outcome::taken_back) {
-        EXPECT_EQ(test::check_set(pc.hard.game, 1, test::set_names()), "");
-        EXPECT_EQ(test::check_names(pc.hard.game + "/SS1", {}), "");
-        // SS2 may keep what was written of set 2; nothing else is left of the run.
-        for (const auto &[path, bytes] : after)
-            if (path.starts_with("c/BELKORA/Q37/SS")) want[path] = bytes;
-        EXPECT_EQ(test::tree_changes(want, after), "");
-    } else if (c.left == outcome::set1_kept) {
-        EXPECT_EQ(test::tree_changes(floppy_left(pc, dir.path(), before, c.left, c), after), "");
-    } else {
-        EXPECT_EQ(test::tree_changes(want, after), "");
-    }
-
-    // The next run, stopped at its first question or answered through.
-    std::string next_keys = "Esc";
-    if (c.next == next_run::install) next_keys = test::install_keys(pc.floppy);
-    if (c.next == next_run::switch_sets) next_keys = test::switch_keys(pc.floppy);
-    const test::run_result next = run_pc(pc, {}, next_keys);
-    ASSERT_FALSE(next.waits().empty()) << next.last().text();
-    EXPECT_TRUE(next.waits()[0]->contains(c.next_first)) << next.waits()[0]->text();
-    if (c.next != next_run::first_screen) {
-        EXPECT_TRUE(next.waits().back()->contains("Use your game disks as you normally"))
-            << next.waits().back()->text();
-        EXPECT_EQ(test::tree_changes(floppy_left(pc, dir.path(), before, c.next_left, {}),
-                                     test::snapshot(dir.path())),
-                  "");
-        return;
-    }
-    if (c.left != outcome::switch_left) return;
-    // The switch after it, given every disk, puts one set whole on every game disk.
-    const test::run_result mend =
-        run_pc(pc, {}, "Enter insert:A:2 Enter insert:A:1 Enter Enter GAMES Enter");
-    EXPECT_EQ(mend.status, 0) << mend.err << mend.last().text();
-    ASSERT_FALSE(mend.waits().empty());
-    EXPECT_TRUE(mend.waits().back()->contains(finished_switch)) << mend.waits().back()->text();
-    expect_game_disks(want, test::snapshot(dir.path()), true);
+    if (c.given.read_only != nullptr) test::set_mode(dir / c.given.read_only, 0444);
+    if (c.given.removed != nullptr) std::filesystem::remove_all(dir / c.given.removed);
+    r.before = test::snapshot(dir.path());
+    r.result = run_pc(r.pc, options, c.given.keys);
+    if (c.given.read_only != nullptr) test::set_mode(dir / c.given.read_only, 0644);
+    r.after = test::snapshot(dir.path());
+    c.expects.left(r);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothBuilds, FullDisk,
