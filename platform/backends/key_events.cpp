@@ -1,8 +1,8 @@
 // The event names of a headless run: a key by its name, or a disk put into or taken out of a
 // floppy drive.
 #include "platform/backends/key_events.h"
+#include "platform/base/dos_name_rules.h"
 #include "platform/bios/scan_codes.h"
-#include "platform/dos/dos_names.h"
 #include "platform/machine/numbers.h"
 
 namespace pc {

@@ -4,12 +4,12 @@
 // its directory.
 #pragma once
 
+#include "platform/base/dos_name_rules.h"
 #include "platform/dos/drive_table.h"
 #include "platform/host/host_dir.h"
 
 #include <cstdint>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace pc {
@@ -23,10 +23,6 @@ struct dos_path {
 // DOS error codes the names can give.
 constexpr std::uint16_t error_file_not_found = 2;
 constexpr std::uint16_t error_path_not_found = 3;
-
-bool valid_dos_name(std::string_view name);
-char upper_char(char c); // ASCII letters only, as DOS upper-cases names
-std::string upper_name(std::string_view name);
 
 // The canonical form of a path handed to a DOS service; 0, or the DOS error for a path that
 // cannot name anything.
@@ -42,8 +38,5 @@ std::uint16_t resolve_parent(disk_state *disk, const dos_path &path, std::string
 
 // Whether names may be made in or taken out of a host directory of a disk.
 bool directory_writable(disk_state *disk, const std::string &dir);
-
-// Matches a DOS path against a pattern with * (any run, '\' included) and ?, ignoring case.
-bool match_pattern(std::string_view pattern, std::string_view text);
 
 } // namespace pc

@@ -1,5 +1,5 @@
 #include "platform/host/host_dir.h"
-#include "platform/dos/dos_names.h"
+#include "platform/base/dos_name_rules.h"
 #include "platform/host/file_io.h"
 
 #include <algorithm>

@@ -5,7 +5,7 @@
 // exit status is checked. A copy that any step fails on, or that fsck.fat does not find
 // clean, is dropped and the image stays as it was.
 #include "platform/host/image_disk.h"
-#include "platform/dos/dos_names.h"
+#include "platform/base/dos_name_rules.h"
 #include "platform/host/file_io.h"
 #include "platform/host/image_format.h"
 #include "platform/host/journal.h"

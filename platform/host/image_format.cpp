@@ -2,7 +2,7 @@
 // the root directory, then the data clusters from cluster 2. Each FAT entry takes 12 bits,
 // two entries to three bytes.
 #include "platform/host/image_format.h"
-#include "platform/dos/dos_names.h"
+#include "platform/base/dos_name_rules.h"
 
 #include <array>
 #include <set>

@@ -2,7 +2,7 @@
 // drives, its L: and cd lines the drive and directory a run starts in. Everything else in the
 // file is the emulator's own business and is passed over.
 #include "platform/machine/dosbox_conf.h"
-#include "platform/dos/dos_names.h"
+#include "platform/base/dos_name_rules.h"
 #include "platform/host/text_file.h"
 #include "platform/machine/numbers.h"
 #include "platform/machine/option_values.h"

@@ -2,7 +2,7 @@
 // the option it is about.
 #include "platform/machine/option_values.h"
 #include "platform/backends/key_events.h"
-#include "platform/dos/dos_names.h"
+#include "platform/base/dos_name_rules.h"
 #include "platform/host/text_file.h"
 #include "platform/machine/numbers.h"
 
