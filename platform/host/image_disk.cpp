@@ -202,7 +202,7 @@ bool read_only_place(image_state &image, std::string &reason) {
     }
     const char *tmp = std::getenv("TMPDIR");
     std::string work = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/." +
-                       image.name + ".kzp~" + std::to_string(getpid()) + ".XXXXXX";
+                       image.name + ".kzp~" + std::to_string(host_pid()) + ".XXXXXX";
     if (mkdtemp(work.data()) == nullptr) {
         reason = "cannot make its work directory: " + std::string(std::strerror(errno));
         return false;
@@ -301,7 +301,7 @@ std::string image_folder(const std::string &path) {
 
 std::string image_work_dir(const std::string &path) {
     return image_folder(path) + "/." + path.substr(path.rfind('/') + 1) + ".kzp~" +
-           std::to_string(getpid());
+           std::to_string(host_pid());
 }
 
 int open_image(const std::string &path, bool write_protected, image_info &info,
@@ -394,7 +394,7 @@ std::string drop_images() {
             remove_tree(image.work);
         } else {
             // The changes the image could not take are the player's: they stay, in plain view.
-            const std::string kept = image.path + ".unsaved-" + std::to_string(getpid());
+            const std::string kept = image.path + ".unsaved-" + std::to_string(host_pid());
             const bool moved = std::rename(image.work.c_str(), kept.c_str()) == 0;
             lines += image.path + ": this run's changes could not be written into the image (" +
                      image.failure + "); the image is as it was, the changed disk is in " +
