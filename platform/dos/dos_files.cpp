@@ -7,6 +7,7 @@
 // target's name when it is closed, so that a run killed part-way never leaves a half-written
 // file under the file's own name.
 #include "platform/dos/dos_files.h"
+#include "platform/base/hidden_names.h"
 #include "platform/dos/dos_names.h"
 #include "platform/dos/drive_table.h"
 #include "platform/dos/memory.h"
@@ -68,7 +69,7 @@ int free_handle() {
 // The hidden names of this run in dir, all but their serial number. A leading dot makes the
 // name no DOS name, so the half-written file is never seen.
 std::string hidden_stem(const std::string &dir) {
-    return dir + "/.kzp~" + std::to_string(host_pid()) + ".";
+    return dir + "/" + temp_prefix(std::to_string(host_pid()));
 }
 
 // Makes the hidden file a created file is written into, beside its target: a descriptor for

@@ -6,6 +6,7 @@
 // clean, is dropped and the image stays as it was.
 #include "platform/host/image_disk.h"
 #include "platform/base/dos_name_rules.h"
+#include "platform/base/hidden_names.h"
 #include "platform/host/file_io.h"
 #include "platform/host/image_format.h"
 #include "platform/host/journal.h"
@@ -169,7 +170,7 @@ void remove_tree(const std::string &path) {
 void remove_leftovers(const image_state &image) {
     DIR *d = opendir(image.folder.c_str());
     if (d == nullptr) return;
-    const std::string prefix = "." + image.name + ".kzp~";
+    const std::string prefix = image_hidden_prefix(image.name);
     std::vector<std::string> found;
     while (const dirent *e = readdir(d))
         if (std::strncmp(e->d_name, prefix.c_str(), prefix.size()) == 0)
@@ -179,7 +180,7 @@ void remove_leftovers(const image_state &image) {
 }
 
 bool take_lock(image_state &image, std::string &reason) {
-    const std::string lock = image.folder + "/." + image.name + ".kzp-lock";
+    const std::string lock = image.folder + "/" + image_lock_name(image.name);
     image.lock_fd = ::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     if (image.lock_fd < 0) {
         reason = "cannot make its lock file beside it: " + std::string(std::strerror(errno));
@@ -201,8 +202,8 @@ bool read_only_place(image_state &image, std::string &reason) {
         return false;
     }
     const char *tmp = std::getenv("TMPDIR");
-    std::string work = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/." +
-                       image.name + ".kzp~" + std::to_string(host_pid()) + ".XXXXXX";
+    std::string work = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/" +
+                       image_work_name(image.name, std::to_string(host_pid())) + ".XXXXXX";
     if (mkdtemp(work.data()) == nullptr) {
         reason = "cannot make its work directory: " + std::string(std::strerror(errno));
         return false;
@@ -300,8 +301,8 @@ std::string image_folder(const std::string &path) {
 }
 
 std::string image_work_dir(const std::string &path) {
-    return image_folder(path) + "/." + path.substr(path.rfind('/') + 1) + ".kzp~" +
-           std::to_string(host_pid());
+    return image_folder(path) + "/" +
+           image_work_name(path.substr(path.rfind('/') + 1), std::to_string(host_pid()));
 }
 
 int open_image(const std::string &path, bool write_protected, image_info &info,
@@ -394,7 +395,7 @@ std::string drop_images() {
             remove_tree(image.work);
         } else {
             // The changes the image could not take are the player's: they stay, in plain view.
-            const std::string kept = image.path + ".unsaved-" + std::to_string(host_pid());
+            const std::string kept = image_unsaved_path(image.path, std::to_string(host_pid()));
             const bool moved = std::rename(image.work.c_str(), kept.c_str()) == 0;
             lines += image.path + ": this run's changes could not be written into the image (" +
                      image.failure + "); the image is as it was, the changed disk is in " +
