@@ -51,7 +51,10 @@ drive_table table;
 
 const std::string no_label;
 
-std::string last_name(const std::string &path) {
+// The last name of a folder or image as the user gave it, trailing '/'s passed over:
+// "demo-pc/install/" is "install". (The journal's last_name takes what follows the last '/'
+// as it stands, nothing after a trailing one; the host paths it is given have none.)
+std::string last_name_ignoring_trailing_slashes(const std::string &path) {
     std::string p = path;
     while (p.size() > 1 && p.back() == '/') p.pop_back();
     const auto slash = p.rfind('/');
@@ -73,7 +76,7 @@ bool make_image_disk(const disk_config &config, const std::string &path, const s
     disk.image_free = config.free_bytes;
     disk.root = image_work_dir(path);
     disk.tree.root = disk.root;
-    disk.label = last_name(config.host_dir);
+    disk.label = last_name_ignoring_trailing_slashes(config.host_dir);
     return true;
 }
 
@@ -104,7 +107,7 @@ bool make_disk(const disk_config &config, const std::string &option, char letter
     disk.root = resolved;
     if (disk.root.size() > 1 && disk.root.back() == '/') disk.root.pop_back();
     disk.tree.root = disk.root;
-    disk.label = last_name(config.host_dir);
+    disk.label = last_name_ignoring_trailing_slashes(config.host_dir);
     return true;
 }
 
