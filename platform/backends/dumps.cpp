@@ -2,6 +2,7 @@
 // With --pictures each dump is also a PNG, numbered as the dumps.
 #include "platform/backends/dumps.h"
 #include "platform/backends/pictures.h"
+#include "platform/base/warn.h"
 #include "platform/bios/cp437.h"
 #include "platform/bios/video.h"
 
@@ -17,7 +18,6 @@ struct dumps_state {
     bool attributes = false;      // dumps carry attributes
     int dumps = 0;                // dumps written so far
     bool pictures_failed = false; // a picture could not be written: the rest are not tried
-    std::string program;          // the program's name, before a message
 };
 
 dumps_state dumps;
@@ -28,7 +28,6 @@ bool start_dumps(const machine_config &config, std::string &message) {
     dumps.attributes = config.attributes;
     dumps.dumps = 0;
     dumps.pictures_failed = false;
-    dumps.program = config.program;
     end_dumps();
     if (!start_pictures(config.pictures_dir, config.font_file, message)) return false;
     if (!config.screens_file.empty()) {
@@ -61,7 +60,7 @@ void write_dump(bool leaving, const std::string &what) {
     std::string message;
     if (picture && !write_picture(number, cells, message)) {
         // The run goes on: the installer's work matters more than its pictures.
-        std::fprintf(stderr, "%s: %s\n", dumps.program.c_str(), message.c_str());
+        warn(message);
         dumps.pictures_failed = true;
     }
     if (dumps.screens == nullptr) return;

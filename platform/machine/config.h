@@ -11,7 +11,6 @@
 namespace pc {
 
 struct machine_config {
-    std::string program = "kzp";        // the program's name, for messages during the run
     std::vector<drive_config> floppies; // A: and B: as given
     std::vector<drive_config> fixed;    // C:, D:, ... in order
     std::string first_drive_given;      // the letter of the first drive option, for --cd's default

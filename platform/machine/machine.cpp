@@ -3,6 +3,7 @@
 #include "platform/machine/machine.h"
 #include "platform/backends/backend.h"
 #include "platform/backends/dumps.h"
+#include "platform/base/warn.h"
 #include "platform/dos/critical.h"
 #include "platform/dos/dos_files.h"
 #include "platform/dos/dos_names.h"
@@ -14,7 +15,6 @@
 #include "platform/host/image_disk.h"
 #include "platform/host/journal.h"
 
-#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -139,7 +139,7 @@ void end_machine(int status) {
         commit_journal();
         if (!unsaved.empty()) status = status_image_not_written;
     } else if (std::string message; !rollback_journal(message)) {
-        std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, message.c_str());
+        warn(message);
         status = status_not_rolled_back;
     }
     end_dumps();

@@ -1,5 +1,6 @@
 // The command line: it describes the PC the installer runs on, as an emulator's mount
 // commands do, through a table of the options. Every message names the option it is about.
+#include "platform/base/warn.h"
 #include "platform/dos/memory.h"
 #include "platform/machine/config.h"
 #include "platform/machine/dosbox_conf.h"
@@ -154,10 +155,6 @@ int refuse(std::string &message, std::string text) {
     return refused;
 }
 
-std::string program_name(const std::string &program) {
-    return program.substr(program.rfind('/') + 1);
-}
-
 struct pending {
     const option_spec *option;
     std::string arg;
@@ -166,7 +163,6 @@ struct pending {
 
 // What the parse gathers besides the configuration.
 struct parse_state {
-    std::string program;        // argv[0]
     std::vector<pending> later; // options about disks, taken once all drives are known
     bool dosbox_given = false;
     dosbox_drives dosbox; // the drives of --dosbox, added once the other options are known
@@ -178,8 +174,7 @@ int take_dosbox(const std::string &value, parse_state &state, machine_config &co
     if (state.dosbox_given) return refuse(message, "--dosbox: given twice");
     state.dosbox_given = true;
     if (!read_dosbox_conf(value, state.dosbox, message)) return unusable;
-    for (const std::string &note : state.dosbox.notes)
-        std::fprintf(stderr, "%s: %s\n", program_name(state.program).c_str(), note.c_str());
+    for (const std::string &note : state.dosbox.notes) warn(note);
     if (config.first_drive_given.empty()) config.first_drive_given = state.dosbox.first_letter;
     return taken;
 }
@@ -289,13 +284,10 @@ int take_disk_size(const std::string &arg, const std::string &value, machine_con
 
 int take_option(const option_spec &o, const std::string &arg, const std::string &value,
                 parse_state &state, machine_config &config, std::string &message) {
-    const std::string &program = state.program;
     switch (o.id) {
-    case option_id::help:
-        std::printf(usage_text.data(), program_name(program).c_str());
-        return printed;
+    case option_id::help: std::printf(usage_text.data(), program_name().c_str()); return printed;
     case option_id::version:
-        std::printf("%s %s\n", program_name(program).c_str(), version_text.data());
+        std::printf("%s %s\n", program_name().c_str(), version_text.data());
         return printed;
     case option_id::attributes: config.attributes = true; return taken;
     case option_id::dosbox: return take_dosbox(value, state, config, message);
@@ -358,7 +350,6 @@ int take_option(const option_spec &o, const std::string &arg, const std::string 
 
 int parse_options(int argc, char **argv, machine_config &config, std::string &message) {
     parse_state state;
-    state.program = argc > 0 ? argv[0] : "kzp";
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         std::string value;
