@@ -245,9 +245,11 @@ TEST_P(OwnMountPoint, AKillInTheRollbackIsTakenUpByTheNextStart) {
     cut_near_the_end();
     if (HasFatalFailure()) return;
     const std::string log = dir_ / "strace.txt";
-    expect_rolled_back(
-        next_start(w_, {"strace", "-f", "-o", log, "-e", "trace=" + test::changing_calls_list()}),
-        3, before_, w_);
+    // The leak check of a sanitizer build cannot run under a tracer.
+    const std::vector<std::string> strace = {"strace", "-E", "ASAN_OPTIONS=detect_leaks=0", "-f"};
+    std::vector<std::string> counting = strace;
+    counting.insert(counting.end(), {"-o", log, "-e", "trace=" + test::changing_calls_list()});
+    expect_rolled_back(next_start(w_, counting), 3, before_, w_);
     const std::map<std::string, int> counts = test::host_call_counts(log);
     const bool every = std::getenv("KZP_EVERY_KILL") != nullptr;
     for (const auto &[call, count] : counts) {
@@ -257,8 +259,11 @@ TEST_P(OwnMountPoint, AKillInTheRollbackIsTakenUpByTheNextStart) {
                          std::to_string(count));
             cut_near_the_end();
             if (HasFatalFailure()) return;
-            next_start(w_, {"strace", "-f", "-o", "/dev/null", "-e", "trace=" + call, "-e",
+            std::vector<std::string> killing = strace;
+            killing.insert(killing.end(),
+                           {"-o", "/dev/null", "-e", "trace=" + call, "-e",
                             "inject=" + call + ":signal=SIGKILL:when=" + std::to_string(n)});
+            next_start(w_, killing);
             const outcome after = next_start(w_);
             EXPECT_EQ(after.status, 3) << after.err;
             ASSERT_EQ(test::tree_changes(before_, test::snapshot(w_.root)), "");
