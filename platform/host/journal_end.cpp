@@ -1,5 +1,6 @@
 // The run's two ends: the commit, which makes what the run wrote durable before its journals
 // go, and the rollback, which puts every disk back from them.
+#include "platform/base/warn.h"
 #include "platform/host/file_io.h"
 #include "platform/host/journal.h"
 #include "platform/host/journal_files.h"
@@ -75,8 +76,7 @@ bool settle(const std::vector<std::string> &dirs, const std::vector<std::string>
     for (const std::string &dir : dirs) remove_journal(dir);
     const std::string what =
         std::to_string(count) + (count == 1 ? " file" : " files") + " on " + disk_names(roots);
-    std::fprintf(stderr, "%s: rolled back a run that did not finish: %s\n",
-                 program_invocation_short_name, what.c_str());
+    warn("rolled back a run that did not finish: " + what);
     journal.notice = "Rolled back " + what;
     return true;
 }

@@ -1,5 +1,6 @@
 // The notes a run makes in its journals before each change to a disk: the old state of what
 // it changes, kept once, and each state it gives a path.
+#include "platform/base/warn.h"
 #include "platform/host/file_io.h"
 #include "platform/host/journal.h"
 #include "platform/host/journal_files.h"
@@ -51,9 +52,7 @@ bool listed(open_journal &j) {
     if (j.listed) return true;
     open_journal &first = journal.open.front();
     j.listed = first.log >= 0 && append_log(first, format_line({log_kind::disk, {}, {}, j.root}));
-    if (!j.listed)
-        std::fprintf(stderr, "%s: the journals of the run cannot name %s, so it is not changed\n",
-                     program_invocation_short_name, j.root.c_str());
+    if (!j.listed) warn("the journals of the run cannot name " + j.root + ", so it is not changed");
     return j.listed;
 }
 
@@ -70,8 +69,7 @@ open_journal *journal_for(const std::string &root) {
     }
     if (j.dir.empty()) {
         if (journal.unjournalled.insert(root).second)
-            std::fprintf(stderr, "%s: no journal can be made beside %s, so it is not changed\n",
-                         program_invocation_short_name, root.c_str());
+            warn("no journal can be made beside " + root + ", so it is not changed");
         return nullptr;
     }
     j.header = format_line(log_format_line()) + format_line({log_kind::run, {}, {}, journal.run});

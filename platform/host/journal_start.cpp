@@ -1,5 +1,6 @@
 // The start of a run: each disk locked for it, and what earlier runs left on the disks
 // settled, a finished run's journal dropped and an unfinished one rolled back.
+#include "platform/base/warn.h"
 #include "platform/host/file_io.h"
 #include "platform/host/journal.h"
 #include "platform/host/journal_files.h"
@@ -101,7 +102,7 @@ bool settle_leftovers(const std::vector<std::string> &roots, std::string &messag
 void rollback_at_exit() {
     std::string message;
     if (rollback_journal(message)) return;
-    std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, message.c_str());
+    warn(message);
     std::fflush(nullptr);
     _exit(status_not_rolled_back);
 }

@@ -2,6 +2,7 @@
 // change, so a refusal leaves the disks and the journal as they were; the undo itself can be
 // cut and done again, since each step it takes is one a second pass finds done. A step the
 // host refuses ends the undo there, and the journals stay for a later start to take it up.
+#include "platform/base/hidden_names.h"
 #include "platform/host/beneath.h"
 #include "platform/host/file_io.h"
 #include "platform/host/journal_files.h"
@@ -113,10 +114,6 @@ bool read_notes(const std::string &dir, disk_notes &notes, std::string &message)
         }
     }
     return true;
-}
-
-bool hidden_of_ours(const std::string &name) {
-    return name.rfind(".kzp~", 0) == 0;
 }
 
 // A path of the disk as the rollback reaches it: its folder's handle, beneath the disk's root
@@ -265,9 +262,8 @@ std::vector<std::string> journal_places(const std::string &root) {
     const std::string parent = parent_of(root);
     std::vector<std::string> places;
     if (!parent.empty() || root.size() > 1)
-        places.push_back((parent.empty() ? std::string() : parent) + "/." + last_name(root) +
-                         ".kzp~journal");
-    places.push_back(root + "/.kzp~journal");
+        places.push_back(parent + "/" + journal_name_beside(last_name(root)));
+    places.push_back(root + "/" + journal_name_inside());
     return places;
 }
 
@@ -339,7 +335,7 @@ bool roll_back(const std::vector<std::string> &dirs, const std::vector<std::stri
         }
     }
     count = 0;
-    const std::string temp_prefix = ".kzp~" + pid + ".";
+    const std::string temp_prefix = pc::temp_prefix(pid);
     for (std::size_t i = 0; i < dirs.size(); ++i) {
         std::set<std::string> folders = {""};
         const std::vector<std::string> &order = notes[i].order;
