@@ -1,8 +1,9 @@
 // The journal on the layouts a player's disks come in: every disk its own mount point (a
-// floppy, a USB stick, a partition), so that the journal beside it lies on another file system
-// and keeps copies; a user who is not root, whose disk folder turns read-only; and disk paths
-// holding the bytes a log line is made of. However the rollback has to bring the files back,
-// it brings them all or keeps the journal and says why: no file is lost.
+// floppy, a USB stick, a partition: a tmpfs, or a loop-mounted vfat image, which has no hard
+// links), so that the journal beside it lies on another file system and keeps copies; a user who is
+// not root, whose disk folder turns read-only; and disk paths holding the bytes a log line is made
+// of. However the rollback has to bring the files back, it brings them all or keeps the journal and
+// says why: no file is lost.
 #include "tests/support/files.h"
 #include "tests/support/host_calls.h"
 #include "tests/support/mounts.h"
@@ -30,6 +31,7 @@ using tree = std::map<std::string, std::string>;
 struct layout_case {
     operation op;
     bool kzp35;
+    test::mount_kind fs = test::mount_kind::tmpfs; // where each disk is its own mount point
 };
 
 std::vector<layout_case> all_cases() {
@@ -50,6 +52,21 @@ std::vector<layout_case> floppy_cases() {
 
 std::string case_name(const ::testing::TestParamInfo<layout_case> &p) {
     return std::string(operation_name(p.param.op)) + (p.param.kzp35 ? "_Kzp35" : "_Kzp");
+}
+
+// The cases on each file system a disk of its own may have.
+std::vector<layout_case> on_each_file_system(std::vector<layout_case> cases) {
+    std::vector<layout_case> all;
+    for (const test::mount_kind fs : {test::mount_kind::tmpfs, test::mount_kind::vfat})
+        for (layout_case c : cases) {
+            c.fs = fs;
+            all.push_back(c);
+        }
+    return all;
+}
+
+std::string mount_case_name(const ::testing::TestParamInfo<layout_case> &p) {
+    return case_name(p) + "_" + test::mount_kind_name(p.param.fs);
 }
 
 const std::string &binary(bool kzp35) {
@@ -151,7 +168,8 @@ class OwnMountPoint : public ::testing::TestWithParam<layout_case> {
         w_ = make_world(GetParam().op, GetParam().kzp35, dir_ / "pc");
         std::string error;
         // Each the size of a large floppy, so that filling one up is quick.
-        if (!test::mount_each(disk_folders(w_), mounts_, error, "size=4m")) GTEST_SKIP() << error;
+        if (!test::mount_each(disk_folders(w_), GetParam().fs, 4 << 20, mounts_, error))
+            GTEST_SKIP() << error;
         before_ = test::snapshot(w_.root);
     }
 
@@ -172,12 +190,13 @@ class OwnMountPoint : public ::testing::TestWithParam<layout_case> {
     tree before_;
 };
 
-INSTANTIATE_TEST_SUITE_P(Operations, OwnMountPoint, ::testing::ValuesIn(all_cases()), case_name);
+INSTANTIATE_TEST_SUITE_P(Operations, OwnMountPoint,
+                         ::testing::ValuesIn(on_each_file_system(all_cases())), mount_case_name);
 
 class OwnMountPointAtAWait : public OwnMountPoint {};
 
 INSTANTIATE_TEST_SUITE_P(FloppyOperations, OwnMountPointAtAWait,
-                         ::testing::ValuesIn(floppy_cases()), case_name);
+                         ::testing::ValuesIn(on_each_file_system(floppy_cases())), mount_case_name);
 
 // Killed near its end (a power cut), the run is rolled back whole by the next start, its
 // copies brought back across the file systems; then the operation goes through.
