@@ -5,11 +5,15 @@
 #include "tests/support/run.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
+#include <fcntl.h>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -117,10 +121,22 @@ TEST_F(Headless, AnUnusableEventFromAKeysPipeEndsTheRunWithStatus2) {
         SCOPED_TRACE(c.events);
         const std::string pipe = dir / "keys.pipe";
         ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
-        // Opening the pipe waits for the program to open it too.
-        std::thread writer([&] { std::ofstream(pipe) << c.events; });
+        // The events go in once the program has opened the pipe; a program that ends without
+        // opening it (a start that failed) leaves the writer nothing to wait for.
+        std::atomic<bool> ended = false;
+        std::thread writer([&] {
+            int fd = -1;
+            while (!ended && (fd = open(pipe.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)) < 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            if (fd < 0) return;
+            fcntl(fd, F_SETFL, 0);
+            const std::string &events = c.events;
+            EXPECT_EQ(write(fd, events.data(), events.size()), static_cast<ssize_t>(events.size()));
+            close(fd);
+        });
         const test::run_result r =
             test::run(test::kzp_binary(), {"--floppy", "A:-," + install, "--keys-file", pipe});
+        ended = true;
         writer.join();
         std::remove(pipe.c_str());
         EXPECT_EQ(r.status, 2);
