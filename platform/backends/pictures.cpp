@@ -6,8 +6,10 @@
 #include "platform/bios/video.h"
 
 #include <cstdio>
+#include <fcntl.h>
 #include <png.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 #include <zlib.h>
 
@@ -84,8 +86,19 @@ bool write_png(const std::string &path, std::span<const std::uint16_t> cells) {
 
 bool read_psf_font(const std::string &path, font_glyphs &glyphs, std::string &reason) {
     reason = "cannot be read";
-    gzFile in = gzopen(path.c_str(), "rb");
-    if (in == nullptr) return false;
+    // Opened without waiting, and read only if it is a plain file: a FIFO or a device given
+    // as the font is never waited on.
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    struct stat st {};
+    if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        if (fd >= 0) close(fd);
+        return false;
+    }
+    gzFile in = gzdopen(fd, "rb");
+    if (in == nullptr) {
+        close(fd);
+        return false;
+    }
     std::array<std::uint8_t, 4> header{};
     constexpr int header_size = static_cast<int>(sizeof header);
     constexpr int glyphs_size = static_cast<int>(sizeof glyphs);

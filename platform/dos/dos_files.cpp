@@ -205,7 +205,8 @@ bool dos_create(const char *path, std::uint16_t attributes, std::uint16_t *ax) {
             disk_state *disk = t.disk;
             const std::string &parent = t.parent;
             const host_entry &entry = t.entry;
-            if (!directory_writable(disk, parent)) return failure(error_access_denied);
+            if (!directory_writable(disk, parent) || entry.special)
+                return failure(error_access_denied);
             if (entry.exists && (S_ISDIR(entry.st.st_mode) || !owner_writable(entry.st)))
                 return failure(error_access_denied);
             if (!entry.exists && disk_root_full(disk, parent)) return failure(error_access_denied);
@@ -370,6 +371,7 @@ bool dos_delete(const char *path, std::uint16_t *ax) {
         disk_state *disk = t.disk;
         const std::string &parent = t.parent;
         const host_entry &entry = t.entry;
+        if (entry.special) return failure(error_access_denied);
         if (!entry.exists) return failure(error_file_not_found);
         if (S_ISDIR(entry.st.st_mode) || !owner_writable(entry.st))
             return failure(error_access_denied);
@@ -388,7 +390,7 @@ bool dos_mkdir(const char *path, std::uint16_t *ax) {
     enter_service();
     const auto change = [](const dos_path &, change_target &t) -> attempt {
         if (!directory_writable(t.disk, t.parent)) return failure(error_access_denied);
-        if (t.entry.exists) return failure(error_access_denied);
+        if (t.entry.exists || t.entry.special) return failure(error_access_denied);
         // A directory takes a cluster of a floppy image, as of any DOS disk.
         const bool image = disk_clusters(t.disk) >= 0;
         if (image && disk_free_clusters(t.disk) == 0) return failure(error_access_denied);

@@ -48,7 +48,7 @@ bool dos_rename(const char *from, const char *to, std::uint16_t *ax) {
                 return failure(error_access_denied);
             change_target target;
             if (attempt stop; !find_target(new_name.path, drive, target, stop)) return stop;
-            if (target.entry.exists) return failure(error_access_denied);
+            if (target.entry.exists || target.entry.special) return failure(error_access_denied);
             // A file moved into another directory takes a new entry there; within its own, its
             // entry only changes its name.
             if (target.parent != source.parent && disk_root_full(target.disk, target.parent))

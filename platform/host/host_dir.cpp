@@ -105,12 +105,20 @@ host_entry missing(const std::string &dir, const std::string &name) {
     return entry;
 }
 
-// Tries one host name of the directory: the entry when it is one DOS can see.
+bool special_file(const struct stat &st) {
+    return S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) ||
+           S_ISSOCK(st.st_mode);
+}
+
+// Tries one host name of the directory: the entry when it is one DOS can see. special is set
+// when a special file stands there.
 bool try_name(const std::string &root, const std::string &dir, const std::string &host,
-              host_entry &out) {
+              host_entry &out, bool *special = nullptr) {
     host_entry candidate;
     candidate.path = dir + "/" + host;
-    if (lstat(candidate.path.c_str(), &candidate.st) != 0 || !usable(root, candidate)) return false;
+    if (lstat(candidate.path.c_str(), &candidate.st) != 0) return false;
+    if (special != nullptr) *special = special_file(candidate.st);
+    if (!usable(root, candidate)) return false;
     candidate.exists = true;
     out = candidate;
     return true;
@@ -121,10 +129,11 @@ host_entry look_up(host_dir &tree, const std::string &dir, const std::string &na
     if (!searchable(facts)) return missing(dir, name);
     host_entry found;
     bool exact_tried = false;
+    bool special = false;
     if (!facts.listed) {
         // The name in upper case sorts before every other spelling of it, so when it is there
         // it is the one to take, and one lstat finds it without reading the directory.
-        if (try_name(tree.root, dir, name, found)) return found;
+        if (try_name(tree.root, dir, name, found, &special)) return found;
         exact_tried = true;
         read_listing(facts, dir);
     }
@@ -137,7 +146,14 @@ host_entry look_up(host_dir &tree, const std::string &dir, const std::string &na
     // A whole listing holds every host name that is a DOS name, whatever it names: without
     // the upper-case one, nothing at all stands at the path.
     host_entry none = missing(dir, name);
-    none.vacant = facts.whole && !std::binary_search(facts.names.begin(), facts.names.end(), name);
+    const bool listed = std::binary_search(facts.names.begin(), facts.names.end(), name);
+    none.vacant = facts.whole && !listed;
+    // A name the listing holds that DOS cannot see: one look says whether it is a special file.
+    if (!exact_tried && listed) {
+        struct stat st {};
+        special = lstat(none.path.c_str(), &st) == 0 && special_file(st);
+    }
+    none.special = special;
     return none;
 }
 

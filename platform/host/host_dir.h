@@ -23,6 +23,9 @@ struct host_entry {
     struct stat st {};
     bool through_link = false; // st is that of a link's target
     bool vacant = false;       // missing, and the directory's listing has no host name at path
+    // Missing to DOS, but a special file (a FIFO, a device, a socket) stands at path: DOS may
+    // not take the name, and the file is never opened.
+    bool special = false;
 };
 
 // What the stat of a directory says of the names in it: the directory itself and the last

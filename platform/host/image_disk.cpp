@@ -20,6 +20,7 @@
 #include <map>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 #include <vector>
 
@@ -53,10 +54,12 @@ std::vector<image_state> images; // every image of the run, by number
 constexpr off_t max_image_bytes = 4 * 1024 * 1024; // more than the largest floppy
 
 bool read_whole(const std::string &path, std::vector<std::uint8_t> &bytes) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Opened without waiting, and read only if it is a plain file: a FIFO or a device put
+    // where an image was is never waited on.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return false;
     struct stat st {};
-    bool ok = fstat(fd, &st) == 0 && st.st_size <= max_image_bytes;
+    bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= max_image_bytes;
     if (ok) bytes.resize(static_cast<std::size_t>(st.st_size));
     ok = ok && read_all(fd, bytes.data(), bytes.size());
     close(fd);
@@ -183,7 +186,9 @@ bool take_lock(image_state &image, std::string &reason) {
     const std::string lock = image.folder + "/" + image_lock_name(image.name);
     image.lock_fd = ::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     if (image.lock_fd < 0) {
-        reason = "cannot make its lock file beside it: " + std::string(std::strerror(errno));
+        const int error = errno;
+        reason = "cannot make its lock file beside it: " + std::string(std::strerror(error));
+        errno = error;
         return false;
     }
     if (flock(image.lock_fd, LOCK_EX | LOCK_NB) != 0) {
@@ -344,14 +349,25 @@ int open_image(const std::string &path, bool write_protected, image_info &info,
         reason = "damaged file system (" + tool_failure("fsck.fat -n", check) + ")";
         return -1;
     }
+    // A folder takes new names when its mode lets it and its mount is not read-only: the
+    // choice is the mount's, not the mode bits' alone.
     struct stat folder {};
+    struct statvfs mount {};
     const bool folder_writable =
-        stat(image.folder.c_str(), &folder) == 0 && (folder.st_mode & S_IWUSR) != 0;
+        stat(image.folder.c_str(), &folder) == 0 && (folder.st_mode & S_IWUSR) != 0 &&
+        !(statvfs(image.folder.c_str(), &mount) == 0 && (mount.f_flag & ST_RDONLY) != 0);
+    // A lock file the folder will not take after all (a mount that turned read-only) leaves a
+    // write-protected image to be locked on itself.
+    bool locked_beside = false;
     if (folder_writable) {
-        if (!take_lock(image, reason)) {
-            if (image.lock_fd >= 0) close(image.lock_fd);
-            return -1;
-        }
+        locked_beside = take_lock(image, reason);
+        const bool refused = !locked_beside && image.lock_fd < 0 &&
+                             (errno == EROFS || errno == EACCES || errno == EPERM);
+        if (!locked_beside && image.lock_fd >= 0) close(image.lock_fd);
+        if (!locked_beside && (!refused || !image.write_protected)) return -1;
+        if (!locked_beside) image.lock_fd = -1;
+    }
+    if (locked_beside) {
         remove_leftovers(image);
     } else if (!image.write_protected) {
         reason = "its folder is not writable, so it cannot be replaced (give it with --protect)";

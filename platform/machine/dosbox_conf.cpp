@@ -364,6 +364,11 @@ bool read_dosbox_conf(const std::string &file, dosbox_drives &drives, std::strin
         message = std::string(option) + "a directory, not a configuration file: " + path;
         return false;
     }
+    // A FIFO or a device is never opened to wait on, nor read without end.
+    if (stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        message = std::string(option) + "not a plain file, not a configuration file: " + path;
+        return false;
+    }
     // A configuration is a few kilobytes; a bound keeps a device or a wrong file from being
     // read without end.
     constexpr std::size_t most = 1 << 20;

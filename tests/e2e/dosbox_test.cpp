@@ -172,10 +172,12 @@ TEST_F(Dosbox, ALineItCannotUseStopsTheRunWithTheFileAndLine) {
     test::write_file(conf, "[autoexec]\nmount c " + dir / "hard" + "\n");
     // A file that cannot be read is named on its own; an option given twice is a command line
     // written wrong, which points to --help.
+    test::write_file(dir / "huge.conf", std::string((1 << 20) + 1, '#'));
     const std::pair<std::vector<std::string>, std::string> unreadable[] = {
         {{dir / "none.conf"}, "cannot read " + dir / "none.conf"},
         {{dir / "hard"}, "a directory, not a configuration file: " + dir / "hard"},
-        {{"/dev/zero"}, "larger than 1M, not a configuration file: /dev/zero"},
+        {{"/dev/zero"}, "not a plain file, not a configuration file: /dev/zero"},
+        {{dir / "huge.conf"}, "larger than 1M, not a configuration file: " + dir / "huge.conf"},
         {{conf, "--dosbox=" + conf}, "given twice\nTry 'kzp --help' for more information."},
     };
     for (const auto &[files, message] : unreadable) {

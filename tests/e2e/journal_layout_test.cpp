@@ -6,6 +6,7 @@
 // says why: no file is lost.
 #include "tests/support/files.h"
 #include "tests/support/host_calls.h"
+#include "tests/support/images.h"
 #include "tests/support/mounts.h"
 #include "tests/support/run.h"
 #include "tests/support/tree.h"
@@ -21,6 +22,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <sys/mount.h>
 #include <unistd.h>
 
 namespace {
@@ -388,4 +390,27 @@ TEST(LinkInsideTheDisk, ACutRunThroughALinkedFolderIsRolledBackWhole) {
         expect_rolled_back(next_start(w), 3, before, w);
         EXPECT_TRUE(run_as_user(w, test::kzp_binary(), {}, dialog_plan::none).finished);
     }
+}
+
+// A write-protected floppy image in a folder on a read-only mount (a CD, a share mounted
+// read-only): the folder takes no lock file, so the image is locked on itself, and the run
+// starts; without --protect it is refused, as it could not be replaced.
+TEST(ReadOnlyMount, AProtectedImageThereIsLockedOnItself) {
+    test::temp_dir dir;
+    const std::string shelf = dir / "shelf";
+    test::write_file(dir / "disk/KZP.EXE", "the installer");
+    test::make_dir(shelf);
+    test::own_mount mounted(shelf, test::mount_kind::tmpfs, 4 << 20);
+    if (!mounted.ok()) GTEST_SKIP() << mounted.error();
+    test::pack_image(shelf + "/install.img", dir / "disk");
+    ASSERT_EQ(mount(nullptr, shelf.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0);
+    const tree before = test::snapshot(shelf);
+    const outcome with = run_batch(test::kzp_binary(), {"--floppy", "A:" + shelf + "/install.img",
+                                                        "--protect", "A:1", "--keys", ""});
+    EXPECT_EQ(with.status, 3) << with.err;
+    const outcome without =
+        run_batch(test::kzp_binary(), {"--floppy", "A:" + shelf + "/install.img", "--keys", ""});
+    EXPECT_EQ(without.status, 2);
+    EXPECT_NE(without.err.find("its folder is not writable"), std::string::npos) << without.err;
+    EXPECT_EQ(test::tree_changes(before, test::snapshot(shelf)), "");
 }

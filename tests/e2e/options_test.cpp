@@ -5,6 +5,7 @@
 #include "tests/support/run.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -22,6 +23,7 @@ class Options : public ::testing::Test {
         test::make_dir(dir / "games/install");
         test::write_file(dir / "file", "not a directory");
         test::write_file(dir / "keys.txt", "Enter Bogus\n");
+        mkfifo((dir / "fifo").c_str(), 0600);
     }
     test::temp_dir dir;
     std::string disk = dir / "disk";
@@ -90,6 +92,13 @@ TEST_F(Options, UnusableOptionsEndWithStatus2AndALineNamingTheOption) {
         {{"--pictures", file}, "--pictures"},
         {{"--pictures", disk, "--font", none}, "console font"},
         {{"--pictures", disk, "--font", file}, "PSF1"},
+        // Inputs that are no plain files are refused at once, never waited on nor read
+        // without end: a FIFO nobody writes to, a device that never ends.
+        {{"--dosbox", dir / "fifo"}, "--dosbox"},
+        {{"--dosbox", "/dev/zero"}, "--dosbox"},
+        {{"--pictures", disk, "--font", dir / "fifo"}, "console font"},
+        {{"--pictures", disk, "--font", "/dev/zero"}, "console font"},
+        {{"--floppy", "A:" + dir / "fifo"}, "--floppy"},
     };
     for (const bad_case &c : cases) {
         std::string line;

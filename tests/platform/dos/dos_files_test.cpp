@@ -144,6 +144,31 @@ TEST(DosFiles, AFifoIsNotSeen) {
     EXPECT_EQ(test::open_error("C:\\PIPE", 2), 2);
 }
 
+// A special file stands where DOS finds nothing: a create, a rename onto its name, a delete
+// and a directory made there are refused with access denied, as DOS refuses a name it cannot
+// take, and the file is never opened (a FIFO would wait for a writer) nor replaced; with links
+// and without.
+TEST(DosFiles, AChangeAtAFifosNameIsRefusedAndLeavesIt) {
+    for (const bool links : {true, false}) {
+        SCOPED_TRACE(links ? "links" : "--no-links");
+        test::temp_dir dir;
+        test::make_dir(dir / "c");
+        ASSERT_EQ(mkfifo((dir / "c/PIPE.DAT").c_str(), 0666), 0);
+        test::write_file(dir / "c/OTHER.DAT", "other");
+        std::vector<std::string> options = {"--fixed", "C:" + dir / "c"};
+        if (!links) options.push_back("--no-links");
+        test::start_pc(options);
+        EXPECT_EQ(test::dos_write_new("C:\\PIPE.DAT", "new"), 5);
+        EXPECT_EQ(test::rename_error("C:\\OTHER.DAT", "C:\\PIPE.DAT"), 5);
+        EXPECT_EQ(test::delete_error("C:\\PIPE.DAT"), 5);
+        EXPECT_EQ(test::mkdir_error("C:\\PIPE.DAT"), 5);
+        struct stat st {};
+        ASSERT_EQ(lstat((dir / "c/PIPE.DAT").c_str(), &st), 0);
+        EXPECT_TRUE(S_ISFIFO(st.st_mode));
+        EXPECT_EQ(test::read_file(dir / "c/OTHER.DAT"), "other");
+    }
+}
+
 TEST(DosFiles, FifteenFilesMayBeOpenAtOnce) {
     test::temp_dir dir;
     test::write_file(dir / "FILE.DAT", "file");
