@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <sstream>
+#include <sys/stat.h>
 
 namespace {
 
@@ -504,4 +505,35 @@ TEST_P(PlantedLink, IsFollowedOnlyWhereTheJournalWouldHaveWrittenIt) {
     EXPECT_EQ(start.status, 3) << start.err;
     EXPECT_FALSE(test::exists(disk + "/SS2/victim.txt"));
     EXPECT_EQ(test::read_file(disk + "/SS2/kept.txt"), "the planter's bytes");
+}
+
+// A planted journal of special files: a log that is a FIFO is no log (nothing to undo), and a
+// kept file that is a FIFO is renamed back, never opened; no start waits on either.
+TEST(PlantedSpecialFiles, NeverMakeAStartWait) {
+    struct special_case {
+        const char *name;
+        bool log_is_fifo; // else the kept file 1 is one
+        int status;
+    };
+    for (const special_case &c : {special_case{"a FIFO for a log", true, 3},
+                                  special_case{"a FIFO for a kept file", false, 3}}) {
+        SCOPED_TRACE(c.name);
+        test::temp_dir dir;
+        const std::string disk = dir / "pc/disk";
+        test::write_file(disk + "/KZP.EXE", "the installer");
+        test::make_dir(disk + "/.kzp~journal");
+        const std::string log = disk + "/.kzp~journal/log";
+        if (c.log_is_fifo) {
+            ASSERT_EQ(mkfifo(log.c_str(), 0600), 0);
+        } else {
+            ASSERT_EQ(mkfifo((disk + "/.kzp~journal/1").c_str(), 0600), 0);
+            test::write_file(log,
+                             "F\t2\nR\t999.1.1\nD\t" + disk + "\nK\t1\t=\tPIPE\nN\tnone\tPIPE\n");
+        }
+        const outcome start =
+            run_batch(test::kzp_binary(), {"--fixed", "C:" + disk, "--keys", ""}, 10000);
+        EXPECT_FALSE(start.timed_out);
+        EXPECT_EQ(start.status, c.status) << start.err;
+        EXPECT_EQ(test::read_file(disk + "/KZP.EXE"), "the installer");
+    }
 }
