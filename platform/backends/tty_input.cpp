@@ -1,0 +1,61 @@
+// Reading the terminal's bytes: a wait that a watched signal cuts short, and a read of
+// whatever the terminal has sent, which the decoder takes a byte at a time.
+#include "platform/backends/tty_input.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <poll.h>
+#include <unistd.h>
+
+namespace pc {
+
+int tty_source::get(int wait_ms) {
+    using steady = std::chrono::steady_clock;
+    if (pushed >= 0) {
+        const int b = pushed;
+        pushed = -1;
+        return b;
+    }
+    if (at < size) return buffer[at++];
+    if (lost) return -1;
+    const steady::time_point deadline = steady::now() + std::chrono::milliseconds(wait_ms);
+    for (;;) {
+        timespec ts{};
+        if (wait_ms >= 0) {
+            const auto left = std::max(steady::duration::zero(), deadline - steady::now());
+            const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
+            ts.tv_sec = static_cast<time_t>(ns / 1000000000);
+            ts.tv_nsec = static_cast<long>(ns % 1000000000);
+        }
+        // The signals are held from the look at the flags until ppoll waits with them let in
+        // again, so that one arriving in between still cuts the wait short.
+        sigset_t before;
+        sigprocmask(SIG_BLOCK, &watched, &before);
+        if (wait_ms < 0 && signalled != nullptr && signalled()) {
+            sigprocmask(SIG_SETMASK, &before, nullptr);
+            return -1;
+        }
+        pollfd pfd{STDIN_FILENO, POLLIN, 0};
+        const int ready = ppoll(&pfd, 1, wait_ms < 0 ? nullptr : &ts, &before);
+        const int error = errno;
+        sigprocmask(SIG_SETMASK, &before, nullptr);
+        if (ready < 0 && error == EINTR) continue;
+        if (ready < 0) {
+            lost = true;
+            return -1;
+        }
+        if (ready == 0) return -1;
+        const ssize_t n = read(STDIN_FILENO, buffer.data(), buffer.size());
+        if (n > 0) {
+            size = static_cast<std::size_t>(n);
+            at = 1;
+            return buffer[0];
+        }
+        if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+        lost = true;
+        return -1;
+    }
+}
+
+} // namespace pc
