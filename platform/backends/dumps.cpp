@@ -1,11 +1,13 @@
-// The --screens dumps: one at each wait of a headless run and one as the program leaves.
-// With --pictures each dump is also a PNG, numbered as the dumps.
+// The --screens dumps: one at each wait of a headless run and one as the program leaves,
+// each the whole screen as the screen model sends it to a sink of its own. With --pictures
+// each dump is also a PNG, numbered as the dumps.
 #include "platform/backends/dumps.h"
 #include "platform/backends/pictures.h"
+#include "platform/backends/screen_model.h"
 #include "platform/base/warn.h"
 #include "platform/bios/cp437.h"
-#include "platform/bios/video.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 
@@ -47,15 +49,28 @@ void end_dumps() {
 
 namespace {
 
-// One dump under its header's words: of the screen as it is, or as the program left it.
-void write_dump(bool leaving, const std::string &what) {
-    const bool picture = pictures_on() && !dumps.pictures_failed;
-    if (dumps.screens == nullptr && !picture) return;
-    std::array<std::uint16_t, screen_columns * screen_rows> cells{};
-    for (int row = 0; row < screen_rows; ++row)
-        for (int col = 0; col < screen_columns; ++col)
-            cells[static_cast<std::size_t>(row * screen_columns + col)] =
-                leaving ? final_screen_cell(col, row) : screen_cell(col, row);
+// One dump: the screen's cells as the model sends them, written out at the flush under the
+// header's words.
+struct dump_sink final : screen_sink {
+    std::string what;                                                // the header's words
+    std::array<std::uint16_t, screen_columns * screen_rows> cells{}; // the screen as sent
+
+    void put_cells(int col, int row, std::span<const std::uint16_t> run) override {
+        std::copy(run.begin(), run.end(),
+                  cells.begin() + static_cast<std::ptrdiff_t>(row * screen_columns + col));
+    }
+    // A dump shows the screen alone: no status line, no cursor.
+    void put_status(std::span<const std::uint16_t>) override {}
+    void put_cursor(int, int, std::uint16_t) override {}
+    void flush() override;
+};
+
+bool picture_due() {
+    return pictures_on() && !dumps.pictures_failed;
+}
+
+void dump_sink::flush() {
+    const bool picture = picture_due();
     const int number = ++dumps.dumps;
     std::string message;
     if (picture && !write_picture(number, cells, message)) {
@@ -85,6 +100,14 @@ void write_dump(bool leaving, const std::string &what) {
     }
     std::fwrite(out.data(), 1, out.size(), dumps.screens);
     std::fflush(dumps.screens);
+}
+
+// One dump under its header's words: of the screen as it is, or as the program left it.
+void write_dump(bool leaving, const std::string &what) {
+    if (dumps.screens == nullptr && !picture_due()) return;
+    dump_sink sink;
+    sink.what = what;
+    draw_screen(sink, leaving);
 }
 
 } // namespace
