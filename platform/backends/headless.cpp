@@ -3,8 +3,8 @@
 #include "platform/backends/backend.h"
 #include "platform/backends/dumps.h"
 #include "platform/backends/end_signals.h"
+#include "platform/backends/floppies.h"
 #include "platform/backends/key_events.h"
-#include "platform/dos/drive_table.h"
 
 #include <cstdio>
 #include <vector>
@@ -29,8 +29,8 @@ bool usable_event(const std::string &name, key_event &e, std::string &message) {
     }
     if (e.disk_action) {
         const int drive = e.drive - 'A';
-        const bool floppy = drive_is_floppy(drive);
-        if (!floppy || (e.insert && e.disk > disk_count(physical_drive(drive)))) {
+        const bool floppy = drive == 0 || drive == 1;
+        if (!floppy || (e.insert && e.disk > floppy_disks(drive))) {
             message = "--keys: no such disk: " + name;
             return false;
         }
@@ -93,8 +93,7 @@ key_wait headless_backend::wait_key() {
         const key_event &e = events[next++];
         if (!e.disk_action) return key_wait{e.key, -1};
         // A disk action takes effect at this wait and uses up no key.
-        const int drive = physical_drive(e.drive - 'A');
-        change_disk(drive, e.insert ? e.disk - 1 : -1);
+        floppies().change_disk(floppy_drive(e.drive - 'A'), e.insert ? e.disk - 1 : -1);
     }
 }
 

@@ -1,8 +1,7 @@
 // The status line: what each floppy drive holds, and the disk keys. A: always shows; B: only
 // when it is a drive of its own, not A:'s phantom.
 #include "platform/backends/status_line.h"
-#include "platform/dos/drive_table.h"
-#include "platform/host/journal.h"
+#include "platform/backends/floppies.h"
 
 #include <algorithm>
 #include <array>
@@ -19,12 +18,12 @@ struct status_state {
 status_state status;
 
 bool b_shown() {
-    return drive_count() > 1 && physical_drive(1) == 1;
+    return floppies().b_given;
 }
 
 // Ctrl-D takes one digit, so it reaches disks 1 to 9 (Ctrl-N reaches the others).
 int pickable(int drive) {
-    return std::min(disk_count(drive), 9);
+    return std::min(floppy_disks(drive), 9);
 }
 
 std::string range_text(int drive) {
@@ -42,10 +41,12 @@ std::string shown_label(const std::string &label, std::size_t max) {
 
 std::string drive_text(int drive, std::size_t label_max) {
     std::string text = std::string(1, static_cast<char>('A' + drive)) + ": ";
-    const int disk = inserted_disk(drive);
+    const int disk = floppies().inserted_disk(drive);
     if (disk < 0) return text + "empty";
-    text += "disk " + std::to_string(disk + 1) + " of " + std::to_string(disk_count(drive));
-    const std::string label = shown_label(disk_label(drive, disk), label_max);
+    text += "disk " + std::to_string(disk + 1) + " of " + std::to_string(floppy_disks(drive));
+    const std::vector<std::string> &labels =
+        floppies().labels[static_cast<std::size_t>(floppy_drive(drive))];
+    const std::string label = shown_label(labels[static_cast<std::size_t>(disk)], label_max);
     if (!label.empty()) text += ", " + label;
     return text;
 }
@@ -79,12 +80,12 @@ std::string line_text(std::size_t label_max, bool compact) {
 
 // Puts the next disk that is not an empty slot into the drive, going round after the last.
 void next_disk(int drive) {
-    const int n = disk_count(drive);
-    const int from = inserted_disk(drive);
+    const int n = floppy_disks(drive);
+    const int from = floppies().inserted_disk(drive);
     for (int step = 1; step <= n; ++step) {
         const int slot = (from + step) % n;
-        change_disk(drive, slot);
-        if (inserted_disk(drive) == slot) return;
+        floppies().change_disk(drive, slot);
+        if (floppies().inserted_disk(drive) == slot) return;
     }
 }
 
@@ -117,9 +118,9 @@ std::string status_line_text(int width) {
     };
     // What the start rolled back stands first until the first key; where room is short the
     // keys give way to it until then, and it goes only where even the drives leave no room.
-    if (!status.key_seen && !journal_notice().empty()) {
+    if (!status.key_seen && !floppies().notice.empty()) {
         for (bool keys : {true, false}) {
-            const std::string text = shortest_fit(journal_notice() + " | ", keys);
+            const std::string text = shortest_fit(floppies().notice + " | ", keys);
             if (!text.empty()) return text;
         }
     }
@@ -141,8 +142,8 @@ bool status_line_key(std::uint16_t key) {
         const int drive = status.picking;
         status.picking = -1;
         // A digit past the last disk changes nothing, as any other key.
-        if (c == '0') change_disk(drive, -1);
-        if (c >= '1' && c <= '9') change_disk(drive, c - '1');
+        if (c == '0') floppies().change_disk(drive, -1);
+        if (c >= '1' && c <= '9') floppies().change_disk(drive, c - '1');
         return true;
     }
     if (key == key_pick_disk) {

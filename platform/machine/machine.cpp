@@ -3,6 +3,7 @@
 #include "platform/machine/machine.h"
 #include "platform/backends/backend.h"
 #include "platform/backends/dumps.h"
+#include "platform/backends/floppies.h"
 #include "platform/base/warn.h"
 #include "platform/dos/critical.h"
 #include "platform/dos/dos_files.h"
@@ -92,6 +93,22 @@ probe_options probes_of(const machine_config &config) {
                          .dump_screen = dump_screen_at_access};
 }
 
+// What the back ends show of the floppy drives and change there: the drive table's disks and
+// its own disk changes, and the journal's word of what the start rolled back.
+floppy_drives shown_floppies() {
+    floppy_drives shown;
+    shown.b_given = physical_drive(1) == 1;
+    for (int drive = 0; drive < 2; ++drive) {
+        if (physical_drive(drive) != drive) continue;
+        for (int disk = 0; disk < disk_count(drive); ++disk)
+            shown.labels[static_cast<std::size_t>(drive)].push_back(disk_label(drive, disk));
+    }
+    shown.notice = journal_notice();
+    shown.inserted_disk = inserted_disk;
+    shown.change_disk = change_disk;
+    return shown;
+}
+
 } // namespace
 
 bool start_machine(const machine_config &config, std::string &message) {
@@ -109,6 +126,7 @@ bool start_machine(const machine_config &config, std::string &message) {
         start_memory(config.memory_bytes);
         start_critical();
         if (!start_probes(probes_of(config), message)) return false;
+        set_floppy_drives(shown_floppies());
         backend *chosen = nullptr;
         if (config.headless && (chosen = start_headless(config, message)) == nullptr) return false;
         if (!start_dumps(config, message)) return false;
