@@ -2,10 +2,9 @@
 // where the screen goes. Private to platform/.
 #pragma once
 
-#include "platform/machine/config.h"
-
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace pc {
 
@@ -32,9 +31,15 @@ struct backend {
     ~backend() = default;
 };
 
+// What a headless run answers its waits with, as the machine takes it from the options.
+struct headless_options {
+    std::vector<std::string> events; // the events of --keys and --keys-file, in order
+    std::string keys_stream; // a --keys-file on a pipe, read as events are needed; empty: none
+};
+
 // Keys from the events of --keys and --keys-file. nullptr, with a message naming the option,
 // when an event cannot be carried out or the keys file cannot be read.
-backend *start_headless(const machine_config &config, std::string &message);
+backend *start_headless(const headless_options &options, std::string &message);
 // The terminal on stdin and stdout. nullptr, with a message, when there is none to drive.
 backend *start_terminal(std::string &message);
 

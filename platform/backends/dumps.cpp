@@ -26,16 +26,16 @@ dumps_state dumps;
 
 } // namespace
 
-bool start_dumps(const machine_config &config, std::string &message) {
-    dumps.attributes = config.attributes;
+bool start_dumps(const dump_options &options, std::string &message) {
+    dumps.attributes = options.attributes;
     dumps.dumps = 0;
     dumps.pictures_failed = false;
     end_dumps();
-    if (!start_pictures(config.pictures_dir, config.font_file, message)) return false;
-    if (!config.screens_file.empty()) {
-        dumps.screens = std::fopen(config.screens_file.c_str(), "a");
+    if (!start_pictures(options.pictures_dir, options.font_file, message)) return false;
+    if (!options.screens_file.empty()) {
+        dumps.screens = std::fopen(options.screens_file.c_str(), "a");
         if (dumps.screens == nullptr) {
-            message = "--screens: cannot write " + config.screens_file;
+            message = "--screens: cannot write " + options.screens_file;
             return false;
         }
     }

@@ -104,21 +104,21 @@ void headless_backend::end() {
 
 } // namespace
 
-backend *start_headless(const machine_config &config, std::string &message) {
+backend *start_headless(const headless_options &options, std::string &message) {
     headless.end();
     headless.events.clear();
     headless.next = 0;
     headless.bad_event = false;
     install_end_handlers();
-    for (const std::string &name : config.events) {
+    for (const std::string &name : options.events) {
         key_event e;
         if (!usable_event(name, e, message)) return nullptr;
         headless.events.push_back(e);
     }
-    if (!config.keys_stream.empty()) {
-        headless.keys = std::fopen(config.keys_stream.c_str(), "r");
+    if (!options.keys_stream.empty()) {
+        headless.keys = std::fopen(options.keys_stream.c_str(), "r");
         if (headless.keys == nullptr) {
-            message = "--keys-file: cannot read " + config.keys_stream;
+            message = "--keys-file: cannot read " + options.keys_stream;
             return nullptr;
         }
     }

@@ -93,6 +93,14 @@ probe_options probes_of(const machine_config &config) {
                          .dump_screen = dump_screen_at_access};
 }
 
+// What the dumps and their pictures take from the options.
+dump_options dumps_of(const machine_config &config) {
+    return dump_options{.screens_file = config.screens_file,
+                        .attributes = config.attributes,
+                        .pictures_dir = config.pictures_dir,
+                        .font_file = config.font_file};
+}
+
 // What the back ends show of the floppy drives and change there: the drive table's disks and
 // its own disk changes, and the journal's word of what the start rolled back.
 floppy_drives shown_floppies() {
@@ -128,8 +136,9 @@ bool start_machine(const machine_config &config, std::string &message) {
         if (!start_probes(probes_of(config), message)) return false;
         set_floppy_drives(shown_floppies());
         backend *chosen = nullptr;
-        if (config.headless && (chosen = start_headless(config, message)) == nullptr) return false;
-        if (!start_dumps(config, message)) return false;
+        const headless_options keys{.events = config.events, .keys_stream = config.keys_stream};
+        if (config.headless && (chosen = start_headless(keys, message)) == nullptr) return false;
+        if (!start_dumps(dumps_of(config), message)) return false;
         if (!config.headless && (chosen = start_terminal(message)) == nullptr) return false;
         machine.out = chosen;
         return true;
