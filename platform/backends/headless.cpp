@@ -56,26 +56,17 @@ headless_backend headless;
 bool headless_backend::read_more_events() {
     char line[512];
     while (std::fgets(line, sizeof line, keys) != nullptr) {
-        std::string text(line);
-        const auto hash = text.find('#');
-        if (hash != std::string::npos) text.erase(hash);
-        std::string token;
-        text += ' ';
-        for (char c : text) {
-            if (c != ' ' && c != ',' && c != '\t' && c != '\n' && c != '\r') {
-                token += c;
-                continue;
-            }
-            if (token.empty()) continue;
+        std::vector<std::string> names;
+        split_event_line(line, names);
+        for (const std::string &name : names) {
             key_event e;
             std::string message;
-            if (!usable_event(token, e, message)) {
+            if (!usable_event(name, e, message)) {
                 std::fprintf(stderr, "%s\n", message.c_str());
                 bad_event = true;
                 return false;
             }
             events.push_back(e);
-            token.clear();
         }
         if (next < events.size()) return true;
     }

@@ -34,4 +34,21 @@ bool parse_key_event(const std::string &name, key_event &event) {
     return event.key != 0;
 }
 
+void split_events(std::string_view text, std::vector<std::string> &names) {
+    std::string name;
+    for (char c : text) {
+        if (c == ' ' || c == ',' || c == '\t' || c == '\n' || c == '\r') {
+            if (!name.empty()) names.push_back(name);
+            name.clear();
+        } else {
+            name += c;
+        }
+    }
+    if (!name.empty()) names.push_back(name);
+}
+
+void split_event_line(std::string_view line, std::vector<std::string> &names) {
+    split_events(line.substr(0, line.find('#')), names);
+}
+
 } // namespace pc

@@ -60,20 +60,6 @@ drive_config *find_drive(std::vector<drive_config> &floppies, std::vector<drive_
     return nullptr;
 }
 
-bool add_events(std::string_view text, std::vector<std::string> &events) {
-    std::string token;
-    for (char c : text) {
-        if (c == ' ' || c == ',' || c == '\t' || c == '\n' || c == '\r') {
-            if (!token.empty()) events.push_back(token);
-            token.clear();
-        } else {
-            token += c;
-        }
-    }
-    if (!token.empty()) events.push_back(token);
-    return true;
-}
-
 bool check_events(const std::vector<std::string> &events, std::string_view option,
                   std::string &message) {
     for (const std::string &e : events) {
@@ -156,8 +142,7 @@ bool read_keys_file(const std::string &path, std::vector<std::string> &events,
     std::string text;
     if (!read_text_file(path, text))
         return option_error(message, "--keys-file", "cannot read " + path);
-    for (std::string_view line : text_lines(text))
-        add_events(line.substr(0, line.find('#')), events);
+    for (std::string_view line : text_lines(text)) split_event_line(line, events);
     return true;
 }
 

@@ -22,8 +22,6 @@ drive_config *find_drive(std::vector<drive_config> &floppies, std::vector<drive_
 // Disk N of drive L, from "L:N"; nullptr with a message naming option when there is none.
 disk_config *find_disk(machine_config &config, std::string_view option, std::string_view spec,
                        std::string &message);
-// Appends the events of text, separated by spaces, commas, tabs or line ends.
-bool add_events(std::string_view text, std::vector<std::string> &events);
 bool check_events(const std::vector<std::string> &events, std::string_view option,
                   std::string &message);
 bool read_keys_file(const std::string &path, std::vector<std::string> &events,

@@ -1,5 +1,6 @@
 // The command line: it describes the PC the installer runs on, as an emulator's mount
 // commands do, through a table of the options. Every message names the option it is about.
+#include "platform/backends/key_events.h"
 #include "platform/base/warn.h"
 #include "platform/dos/memory.h"
 #include "platform/machine/config.h"
@@ -318,7 +319,7 @@ int take_option(const option_spec &o, const std::string &arg, const std::string 
     }
     case option_id::keys: {
         std::vector<std::string> events;
-        add_events(value, events);
+        split_events(value, events);
         return take_events(arg, events, config, message);
     }
     case option_id::keys_file: return take_keys_file(value, config, message);
