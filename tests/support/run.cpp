@@ -5,19 +5,8 @@
 
 #include <gtest/gtest.h>
 #include <regex>
-#include <sstream>
 
 namespace test {
-
-std::string dump::text() const {
-    std::string t;
-    for (const std::string &r : rows) t += r + "\n";
-    return t;
-}
-
-bool dump::contains(const std::string &s) const {
-    return text().find(s) != std::string::npos;
-}
 
 const dump &run_result::last() const {
     static const dump none;
@@ -69,31 +58,6 @@ run_result run(const std::string &binary, const std::vector<std::string> &option
     const std::string text = read_file(screens);
     if (text != "<missing>") result.screens = parse_dumps(text);
     return result;
-}
-
-std::vector<dump> parse_dumps(const std::string &text) {
-    std::vector<dump> dumps;
-    std::istringstream in(text);
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.rfind("=== screen ", 0) != 0) continue;
-        dump d;
-        d.number = std::stoi(line.substr(11));
-        d.leaving = line.find(": leaving ===") != std::string::npos;
-        for (int i = 0; i < 25 && std::getline(in, line); ++i) d.rows.push_back(line);
-        // Attribute rows follow when the next line is hex rather than a header.
-        const auto mark = in.tellg();
-        if (std::getline(in, line) && line.size() == 160 &&
-            line.find_first_not_of("0123456789ABCDEF") == std::string::npos) {
-            d.attrs.push_back(line);
-            for (int i = 1; i < 25 && std::getline(in, line); ++i) d.attrs.push_back(line);
-        } else {
-            in.clear();
-            in.seekg(mark);
-        }
-        dumps.push_back(d);
-    }
-    return dumps;
 }
 
 std::set<std::string> help_options(const std::string &binary) {

@@ -1,20 +1,13 @@
 // Running kzp and kzp35 headless as a user would, and reading back the screen dumps.
 #pragma once
 
+#include "tests/support/screen_dump.h"
+
 #include <set>
 #include <string>
 #include <vector>
 
 namespace test {
-
-struct dump {
-    int number = 0;
-    bool leaving = false;
-    std::vector<std::string> rows;  // 25 rows of 80 glyphs
-    std::vector<std::string> attrs; // 25 rows of 160 hex digits, with --attributes
-    std::string text() const;       // the rows joined with newlines
-    bool contains(const std::string &s) const;
-};
 
 struct run_result {
     int status = -1;           // exit status, or 128 + signal
@@ -34,8 +27,6 @@ run_result run_command(const std::vector<std::string> &command);
 
 // Runs the binary with the options, adding --screens and --attributes into a file of its own.
 run_result run(const std::string &binary, const std::vector<std::string> &options);
-
-std::vector<dump> parse_dumps(const std::string &text);
 
 // The options that the binary's --help lists: every "--name" and the short "-h" and "-V".
 std::set<std::string> help_options(const std::string &binary);

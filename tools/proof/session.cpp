@@ -34,16 +34,6 @@ std::string drain(int fd) {
 
 } // namespace
 
-bool screen::contains(const std::string &t) const {
-    return text().find(t) != std::string::npos;
-}
-
-std::string screen::text() const {
-    std::string t;
-    for (const std::string &r : rows) t += r + "\n";
-    return t;
-}
-
 session::session(const std::string &binary, const std::vector<std::string> &options) {
     int keys[2];
     int screens[2];
@@ -105,13 +95,10 @@ bool session::read_line(std::string &line, int timeout_ms) {
 bool session::next(screen &s, int timeout_ms) {
     std::string line;
     while (read_line(line, timeout_ms)) {
-        if (line.rfind("=== screen ", 0) != 0) continue;
-        s = screen{};
-        s.leaving = line.find(": leaving") != std::string::npos;
-        for (int i = 0; i < 25; ++i) {
-            if (!read_line(line, timeout_ms)) return false;
-            s.rows.push_back(line);
-        }
+        if (!test::read_dump_line(dumps_, line)) continue;
+        s = dumps_.dumps.back();
+        // Only the last dump can still take lines (its attributes).
+        dumps_.dumps.erase(dumps_.dumps.begin(), dumps_.dumps.end() - 1);
         return true;
     }
     return false;

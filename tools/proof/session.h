@@ -2,18 +2,16 @@
 // waits for a key, and the events to answer are written back, one wait at a time.
 #pragma once
 
+#include "tests/support/screen_dump.h"
+
 #include <string>
 #include <sys/types.h>
 #include <vector>
 
 namespace proof {
 
-struct screen {
-    bool leaving = false;
-    std::vector<std::string> rows; // 25 rows of glyphs
-    bool contains(const std::string &text) const;
-    std::string text() const;
-};
+// A dump as the program waits for a key (or leaves), its rows of glyphs read.
+using screen = test::dump;
 
 struct outcome {
     int status = -1;        // exit status, or 128 + signal
@@ -42,7 +40,8 @@ class session {
     int keys_ = -1;
     int screens_ = -1;
     int err_ = -1;
-    std::string pending_; // bytes of the dumps read but not yet taken
+    std::string pending_;     // bytes of the dumps read but not yet taken
+    test::dump_reader dumps_; // the lines of the dumps taken so far
     bool timed_out_ = false;
     bool read_line(std::string &line, int timeout_ms);
 };

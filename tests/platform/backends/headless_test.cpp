@@ -61,6 +61,43 @@ TEST_F(Headless, TheLeavingDumpShowsTheScreenBeforeTheFinalModeSet) {
     for (const std::string &row : leaving.rows) EXPECT_EQ(row, std::string(80, ' '));
 }
 
+// The dumps read a line at a time, as the proof tools read them from a pipe while the program
+// waits, are those of the whole file, and each is whole once its rows have come, before any
+// attribute rows that follow it.
+TEST_F(Headless, DumpsReadALineAtATimeAreTheDumpsOfTheWholeFile) {
+    for (const bool attributes : {false, true}) {
+        SCOPED_TRACE(attributes ? "with attributes" : "without attributes");
+        const std::string screens = dir / (attributes ? "with.txt" : "without.txt");
+        std::vector<std::string> command = {
+            test::kzp_binary(),     "--floppy",  "A:-," + install, "--keys",
+            "insert:A:2,Enter Esc", "--screens", screens};
+        if (attributes) command.push_back("--attributes");
+        ASSERT_EQ(test::run_command(command).status, 0);
+        const std::string text = test::read_file(screens);
+        const std::vector<test::dump> whole = test::parse_dumps(text);
+        ASSERT_EQ(whole.size(), 3u);
+        test::dump_reader reader;
+        std::vector<test::dump> taken;
+        std::size_t at = 0;
+        for (std::size_t end; (end = text.find('\n', at)) != std::string::npos; at = end + 1) {
+            if (!test::read_dump_line(reader, text.substr(at, end - at))) continue;
+            taken.push_back(reader.dumps.back());
+            EXPECT_EQ(taken.back().rows.size(), 25u);
+            EXPECT_TRUE(taken.back().attrs.empty());
+        }
+        ASSERT_EQ(taken.size(), whole.size());
+        ASSERT_EQ(reader.dumps.size(), whole.size());
+        for (std::size_t i = 0; i < whole.size(); ++i) {
+            EXPECT_EQ(taken[i].number, whole[i].number);
+            EXPECT_EQ(taken[i].leaving, whole[i].leaving);
+            EXPECT_EQ(taken[i].rows, whole[i].rows);
+            EXPECT_EQ(reader.dumps[i].attrs, whole[i].attrs);
+            EXPECT_EQ(whole[i].attrs.size(), attributes ? 25u : 0u);
+        }
+        EXPECT_TRUE(whole[2].leaving);
+    }
+}
+
 TEST_F(Headless, RunningOutOfEventsAtAWaitEndsWithStatus3) {
     const test::run_result r =
         test::run(test::kzp_binary(), {"--floppy", "A:-," + install, "--keys", "insert:A:2 Enter"});
