@@ -2,8 +2,8 @@
 // floppy drive.
 #include "platform/backends/key_events.h"
 #include "platform/base/dos_name_rules.h"
+#include "platform/base/numbers.h"
 #include "platform/bios/scan_codes.h"
-#include "platform/machine/numbers.h"
 
 namespace pc {
 

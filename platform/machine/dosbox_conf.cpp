@@ -3,8 +3,8 @@
 // file is the emulator's own business and is passed over.
 #include "platform/machine/dosbox_conf.h"
 #include "platform/base/dos_name_rules.h"
+#include "platform/base/numbers.h"
 #include "platform/host/text_file.h"
-#include "platform/machine/numbers.h"
 #include "platform/machine/option_values.h"
 
 #include <algorithm>

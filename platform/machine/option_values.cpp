@@ -3,8 +3,8 @@
 #include "platform/machine/option_values.h"
 #include "platform/backends/key_events.h"
 #include "platform/base/dos_name_rules.h"
+#include "platform/base/numbers.h"
 #include "platform/host/text_file.h"
-#include "platform/machine/numbers.h"
 
 #include <sys/stat.h>
 #include <utility>

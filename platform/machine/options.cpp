@@ -1,11 +1,11 @@
 // The command line: it describes the PC the installer runs on, as an emulator's mount
 // commands do, through a table of the options. Every message names the option it is about.
 #include "platform/backends/key_events.h"
+#include "platform/base/numbers.h"
 #include "platform/base/warn.h"
 #include "platform/dos/memory.h"
 #include "platform/machine/config.h"
 #include "platform/machine/dosbox_conf.h"
-#include "platform/machine/numbers.h"
 #include "platform/machine/option_values.h"
 
 #include <array>

@@ -1,4 +1,4 @@
-#include "platform/machine/numbers.h"
+#include "platform/base/numbers.h"
 
 namespace pc {
 
