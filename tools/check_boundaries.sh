@@ -1,23 +1,24 @@
 #!/bin/bash
-# Holds the code to the README's map of who may include whom. Each line of the map reads
-#
-#     FOLDER/  uses ITEM... [, and in FILE ITEM...]...
-#     platform/  uses the host; curses in FILE...
-#
-# where an ITEM is a folder (every header under it) or one header, and FILE is a file of
-# FOLDER/ that alone may use the items after it. A folder always uses itself. Above
-# platform/ no host header (a <name.h>) is included at all; curses is included only by the
-# files the platform/ line names. A folder that "uses every folder" is not checked.
-#
-# Usage: check_boundaries.sh ROOT. Lists each include that crosses a boundary the map does
-# not open and exits 1, or exits 0 when there is none.
+# Holds the code to the map of who may include whom in tools/boundaries.map (its head says how
+# to read it). Usage: check_boundaries.sh ROOT [MAP]. Lists each include that crosses a
+# boundary the map does not open and exits 1, or exits 0 when there is none; exits 2 when the
+# map cannot be read.
 set -u
-root=${1:?usage: check_boundaries.sh ROOT}
-readme="$root/README.md"
-[ -r "$readme" ] || { echo "check_boundaries: no README.md in $root" >&2; exit 2; }
+set -f # the items are words, never file patterns
+root=${1:?usage: check_boundaries.sh ROOT [MAP]}
+map=${2:-$root/tools/boundaries.map}
+[ -r "$map" ] || { echo "check_boundaries: no map $map" >&2; exit 2; }
 
-map=$(grep -E '^    [a-z_]+/ +uses ' "$readme")
-[ -n "$map" ] || { echo "check_boundaries: the README has no map of who uses whom" >&2; exit 2; }
+declare -A rules     # room or file -> its items
+rooms=()             # the rooms, for the longest match
+while IFS= read -r line; do
+    line=${line%%#*}
+    read -r name items <<<"$line"
+    [ -n "${name:-}" ] || continue
+    rules[$name]=${items:-}
+    [[ "$name" == */ ]] && rooms+=("$name")
+done <"$map"
+[ "${#rooms[@]}" -gt 0 ] || { echo "check_boundaries: the map names no room" >&2; exit 2; }
 
 problems=0
 problem() {
@@ -25,15 +26,34 @@ problem() {
     problems=$((problems + 1))
 }
 
-# Whether include $2 is one of the items in the list $1 (folders end in '/').
-in_list() {
+# The room a path belongs to: the longest room it begins with, or nothing.
+room_of() {
+    local best="" r
+    for r in "${rooms[@]}"; do
+        [[ "$1" == "$r"* ]] && [ "${#r}" -gt "${#best}" ] && best=$r
+    done
+    printf '%s' "$best"
+}
+
+# Whether the items $1 let a file include the header $2 of the tree.
+allows() {
     local item
     for item in $1; do
         case "$item" in
-        */) [[ "$2" == "$item"* ]] && return 0 ;;
+        '*') return 0 ;;
+        */) [[ "$2" == "$item"* ]] && [ "$(room_of "$2")" = "$item" ] && return 0
+            # A room below the item with no rule of its own belongs to the item.
+            [[ "$2" == "$item"* ]] && [[ "$(room_of "$2")" == "$item"* ]] &&
+                [ -z "${rules[$(room_of "$2")]+x}" ] && return 0 ;;
         *) [ "$2" = "$item" ] && return 0 ;;
         esac
     done
+    return 1
+}
+
+has_item() {
+    local item
+    for item in $1; do [ "$item" = "$2" ] || [ "$item" = '*' ] && return 0; done
     return 1
 }
 
@@ -44,67 +64,37 @@ is_curses() {
     return 1
 }
 
-curses_files=""
-folders=""
-while IFS= read -r line; do
-    folder=$(sed -E 's/^    ([a-z_]+\/) .*/\1/' <<<"$line")
-    rest=$(sed -E 's/^    [a-z_]+\/ +uses +//' <<<"$line")
-    folders="$folders $folder"
-    [[ "$rest" == "every folder"* ]] && continue
-    if [[ "$rest" == "the host"* ]]; then
-        curses_files=$(sed -nE 's/.*curses in (.*)/\1/p' <<<"$rest")
-        allowed=""
-        exceptions=""
-    else
-        allowed=${rest%%, and in *}
-        exceptions=""
-        [[ "$rest" == *", and in "* ]] && exceptions=${rest#*, and in }
+while IFS= read -r -d '' file; do
+    rel=${file#"$root"/}
+    room=$(room_of "$rel")
+    if [ -z "$room" ]; then
+        problem "$rel: in a folder of code that the map does not name"
+        continue
     fi
-    while IFS= read -r -d '' file; do
-        rel=${file#"$root"/}
-        own=${rel#"$folder"}
-        # The items this one file may use besides the folder's own list.
-        extra=""
-        if [ -n "$exceptions" ]; then
-            while IFS= read -r part; do
-                name=${part%% *}
-                [ "$name" = "$own" ] && extra="$extra ${part#* }"
-            done < <(sed 's/, and in /\n/g' <<<"$exceptions")
-        fi
-        n=0
-        while IFS= read -r text; do
-            n=$((n + 1))
-            if [[ "$text" =~ ^#include\ \"([^\"]+)\" ]]; then
-                inc=${BASH_REMATCH[1]}
-                [[ "$inc" == "$folder"* ]] && continue
-                [ "$folder" = "platform/" ] &&
-                    problem "$rel:$n: includes $inc: platform/ uses only the host" && continue
-                in_list "$allowed $extra" "$inc" && continue
-                problem "$rel:$n: includes $inc, which the map does not open to $folder"
-            elif [[ "$text" =~ ^#include\ \<([^\>]+)\> ]]; then
-                inc=${BASH_REMATCH[1]}
-                if [ "$folder" != "platform/" ] && [[ "$inc" == *.h ]]; then
-                    problem "$rel:$n: includes the host header <$inc>: only platform/ uses the host"
-                elif is_curses "$inc" && ! in_list "$curses_files" "$own"; then
+    items="${rules[$room]} ${rules[$rel]:-}"
+    n=0
+    while IFS= read -r text; do
+        n=$((n + 1))
+        if [[ "$text" =~ ^#include\ \"([^\"]+)\" ]]; then
+            inc=${BASH_REMATCH[1]}
+            [ "$(room_of "$inc")" = "$room" ] && continue
+            allows "$items" "$inc" && continue
+            problem "$rel:$n: includes $inc, which the map does not open to $room"
+        elif [[ "$text" =~ ^#include\ \<([^\>]+)\> ]]; then
+            inc=${BASH_REMATCH[1]}
+            if is_curses "$inc"; then
+                has_item "$items" curses ||
                     problem "$rel:$n: includes <$inc>: curses belongs to the terminal back end"
-                fi
+            elif [[ "$inc" == *.h ]] && ! has_item "$items" host; then
+                problem "$rel:$n: includes the host header <$inc>, which the map does not open to $room"
             fi
-        done <"$file"
-    done < <(find "$root/$folder" -type f \( -name '*.cpp' -o -name '*.h' \) -print0 2>/dev/null)
-done <<<"$map"
-
-# A folder of code the map does not name would escape every rule.
-for dir in "$root"/*/; do
-    name=$(basename "$dir")/
-    case "$name" in build*/ | demo-pc/) continue ;; esac
-    first=$(find "$dir" -type f \( -name '*.cpp' -o -name '*.h' \) -print -quit)
-    [ -n "$first" ] || continue
-    [[ " $folders " == *" $name "* ]] ||
-        problem "${first#"$root"/}: in $name, a folder of code that the map does not name"
-done
+        fi
+    done <"$file"
+done < <(find "$root" -type f \( -name '*.cpp' -o -name '*.h' \) -not -path "$root/build*" \
+    -not -path "$root/demo-pc/*" -not -path "$root/.git/*" -print0 2>/dev/null)
 
 if [ "$problems" -gt 0 ]; then
-    echo "$problems include(s) cross a boundary of the README's map"
+    echo "$problems include(s) cross a boundary of the map"
     exit 1
 fi
 exit 0

@@ -1,6 +1,6 @@
 #!/bin/bash
-# The boundary check on small trees of its own, under the real README's map: each case is one
-# file holding one include. A forbidden one must fail the check with a line naming the file;
+# The boundary check on small trees of its own, under the real map (tools/boundaries.map):
+# each case is one file holding one include. A forbidden one must fail the check with a line naming the file;
 # an allowed one must pass it silently.
 set -u
 source_dir=${1:?usage: check_boundaries_test.sh SOURCE_DIR}
@@ -30,6 +30,17 @@ cases=(
     'pass|platform/dos/memory.cpp|#include <unistd.h>'
     'pass|tests/ui/disp_test.cpp|#include "platform/machine/machine.h"'
     'fail|extra/thing.cpp|#include <cstdint>'
+    'pass|platform/dos/dos_files.cpp|#include "platform/host/journal.h"'
+    'fail|platform/host/journal.cpp|#include "platform/dos/drive_table.h"'
+    'fail|platform/dos/critical.cpp|#include "platform/backends/dumps.h"'
+    'fail|platform/dos/service.h|#include "platform/machine/machine.h"'
+    'fail|platform/backends/status_line.cpp|#include "platform/host/journal.h"'
+    'pass|platform/machine/machine.cpp|#include "platform/backends/backend.h"'
+    'fail|platform/base/warn.h|#include "platform/host/file_io.h"'
+    'fail|platform/base/warn.cpp|#include <unistd.h>'
+    'pass|platform/host/file_io.cpp|#include "platform/base/warn.h"'
+    'pass|platform/pc.h|#include "platform/far_ptr.h"'
+    'fail|platform/pc.h|#include "platform/dos/memory.h"'
 )
 
 work=$(mktemp -d)
@@ -40,7 +51,8 @@ for c in "${cases[@]}"; do
     tree="$work/tree"
     rm -rf "$tree"
     mkdir -p "$tree/$(dirname "$file")"
-    cp "$source_dir/README.md" "$tree/"
+    mkdir -p "$tree/tools"
+    cp "$source_dir/tools/boundaries.map" "$tree/tools/"
     printf '%s\n' "$text" >"$tree/$file"
     out=$(bash "$check" "$tree" 2>&1)
     status=$?
