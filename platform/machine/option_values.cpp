@@ -139,9 +139,15 @@ bool regular_file(const std::string &path) {
 
 bool read_keys_file(const std::string &path, std::vector<std::string> &events,
                     std::string &message) {
+    // A file of events is a few kilobytes; a bound keeps a wrong file from being read without
+    // end.
+    constexpr std::size_t most = 1 << 20;
     std::string text;
-    if (!read_text_file(path, text))
+    if (!read_text_file(path, text, most))
         return option_error(message, "--keys-file", "cannot read " + path);
+    if (text.size() > most)
+        return option_error(message, "--keys-file",
+                            "larger than 1M, not a file of events: " + path);
     for (std::string_view line : text_lines(text)) split_event_line(line, events);
     return true;
 }

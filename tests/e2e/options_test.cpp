@@ -24,6 +24,7 @@ class Options : public ::testing::Test {
         test::write_file(dir / "file", "not a directory");
         test::write_file(dir / "keys.txt", "Enter Bogus\n");
         mkfifo((dir / "fifo").c_str(), 0600);
+        test::write_file(dir / "huge.keys", std::string((1 << 20) + 1, '#'));
     }
     test::temp_dir dir;
     std::string disk = dir / "disk";
@@ -99,6 +100,7 @@ TEST_F(Options, UnusableOptionsEndWithStatus2AndALineNamingTheOption) {
         {{"--pictures", disk, "--font", dir / "fifo"}, "console font"},
         {{"--pictures", disk, "--font", "/dev/zero"}, "console font"},
         {{"--floppy", "A:" + dir / "fifo"}, "--floppy"},
+        {{"--keys-file", dir / "huge.keys"}, "--keys-file"},
     };
     for (const bad_case &c : cases) {
         std::string line;
