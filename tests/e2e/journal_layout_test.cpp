@@ -414,3 +414,29 @@ TEST(ReadOnlyMount, AProtectedImageThereIsLockedOnItself) {
     EXPECT_NE(without.err.find("its folder is not writable"), std::string::npos) << without.err;
     EXPECT_EQ(test::tree_changes(before, test::snapshot(shelf)), "");
 }
+
+// Ended at its last wait before the final report while its disks have filled up from outside,
+// the run cannot be rolled back at once: it ends with status 2 and one line, the journal kept,
+// and the start after the player frees room rolls it back whole.
+TEST_P(OwnMountPointAtAWait, AnEndOnDisksFilledFromOutsideKeepsTheJournal) {
+    const world good = make_world(GetParam().op, GetParam().kzp35, dir_ / "good");
+    const run_report whole = run_as_user(good, binary(GetParam().kzp35), {}, dialog_plan::none);
+    ASSERT_TRUE(whole.finished);
+    session run(binary(GetParam().kzp35), w_.options());
+    user u;
+    u.w = &w_;
+    screen s;
+    int waits = 0;
+    while (run.next(s)) {
+        if (s.leaving) continue;
+        if (++waits == whole.waits - 1) break;
+        run.send(u.respond(s));
+    }
+    for (const std::string &disk : disk_folders(w_)) test::fill_up(disk, "FILLER.BIN");
+    tree full_before = before_;
+    for (const auto &[path, bytes] : test::snapshot(w_.root))
+        if (path.find("FILLER.BIN") != std::string::npos) full_before[path] = bytes;
+    expect_kept(run.finish(), "No space left on device", full_before, w_);
+    for (const std::string &disk : disk_folders(w_)) std::filesystem::remove(disk + "/FILLER.BIN");
+    expect_rolled_back(next_start(w_), 3, before_, w_);
+}
