@@ -231,6 +231,13 @@ const char *const install_left_tail[] = {
     nullptr,
 };
 
+const char *const given_up_before[] = {
+    "A disk error was given up on before the scenarios could",
+    "be read, so nothing has been changed.  Correct the problem",
+    "and run this scenario installation program again.",
+    nullptr,
+};
+
 const char *const floppy_switch_undone[] = {
     "The mission scenarios could not be switched.  Your game",
     "disks hold the scenario files they held before, and both",

@@ -56,6 +56,8 @@ extern const char *const install_left_tail[];
 extern const char *const set1_not_kept[];
 extern const char *const floppy_switch_left_tail[];
 extern const char *(&left_alert)[8];
+// A disk error given up on before the operation opened ended its first read.
+extern const char *const given_up_before[];
 extern const char *const floppy_switch_undone[];
 extern const char *const hard_install_undone[];
 extern const char *const hard_install_not_undone[];

@@ -31,6 +31,9 @@ struct installer_state {
     game_disk_writes disk_writes;
     char update_paths[2][full_path_size];
     bool set1_read[file_groups];
+    // Set by open_with (steps.cpp) when a disk error was given up on before the operation
+    // opened; the read it ends says why, and clears it.
+    bool given_up_before_start;
     // Filled in by room_for (room.cpp) and the floppy undos (name_left_disks) as they show
     // them.
     char not_enough_room_disk[64];
@@ -57,6 +60,7 @@ constexpr installer_state at_load = {
     .disk_writes = {},
     .update_paths = {},
     .set1_read = {},
+    .given_up_before_start = false,
     .not_enough_room_disk = "",
     .not_enough_room_size = "",
     .install_left_disks = "",
@@ -84,6 +88,7 @@ char (&game_files)[set_files][full_path_size] = state.game_files;
 game_disk_writes &disk_writes = state.disk_writes;
 char (&update_paths)[2][full_path_size] = state.update_paths;
 bool (&set1_read)[file_groups] = state.set1_read;
+bool &given_up_before_start = state.given_up_before_start;
 char (&not_enough_room_disk)[64] = state.not_enough_room_disk;
 char (&not_enough_room_size)[64] = state.not_enough_room_size;
 char (&install_left_disks)[72] = state.install_left_disks;

@@ -21,6 +21,8 @@ extern game_disk_writes &disk_writes;
 extern char (&update_paths)[2][full_path_size];
 // The file groups of set 1 the floppy install has read whole (floppy_install.cpp).
 extern bool (&set1_read)[file_groups];
+// A disk error was given up on before the operation opened (steps.cpp).
+extern bool &given_up_before_start;
 
 // Puts every field back to its value at load: the path table's drive letters back to '?'.
 void reset_installer_state();

@@ -4,6 +4,7 @@
 #include "dos/stdio.h"
 #include "installer/files.h"
 #include "installer/messages.h"
+#include "installer/state.h"
 #include "installer/undo.h"
 #include "transfer/passes.h"
 #include "transfer/progress.h"
@@ -21,6 +22,7 @@ void store_copy_type(std::int16_t copy_type) {
 
 void open_with(const char *abort_label) {
     init_error_handle(abort_label);
+    given_up_before_start = critical_error != 0;
 }
 
 bool confirm(line_list message, const char *esc_label, const char *enter_label) {
@@ -29,9 +31,19 @@ bool confirm(line_list message, const char *esc_label, const char *enter_label) 
 
 bool prompt(const char *marker, line_list message, const char *esc_label, const char *enter_label) {
     for (;;) {
+        // A disk error given up on while the disk is looked for is the user's Escape at this
+        // prompt: the operation ends as that Escape ends it, with what it undoes and says,
+        // rather than at its next read with nothing said. One given up on earlier stays for
+        // that read to report.
+        const std::int16_t earlier = critical_error;
+        critical_error = 0;
         // A disk whose mark a cut-off run left under its temporary name is that disk still.
         complete_marks_beside(marker);
-        if (file_exists(marker) != 0) return true;
+        const bool found = file_exists(marker) != 0;
+        const bool given_up = critical_error != 0;
+        critical_error = earlier;
+        if (given_up) return false;
+        if (found) return true;
         if (alert(message, esc_label, nullptr, enter_label, nullptr) == alert_refused) return false;
     }
 }
@@ -39,8 +51,16 @@ bool prompt(const char *marker, line_list message, const char *esc_label, const 
 bool read(pc::far_ptr list, int a, int b, const char *directory, transfer_buffer *buffer,
           std::int16_t copy_type) {
     store_copy_type(copy_type);
-    return read_files(buffer, directory, entry_pointer(list, a),
-                      static_cast<std::int16_t>(b - a + 1)) != 0;
+    const bool read_whole = read_files(buffer, directory, entry_pointer(list, a),
+                                       static_cast<std::int16_t>(b - a + 1)) != 0;
+    // A disk error given up on before the operation opened ends its first read: the user is
+    // told so, not left with the progress box.
+    if (!read_whole && given_up_before_start && critical_error != 0) {
+        close_progress();
+        alert(given_up_before, nullptr, nullptr, return_to_dos, nullptr);
+    }
+    given_up_before_start = false;
+    return read_whole;
 }
 
 bool write(pc::far_ptr list, int a, int b, const char *directory, std::int16_t copy_type) {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -178,3 +179,56 @@ TEST(FloppyDiskError, EmptyDriveAtStartCanBeGivenUp) {
 }
 
 } // namespace
+
+// A disk error given up on is never followed by a silent end: one met while a prompt looks
+// for its disk is the Escape of that prompt, and one met before the operation opened ends its
+// first read with an alert that says so; either way nothing has changed, and the run never
+// ends on the progress box. Both builds, the floppy install.
+struct give_up_case {
+    const char *name;
+    std::vector<std::string> extra; // options besides the drives
+    const char *keys;
+    const char *last; // what the last wait shows; "" when the prompt's Escape ends it there
+};
+
+class GivenUpDiskError : public ::testing::TestWithParam<std::tuple<bool, give_up_case>> {};
+
+const give_up_case give_up_cases[] = {
+    // The first game disk's prompt finds the drive empty: Esc at the dialog.
+    {"AtAGameDiskPrompt", {}, "Enter eject:A Enter Esc insert:A:2 Enter", ""},
+    // The installation disk's \SS1\TOP.DAT will not open while the operation is chosen.
+    {"BeforeTheOperation",
+     {"--fault", "0:open:A:\\SS1\\TOP.DAT"},
+     "Esc Enter insert:A:2 Enter",
+     "A disk error was given up on before the scenarios could"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, GivenUpDiskError,
+                         ::testing::Combine(::testing::Bool(), ::testing::ValuesIn(give_up_cases)),
+                         [](const auto &p) {
+                             return std::string(std::get<1>(p.param).name) +
+                                    (std::get<0>(p.param) ? "_Kzp35" : "_Kzp");
+                         });
+
+TEST_P(GivenUpDiskError, EndsAsTheUserChoseAndSaysWhy) {
+    const auto &[kzp35, c] = GetParam();
+    test::temp_dir dir;
+    const test::floppy_pc pc = test::make_floppy_pc(dir / "pc", kzp35);
+    const auto before = test::snapshot(dir.path());
+    std::vector<std::string> options = pc.options();
+    options.insert(options.end(), c.extra.begin(), c.extra.end());
+    options.insert(options.end(), {"--keys", c.keys});
+    const test::run_result r =
+        test::run(kzp35 ? test::kzp35_binary() : test::kzp_binary(), options);
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::vector<const test::dump *> waits = r.waits();
+    ASSERT_FALSE(waits.empty());
+    if (std::string(c.last).empty()) {
+        EXPECT_TRUE(row_has(*waits.back(), footer_row, "Esc-Abort scenario installation"))
+            << waits.back()->text();
+    } else {
+        EXPECT_TRUE(waits.back()->contains(c.last)) << waits.back()->text();
+    }
+    EXPECT_FALSE(r.last().contains("Copying")) << r.last().text();
+    EXPECT_EQ(test::tree_changes(before, test::snapshot(dir.path())), "");
+}
