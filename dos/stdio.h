@@ -11,6 +11,7 @@ namespace kzp {
 extern std::uint16_t &dos_error; // 0, or the DOS error of the last open, create, mkdir, delfile
 constexpr std::uint16_t dos_file_not_found = 2;
 constexpr std::uint16_t dos_path_not_found = 3;
+constexpr std::uint16_t dos_access_denied = 5;
 extern std::uint16_t &huge_error; // 0, or the DOS error that ended the last hread or hwrite early
 
 // 1 when the file can be opened for reading and writing: a read-only file, a directory or a

@@ -18,11 +18,15 @@
 #include "installer/messages.h"
 #include "installer/room.h"
 #include "installer/sets.h"
+#include "installer/state.h"
 #include "installer/steps.h"
 #include "installer/undo.h"
 #include "installer/variant.h"
 #include "transfer/passes.h"
 #include "transfer/path_join.h"
+#include "ui/alert.h"
+
+#include <cstdio>
 
 namespace kzp {
 
@@ -46,6 +50,26 @@ void put_back_set1(int replaced) {
         return finish(hard_install_not_undone);
     remove_written(ss1_path, 1, set_files);
     finish(hard_install_undone);
+}
+
+// The update file already in the game directory that could not step aside, and why: the undo
+// that follows puts set 1 back.
+void say_update_not_kept(int failed, not_kept why) {
+    char reason[40];
+    if (why == not_kept::given_up)
+        std::snprintf(reason, sizeof reason, "a disk error was given up on.");
+    else if (why == not_kept::read_only)
+        std::snprintf(reason, sizeof reason, "it is read-only.");
+    else
+        std::snprintf(reason, sizeof reason, "DOS error %u.", static_cast<unsigned>(dos_error));
+    std::snprintf(update_not_kept_lines[0], sizeof update_not_kept_lines[0],
+                  "The %s already in your \\BELKORA\\Q37 directory", fix_names[failed]);
+    std::snprintf(update_not_kept_lines[1], sizeof update_not_kept_lines[1],
+                  "could not be set aside: %s", reason);
+    update_not_kept_alert[0] = update_not_kept_lines[0];
+    update_not_kept_alert[1] = update_not_kept_lines[1];
+    update_not_kept_alert[2] = nullptr;
+    alert(update_not_kept_alert, nullptr, nullptr, put_back_files, nullptr);
 }
 
 // Everything the install writes onto the hard disk, in its order, before the first of it.
@@ -87,7 +111,12 @@ void hard_install(bool from_floppy) {
         return put_back_set1(set_files);
     // Those there already are kept aside, so that a failure puts them back as they were.
     bool kept[update_files] = {};
-    if (!keep_old_updates(belkora_path, kept)) return put_back_set1(set_files);
+    int failed = 0;
+    not_kept why = not_kept::dos_error;
+    if (!keep_old_updates(belkora_path, kept, &failed, &why)) {
+        say_update_not_kept(failed, why);
+        return put_back_set1(set_files);
+    }
     if (!write(fix_list, 1, 3, belkora_path, copy_update_files)) { // 12
         put_back_old_updates(belkora_path, kept);
         return put_back_set1(set_files);

@@ -31,7 +31,8 @@ void kept_update_name(const char *name, char (&kept)[13]) {
     kept[n] = '\0';
 }
 
-bool keep_old_updates(const char *directory, bool (&kept)[update_files]) {
+bool keep_old_updates(const char *directory, bool (&kept)[update_files], int *failed,
+                      not_kept *why) {
     for (int i = 0; i < update_files; ++i) {
         kept[i] = false;
         char path[full_path_size];
@@ -44,6 +45,11 @@ bool keep_old_updates(const char *directory, bool (&kept)[update_files]) {
         if (rename_file(path, kept_path) == 0) {
             kept[i] = true;
         } else if (critical_error != 0 || dos_error != dos_file_not_found) {
+            if (failed != nullptr) *failed = i;
+            if (why != nullptr)
+                *why = critical_error != 0              ? not_kept::given_up
+                       : dos_error == dos_access_denied ? not_kept::read_only
+                                                        : not_kept::dos_error;
             // Those kept so far take their names back; the rest were never touched.
             for (int j = 0; j < i; ++j)
                 if (kept[j] && paths_of(directory, j, path, kept_path)) {

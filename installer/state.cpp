@@ -41,6 +41,10 @@ struct installer_state {
     char install_left_disks[72];
     char install_left_part[72];
     const char *left_alert[8];
+    // Filled in by the hard install (hard_install.cpp) as it shows the update file it could
+    // not set aside.
+    char update_not_kept_lines[2][72];
+    const char *update_not_kept_alert[3];
 };
 
 constexpr installer_state at_load = {
@@ -66,6 +70,8 @@ constexpr installer_state at_load = {
     .install_left_disks = "",
     .install_left_part = "",
     .left_alert = {},
+    .update_not_kept_lines = {},
+    .update_not_kept_alert = {},
 };
 
 installer_state state = at_load;
@@ -88,6 +94,8 @@ char (&game_files)[set_files][full_path_size] = state.game_files;
 game_disk_writes &disk_writes = state.disk_writes;
 char (&update_paths)[2][full_path_size] = state.update_paths;
 bool (&set1_read)[file_groups] = state.set1_read;
+char (&update_not_kept_lines)[2][72] = state.update_not_kept_lines;
+const char *(&update_not_kept_alert)[3] = state.update_not_kept_alert;
 bool &given_up_before_start = state.given_up_before_start;
 char (&not_enough_room_disk)[64] = state.not_enough_room_disk;
 char (&not_enough_room_size)[64] = state.not_enough_room_size;

@@ -23,6 +23,9 @@ extern char (&update_paths)[2][full_path_size];
 extern bool (&set1_read)[file_groups];
 // A disk error was given up on before the operation opened (steps.cpp).
 extern bool &given_up_before_start;
+// The hard install's alert naming the update file it could not set aside (hard_install.cpp).
+extern char (&update_not_kept_lines)[2][72];
+extern const char *(&update_not_kept_alert)[3];
 
 // Puts every field back to its value at load: the path table's drive letters back to '?'.
 void reset_installer_state();

@@ -67,6 +67,29 @@ TEST_P(HardInstall, EscapeAtTheFirstAlertChangesNothing) {
     EXPECT_EQ(test::tree_changes(before, test::snapshot(dir.path())), "");
 }
 
+// An older update file in the game directory that cannot step aside (a read-only KZP.EXE):
+// an alert names it and says why before the install puts set 1 back, and every file of the
+// game directory, the old KZP.EXE too, is as it was (SS1 and SS2 stay as any undo leaves them).
+TEST_P(HardInstall, AnOldUpdateFileThatCannotStepAsideIsNamedAndTheInstallUndone) {
+    test::write_file(pc.game + "/KZP.EXE", "an older installer");
+    test::set_mode(pc.game + "/KZP.EXE", 0444);
+    const auto game = test::snapshot(pc.game);
+    const test::run_result r = test::run_on(pc, GetParam(), "Enter Enter Enter");
+    test::set_mode(pc.game + "/KZP.EXE", 0644);
+    EXPECT_EQ(r.status, 0) << r.err;
+    const auto waits = r.waits();
+    ASSERT_EQ(waits.size(), 3u) << r.last().text();
+    EXPECT_TRUE(waits[1]->contains("The KZP.EXE already in your \\BELKORA\\Q37 directory"))
+        << waits[1]->text();
+    EXPECT_TRUE(waits[1]->contains("could not be set aside: it is read-only."));
+    EXPECT_TRUE(waits[1]->contains("◄─┘Put back original files"));
+    EXPECT_TRUE(waits[2]->contains("The new mission scenario files could not be installed."))
+        << waits[2]->text();
+    auto now = test::snapshot(pc.game);
+    std::erase_if(now, [](const auto &e) { return e.first.rfind("SS", 0) == 0; });
+    EXPECT_EQ(test::tree_changes(game, now), "");
+}
+
 TEST_P(HardInstall, AFinishedInstallIsFollowedByASwitch) {
     ASSERT_EQ(test::run_on(pc, GetParam(), "Enter Enter").status, 0);
     const test::run_result r = test::run_on(pc, GetParam(), "Esc");
