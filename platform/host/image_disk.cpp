@@ -7,6 +7,7 @@
 #include "platform/host/image_disk.h"
 #include "platform/base/dos_name_rules.h"
 #include "platform/base/hidden_names.h"
+#include "platform/base/warn.h"
 #include "platform/host/file_io.h"
 #include "platform/host/image_format.h"
 #include "platform/host/journal.h"
@@ -45,13 +46,52 @@ struct image_state {
     std::string work;   // the work directory beside it
     int lock_fd = -1;   // holds the lock file's exclusive lock for the run
     bool write_protected = false;
-    disk_files written;  // what the image holds: as unpacked, then as last written
-    std::string failure; // why the last write-back failed; empty when it did not
+    disk_files written;              // what the image holds: as unpacked, then as last written
+    std::string failure;             // why the last write-back failed; empty when it did not
+    std::uint64_t lost_clusters = 0; // taken by no file at start: a changed copy may keep them
 };
 
 std::vector<image_state> images; // every image of the run, by number
 
 constexpr off_t max_image_bytes = 4 * 1024 * 1024; // more than the largest floppy
+
+// What fsck.fat -n finds on an image: damage that can lose data (chains that cross, loop or run
+// through free clusters, directories that loop, anything it does not say plainly), or only
+// lost clusters, taken by no file, as an emulator that overwrites a file may leave its old
+// chain. Those lose nothing: they are counted as used and left as they are.
+struct fsck_verdict {
+    bool damaged = false;
+    std::uint64_t lost = 0; // lost clusters it would reclaim
+};
+
+fsck_verdict judge_fsck(const tool_result &check) {
+    fsck_verdict v;
+    if (check.status == 0) return v;
+    if (check.status != 1) {
+        v.damaged = true;
+        return v;
+    }
+    std::size_t at = 0;
+    while (at < check.output.size()) {
+        std::size_t end = check.output.find('\n', at);
+        if (end == std::string::npos) end = check.output.size();
+        const std::string line = check.output.substr(at, end - at);
+        at = end + 1;
+        if (line.empty() || line.rfind("fsck.fat ", 0) == 0 ||
+            line == "Leaving filesystem unchanged." ||
+            (line.find(" files, ") != std::string::npos &&
+             line.find(" clusters") != std::string::npos))
+            continue;
+        const std::string reclaimed = "Reclaimed ";
+        if (line.rfind(reclaimed, 0) == 0 && line.find(" unused cluster") != std::string::npos) {
+            v.lost += std::strtoull(line.c_str() + reclaimed.size(), nullptr, 10);
+            continue;
+        }
+        v.damaged = true;
+    }
+    v.damaged = v.damaged || v.lost == 0;
+    return v;
+}
 
 bool read_whole(const std::string &path, std::vector<std::uint8_t> &bytes) {
     // Opened without waiting, and read only if it is a plain file: a FIFO or a device put
@@ -261,8 +301,11 @@ bool write_back(image_state &image, const disk_files &now, std::string &reason) 
             if (!mtool({"mattrib", "-i", copy, f.read_only ? "+r" : "-r", "::/" + path}, reason))
                 return false;
         }
+        // The copy is held to the image's own rule: no damage, and no lost cluster beyond
+        // those the image had.
         const tool_result check = run_tool({"fsck.fat", "-n", copy});
-        if (check.status != 0) {
+        const fsck_verdict verdict = judge_fsck(check);
+        if (verdict.damaged || verdict.lost > image.lost_clusters) {
             reason = "the changed copy is not clean: " + tool_failure("fsck.fat -n", check);
             return false;
         }
@@ -345,10 +388,12 @@ int open_image(const std::string &path, bool write_protected, image_info &info,
     }
     if (!read_layout(bytes, layout, reason)) return -1;
     const tool_result check = run_tool({"fsck.fat", "-n", path});
-    if (check.status != 0) {
+    const fsck_verdict verdict = judge_fsck(check);
+    if (verdict.damaged) {
         reason = "damaged file system (" + tool_failure("fsck.fat -n", check) + ")";
         return -1;
     }
+    image.lost_clusters = verdict.lost;
     // A folder takes new names when its mode lets it and its mount is not read-only: the
     // choice is the mount's, not the mode bits' alone.
     struct stat folder {};
@@ -386,6 +431,14 @@ int open_image(const std::string &path, bool write_protected, image_info &info,
     info.clusters = layout.clusters;
     info.free_clusters = layout.free_clusters;
     info.root_names = layout.root_entries - layout.root_hidden;
+    if (image.lost_clusters > 0) {
+        const bool one = image.lost_clusters == 1;
+        warn(path + ": " + std::to_string(image.lost_clusters) +
+             (one ? " lost cluster, taken by no file" : " lost clusters, taken by no file") +
+             " (a DOS emulator may leave them): counted as used and left as " +
+             (one ? "it is" : "they are") + "; fsck.fat -a " + path + " reclaims " +
+             (one ? "it" : "them"));
+    }
     images.push_back(std::move(image));
     return static_cast<int>(images.size()) - 1;
 }

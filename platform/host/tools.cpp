@@ -102,6 +102,7 @@ tool_result run_tool(const std::vector<std::string> &argv) {
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
     r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.output = err;
     // The first line that says something: fsck.fat starts with its name and version.
     const std::string banner = argv[0] + " ";
     std::size_t at = 0;

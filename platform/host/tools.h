@@ -7,8 +7,9 @@
 namespace pc {
 
 struct tool_result {
-    int status = -1;   // the exit status, or -1 when the tool could not be run or was signalled
-    std::string error; // the first line of what it wrote, its name and version left out
+    int status = -1;    // the exit status, or -1 when the tool could not be run or was signalled
+    std::string error;  // the first line of what it wrote, its name and version left out
+    std::string output; // all it wrote, up to 4 KB
 };
 
 // Runs argv[0] (found in PATH, then in /usr/sbin and /sbin) with the other arguments, its

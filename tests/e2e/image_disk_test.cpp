@@ -61,6 +61,27 @@ TEST_P(ImageDisks, InstallThenSwitchesCarryTheTopScores) {
     EXPECT_EQ(test::check_disks(seen, 2, " won", updates::added), "");
 }
 
+// A game disk image a DOS emulator wrote (the game saved its top scores there, and the old
+// TOP.DAT's cluster was left taken by no file) is served: the lost cluster is named once on
+// stderr, counted as used and left as it is, and the switch writes the image back with no
+// damage beyond it.
+TEST_P(ImageDisks, AnImageWithALostClusterIsServed) {
+    test::temp_dir dir;
+    const test::floppy_pc pc = test::as_images(test::make_floppy_pc(dir.path(), kzp35()));
+    EXPECT_EQ(test::run_floppy(pc, test::install_keys(pc)).names, test::install_names(pc));
+    test::lose_a_cluster(pc.games[0], "TOP.DAT");
+    const std::string lost = test::image_check(pc.games[0]);
+    ASSERT_NE(lost.find("Reclaimed 1 unused cluster"), std::string::npos) << lost;
+    const test::floppy_run r = test::run_floppy(pc, test::switch_keys(pc));
+    EXPECT_EQ(r.names, test::switch_names(pc, 1));
+    const std::string note = pc.games[0] + ": 1 lost cluster, taken by no file";
+    EXPECT_NE(r.result.err.find(note), std::string::npos) << r.result.err;
+    EXPECT_EQ(r.result.err.find(note), r.result.err.rfind(note)) << r.result.err;
+    EXPECT_EQ(test::image_check(pc.games[0]), lost);
+    const test::floppy_pc seen = contents(pc);
+    EXPECT_EQ(test::check_disks(seen, 1, "", updates::added), "");
+}
+
 // The installation disk a folder, the game disks images, as a player may keep them.
 TEST_P(ImageDisks, FoldersAndImagesMix) {
     test::temp_dir dir;
@@ -168,7 +189,17 @@ TEST(ImageRefusals, OneLineNamesTheFileAndTheReason) {
     constexpr std::size_t fat1 = 512;
     constexpr std::size_t fat2 = 512 + 3 * 512;          // a 720K floppy's FATs take 3 sectors each
     const std::string off_disk = "\xF9\xFF\xFF\xFF\x07"; // cluster 2 leads to 7FFh
-    const std::string unused = "\xF9\xFF\xFF\xFF\x0F";   // cluster 2 taken, by no file
+    // Two files whose chains cross: the second starts at the first's cluster.
+    test::write_file(dir / "two/A.TXT", "first");
+    test::write_file(dir / "two/B.TXT", "second");
+    const std::string crossed = dir / "crossed.img";
+    test::pack_image(crossed, dir / "two", 720);
+    {
+        std::string image = test::read_file(crossed);
+        const std::size_t root = 512 * 7; // a 720K floppy: a boot sector and two FATs of 3
+        image.replace(root + 32 + 26, 2, image.substr(root + 26, 2));
+        test::write_file(crossed, image);
+    }
     test::write_file(dir / "short.img", std::string(1000, '\0'));
     test::write_file(dir / "unreadable.img", test::read_file(good));
     test::set_mode(dir / "unreadable.img", 0200);
@@ -195,8 +226,7 @@ TEST(ImageRefusals, OneLineNamesTheFileAndTheReason) {
          "media.img: damaged FAT: it does not start with the media byte"},
         {{"--floppy", "A:" + spoiled("off.img", {{fat1, off_disk}, {fat2, off_disk}})},
          "off.img: damaged FAT: cluster 2 leads off the disk"},
-        {{"--floppy", "A:" + spoiled("lost.img", {{fat1, unused}, {fat2, unused}})},
-         "lost.img: damaged file system (fsck.fat -n: Reclaimed 1 unused cluster"},
+        {{"--floppy", "A:" + crossed}, "crossed.img: damaged file system (fsck.fat -n: /A.TXT"},
         {{"--floppy", "A:" + dir / "unreadable.img"}, "unreadable.img: cannot be read"},
         {{"--floppy", "A:" + locked}, "locked.img: in use by another run"},
         {{"--floppy", "A:" + good + "," + good},

@@ -1,7 +1,10 @@
 #include "tests/support/images.h"
+
 #include "tests/support/files.h"
 #include "tests/support/spawn.h"
 #include "tests/support/tree.h"
+#include <algorithm>
+#include <cstdint>
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -52,6 +55,65 @@ std::string image_check(const std::string &image) {
     io.out = out / "out";
     const int status = run_to_end({"fsck.fat", "-n", image}, io);
     return status == 0 ? "" : "fsck.fat -n: " + std::to_string(status) + ": " + read_file(io.out);
+}
+
+namespace {
+
+std::uint32_t little(const std::string &b, std::size_t at, int bytes) {
+    std::uint32_t v = 0;
+    for (int i = bytes - 1; i >= 0; --i)
+        v = v << 8 | static_cast<std::uint8_t>(b[at + static_cast<std::size_t>(i)]);
+    return v;
+}
+
+// FAT12 entry n of the FAT at fat, read or written.
+std::uint32_t fat12(const std::string &b, std::size_t fat, std::uint32_t n) {
+    const std::uint32_t pair = little(b, fat + n * 3 / 2, 2);
+    return n % 2 == 0 ? pair & 0xFFF : pair >> 4;
+}
+
+void set_fat12(std::string &b, std::size_t fat, std::uint32_t n, std::uint32_t value) {
+    const std::size_t at = fat + n * 3 / 2;
+    std::uint32_t pair = little(b, at, 2);
+    pair = n % 2 == 0 ? (pair & 0xF000) | value : (pair & 0x000F) | value << 4;
+    b[at] = static_cast<char>(pair & 0xFF);
+    b[at + 1] = static_cast<char>(pair >> 8);
+}
+
+} // namespace
+
+void lose_a_cluster(const std::string &image, const std::string &name) {
+    std::string b = read_file(image);
+    const std::uint32_t sector = little(b, 11, 2);
+    const std::uint32_t per_cluster = static_cast<std::uint8_t>(b[13]);
+    const std::uint32_t reserved = little(b, 14, 2);
+    const std::uint32_t fats = static_cast<std::uint8_t>(b[16]);
+    const std::uint32_t root_entries = little(b, 17, 2);
+    const std::uint32_t per_fat = little(b, 22, 2);
+    const std::size_t root = (reserved + fats * per_fat) * sector;
+    const std::size_t data = root + root_entries * 32;
+    const std::size_t cluster_bytes = per_cluster * sector;
+    const auto cluster_at = [&](std::uint32_t n) { return data + (n - 2) * cluster_bytes; };
+    std::string entry_name(11, ' ');
+    const auto dot = name.find('.');
+    entry_name.replace(0, std::min<std::size_t>(dot, 8), name.substr(0, dot));
+    if (dot != std::string::npos)
+        entry_name.replace(8, name.size() - dot - 1, name.substr(dot + 1));
+    for (std::size_t e = root; e < data; e += 32) {
+        if (b.compare(e, 11, entry_name) != 0) continue;
+        const std::uint32_t old_cluster = little(b, e + 26, 2);
+        std::uint32_t free = 2;
+        while (fat12(b, reserved * sector, free) != 0) ++free;
+        b.replace(cluster_at(free), cluster_bytes,
+                  b.substr(cluster_at(old_cluster), cluster_bytes));
+        for (std::uint32_t f = 0; f < fats; ++f)
+            set_fat12(b, (reserved + f * per_fat) * sector, free, 0xFFF);
+        b[e + 26] = static_cast<char>(free & 0xFF);
+        b[e + 27] = static_cast<char>(free >> 8);
+        write_file(image, b);
+        return;
+    }
+    ADD_FAILURE() << name << " is not in the root of " << image;
 }
 
 std::int64_t image_free_bytes(const std::string &image) {

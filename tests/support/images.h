@@ -21,6 +21,10 @@ std::map<std::string, std::string> image_snapshot(const std::string &image);
 std::string image_check(const std::string &image);
 // The bytes free on the image, as mdir counts them.
 std::int64_t image_free_bytes(const std::string &image);
+// Moves the file NAME.EXT of the image's root (of one cluster at most) to a new cluster, as a
+// DOS emulator that overwrites a file may: the old cluster is left taken by no file, a lost
+// cluster, which fsck.fat reports and would reclaim.
+void lose_a_cluster(const std::string &image, const std::string &name);
 // Writes a file into the image with mcopy (the path inside is "DIR/NAME.EXT").
 void put_in_image(const std::string &image, const std::string &path, const std::string &bytes);
 
