@@ -145,11 +145,14 @@ host_entry look_up(host_dir &tree, const std::string &dir, const std::string &na
     }
     // A whole listing holds every host name that is a DOS name, whatever it names: without
     // the upper-case one, nothing at all stands at the path.
-    host_entry none = missing(dir, name);
-    const bool listed = std::binary_search(facts.names.begin(), facts.names.end(), name);
+    // A file made here takes the spelling of the name the run took away, if it took one.
+    const auto former = tree.former.find(dir + "/" + name);
+    const std::string &spelling = former != tree.former.end() ? former->second : name;
+    host_entry none = missing(dir, spelling);
+    const bool listed = std::binary_search(facts.names.begin(), facts.names.end(), spelling);
     none.vacant = facts.whole && !listed;
     // A name the listing holds that DOS cannot see: one look says whether it is a special file.
-    if (!exact_tried && listed) {
+    if ((!exact_tried || spelling != name) && listed) {
         struct stat st {};
         special = lstat(none.path.c_str(), &st) == 0 && special_file(st);
     }
@@ -209,6 +212,8 @@ void host_note(host_dir &tree, host_change change, const std::string &path,
     const std::string key = dir + "/" + upper_name(name);
     tree.answers.erase(key);
     if (change == host_change::changed) return;
+    // A name taken away keeps its spelling for the file that takes its place.
+    if (change == host_change::gone && upper_name(name) != name) tree.former[key] = name;
     // What stood there, a directory perhaps, is another one now or none: nothing learnt of
     // it or below it holds.
     forget_below(tree.dirs, path);

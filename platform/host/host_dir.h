@@ -63,6 +63,9 @@ struct host_dir {
     std::map<std::string, dir_facts> dirs;     // by host path
     std::map<std::string, host_entry> answers; // by host directory + '/' + upper-case name
     std::map<std::string, kept_listing> kept;  // by host path
+    // By host directory + '/' + upper-case name: the host spelling of a name the run deleted
+    // or renamed away there, which a file made at that name takes (kept for the whole run).
+    std::map<std::string, std::string> former;
 };
 
 // Finds name (a DOS name in upper case) in the host directory dir of the tree. A host name
