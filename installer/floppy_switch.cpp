@@ -12,6 +12,7 @@
 // still in memory, the rest comes from its directory on the installation disk.
 #include "installer/operations.h"
 
+#include "dos/stdio.h"
 #include "installer/disk_put_back.h"
 #include "installer/files.h"
 #include "installer/game_disks.h"
@@ -23,15 +24,49 @@
 #include "installer/undo.h"
 #include "installer/variant.h"
 #include "transfer/passes.h"
+#include "transfer/path_join.h"
+
+#include <cstdio>
 
 namespace kzp {
 
 namespace {
 
 // True when set 2 goes on and the update file that goes with group (from 1) is missing from
-// the game disk in the drive.
+// the game disk in the drive, and \UPDATE gave the update files. Without them the disk goes
+// on lacking it, and the last alert says so.
 bool update_wanted(int group, std::int16_t copy_type) {
-    return copy_type == copy_scenario2 && group >= 1 && lacks_update(group - 1);
+    if (copy_type != copy_scenario2 || group < 1 || !lacks_update(group - 1)) return false;
+    if (!updates_at_hand) update_lacking[group - 1] = true;
+    return updates_at_hand;
+}
+
+// Whether the installation disk's \UPDATE holds the update files a game disk may lack.
+bool updates_on_install_disk() {
+    for (int i = 0; i < 2; ++i) {
+        char path[full_path_size];
+        if (join_path(path, update_directory, fix_names[i]) == nullptr || file_readable(path) == 0)
+            return false;
+    }
+    return true;
+}
+
+// The finished alert, with the update files the disks still lack when there are any.
+line_list finished_alert() {
+    int n = 0;
+    for (line_list line = finished_floppy_switch; *line != nullptr; ++line)
+        update_lacking_alert[n++] = *line;
+    const int first = n;
+    for (int i = 0; i < 2; ++i) {
+        if (!update_lacking[i]) continue;
+        std::snprintf(update_lacking_lines[i], sizeof update_lacking_lines[i],
+                      "%s is still missing on %s,", fix_names[i], game_disk_name(disk_of(i + 1)));
+        update_lacking_alert[n++] = update_lacking_lines[i];
+    }
+    if (n == first) return finished_floppy_switch;
+    update_lacking_alert[n++] = update_lacking_reason;
+    update_lacking_alert[n] = nullptr;
+    return update_lacking_alert;
 }
 
 // The groups of the game disk in the drive, and the update files it lacks, planned before its
@@ -96,6 +131,8 @@ void put_back_in_use(const char *kept_in, std::int16_t in_use) {
 void floppy_switch() {
     set_game_root();
     disk_writes = {};
+    updates_at_hand = false;
+    update_lacking[0] = update_lacking[1] = false;
     open_with(abort_switch);                                                                  // 1
     if (!confirm(start_floppy_switch, cancel_switch, go_ahead_switch)) return;                // 2
     if (!prompt(group_marker(0), group_prompt(0), cancel_install, go_ahead_install)) return;  // 3
@@ -108,8 +145,10 @@ void floppy_switch() {
     if (set1_in_use(file_list2)) {       // 6
         if (!confirm(switch_to_scenario2, cancel_install, go_ahead_install)) return;   // 7.1
         if (!read(file_list1, 1, 17, ss2_directory, &buffer1, copy_scenario2)) return; // 7.3
-        // The update files, for a game disk that lacks its own.
-        if (!read(fix_list, 1, 2, update_directory, &buffer3, copy_update_files)) return;
+        // The update files, for a game disk that lacks its own, when \UPDATE has them.
+        updates_at_hand = updates_on_install_disk();
+        if (updates_at_hand && !read(fix_list, 1, 2, update_directory, &buffer3, copy_update_files))
+            return;
     } else {
         put_on_type = copy_scenario1;
         in_use = copy_scenario2;
@@ -132,7 +171,7 @@ void floppy_switch() {
         if (!room_on_game_disk(2, put_on_type)) return put_back_in_use(kept_in, in_use);
     }
     if (!put_on(2, put_on_type)) return put_back_in_use(kept_in, in_use); // 14
-    finish(finished_floppy_switch);                                       // 15
+    finish(finished_alert());                                             // 15
 }
 
 } // namespace kzp

@@ -231,6 +231,8 @@ const char *const install_left_tail[] = {
     nullptr,
 };
 
+const char update_lacking_reason[] = "as the installation disk has no \\UPDATE to take it from.";
+
 const char *const given_up_before[] = {
     "A disk error was given up on before the scenarios could",
     "be read, so nothing has been changed.  Correct the problem",

@@ -56,6 +56,9 @@ extern const char *const install_left_tail[];
 extern const char *const set1_not_kept[];
 extern const char *const floppy_switch_left_tail[];
 extern const char *(&left_alert)[8];
+// The last line of the floppy switch's finished alert when a game disk still lacks an
+// update file that \UPDATE could not give.
+extern const char update_lacking_reason[];
 // A disk error given up on before the operation opened ended its first read.
 extern const char *const given_up_before[];
 extern const char *const floppy_switch_undone[];

@@ -45,6 +45,13 @@ struct installer_state {
     // not set aside.
     char update_not_kept_lines[2][72];
     const char *update_not_kept_alert[3];
+    // The floppy switch (floppy_switch.cpp): whether it has the update files of \UPDATE at
+    // hand for a game disk that lacks its own, the ones a disk still lacks without them, and
+    // the last alert that names those.
+    bool updates_at_hand;
+    bool update_lacking[2];
+    char update_lacking_lines[2][72];
+    const char *update_lacking_alert[10];
 };
 
 constexpr installer_state at_load = {
@@ -72,6 +79,10 @@ constexpr installer_state at_load = {
     .left_alert = {},
     .update_not_kept_lines = {},
     .update_not_kept_alert = {},
+    .updates_at_hand = false,
+    .update_lacking = {},
+    .update_lacking_lines = {},
+    .update_lacking_alert = {},
 };
 
 installer_state state = at_load;
@@ -96,6 +107,10 @@ char (&update_paths)[2][full_path_size] = state.update_paths;
 bool (&set1_read)[file_groups] = state.set1_read;
 char (&update_not_kept_lines)[2][72] = state.update_not_kept_lines;
 const char *(&update_not_kept_alert)[3] = state.update_not_kept_alert;
+bool &updates_at_hand = state.updates_at_hand;
+bool (&update_lacking)[2] = state.update_lacking;
+char (&update_lacking_lines)[2][72] = state.update_lacking_lines;
+const char *(&update_lacking_alert)[10] = state.update_lacking_alert;
 bool &given_up_before_start = state.given_up_before_start;
 char (&not_enough_room_disk)[64] = state.not_enough_room_disk;
 char (&not_enough_room_size)[64] = state.not_enough_room_size;

@@ -26,6 +26,12 @@ extern bool &given_up_before_start;
 // The hard install's alert naming the update file it could not set aside (hard_install.cpp).
 extern char (&update_not_kept_lines)[2][72];
 extern const char *(&update_not_kept_alert)[3];
+// The floppy switch's update files from \UPDATE, the ones a disk still lacks without them,
+// and the last alert that names those (floppy_switch.cpp).
+extern bool &updates_at_hand;
+extern bool (&update_lacking)[2];
+extern char (&update_lacking_lines)[2][72];
+extern const char *(&update_lacking_alert)[10];
 
 // Puts every field back to its value at load: the path table's drive letters back to '?'.
 void reset_installer_state();

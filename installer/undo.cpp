@@ -11,7 +11,6 @@
 #include "transfer/path_join.h"
 #include "transfer/progress.h"
 
-
 namespace kzp {
 
 bool set_kept_in(const char *directory) {

@@ -50,6 +50,27 @@ TEST_P(FloppySwitch, AsksForEachDiskInOrder) {
     EXPECT_EQ(test::check_install_disk(pc, true), "");
 }
 
+// An installation disk without \UPDATE: the switch to set 2 goes through, a game disk that
+// lacks an update file keeps lacking it, and the last alert names it and says why.
+TEST_P(FloppySwitch, WithoutUpdateADiskLackingAnUpdateFileIsNamedAtTheEnd) {
+    test::temp_dir dir;
+    const test::floppy_pc pc = test::make_installed_floppy_pc(dir.path(), kzp35());
+    ASSERT_EQ(test::run_floppy(pc, test::switch_keys(pc)).names, test::switch_names(pc, 1));
+    const std::string lacking = test::disk_of_group(pc, 2) + "/TRRPCK4.GI";
+    std::filesystem::remove(lacking);
+    std::filesystem::remove_all(pc.install + "/UPDATE");
+    const test::floppy_run r = test::run_floppy(pc, test::switch_keys(pc));
+    EXPECT_EQ(r.names, test::switch_names(pc, 2));
+    const test::dump &last = *r.result.waits().back();
+    const std::string disk = kzp35() ? "Game Disk #2" : "Game Disk #3";
+    EXPECT_TRUE(last.contains("We are finished switching")) << last.text();
+    EXPECT_TRUE(last.contains("TRRPCK4.GI is still missing on your Q37 " + disk + ","))
+        << last.text();
+    EXPECT_TRUE(last.contains("as the installation disk has no \\UPDATE to take it from."));
+    EXPECT_FALSE(test::exists(lacking));
+    EXPECT_EQ(test::check_set(test::disk_of_group(pc, 2), 2, test::group_names(2)), "");
+}
+
 TEST_P(FloppySwitch, OneDiskHoldingEverythingNeedsNoPrompt) {
     test::temp_dir dir;
     const test::floppy_pc pc = test::make_installed_floppy_pc(dir.path(), kzp35());
