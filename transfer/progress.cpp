@@ -46,6 +46,21 @@ constexpr const char *path_causes[] = {
     nullptr,
 };
 
+constexpr const char *denied_causes[] = {
+    "A file on your disk is read-",
+    "only, or the directory it is in",
+    "does not let its files be",
+    "changed.",
+    nullptr,
+};
+
+constexpr const char *missing_causes[] = {
+    "A directory that this program",
+    "writes into is missing from",
+    "your disk.",
+    nullptr,
+};
+
 } // namespace
 
 const copy_error_row copy_errors[last_copy_error - first_copy_error + 1] = {
@@ -55,6 +70,8 @@ const copy_error_row copy_errors[last_copy_error - first_copy_error + 1] = {
     {"File too large.", 0, too_large_causes}, // 7
     {"Read error.", 0, read_causes},          // 8
     {"Path too long.", 0, path_causes},       // 9
+    {"Access denied.", 0, denied_causes},     // 10
+    {"Path not found.", 0, missing_causes},   // 11
 };
 
 void show_progress(std::int16_t action, const char *name) {

@@ -27,9 +27,12 @@ constexpr std::int16_t copy_disk_full = 6;     // a write came up short
 constexpr std::int16_t copy_too_large = 7;     // a file is longer than the room left for it
 constexpr std::int16_t copy_read_failed = 8;   // a read ended early on a DOS error
 constexpr std::int16_t copy_path_too_long = 9; // a directory and name that do not fit
+// A destination file refused for a cause other than a full disk or a full root directory.
+constexpr std::int16_t copy_access_denied = 10;  // a read-only file or directory
+constexpr std::int16_t copy_path_not_found = 11; // a missing directory
 
 constexpr std::int16_t first_copy_error = copy_no_files;
-constexpr std::int16_t last_copy_error = copy_path_too_long;
+constexpr std::int16_t last_copy_error = copy_path_not_found;
 extern const copy_error_row copy_errors[last_copy_error - first_copy_error + 1];
 
 enum : std::int16_t { action_none = 0, action_reading = 1, action_writing = 2 };

@@ -15,24 +15,33 @@ constexpr std::uint16_t archive = 0x20;
 // whole_given_up: written whole, but a disk error on the way was given up on, so the pass ends.
 enum class written { whole, cannot_create, short_write, whole_given_up };
 
+// How a write went: gave_up, whether a disk error the user gave up on ended it; refused, for a
+// file that could not be made or could not take the old one's place, the DOS error that
+// refused it.
+struct write_outcome {
+    bool gave_up = false;
+    std::uint16_t refused = 0;
+};
+
 // Creates path and writes the entry's bytes into it; a half-written file is never left behind
 // under its name. gave_up tells whether a disk error the user gave up on cut the write short,
 // judged by the write's own result (never by a give-up left from before) and taken before the
 // close and the delete, whose own errors must not change it; for a create that fails, whether
 // it was a disk error given up on.
-written write_one(const char *path, const file_entry *entry, bool *gave_up) {
+written write_one(const char *path, const file_entry *entry, write_outcome *out) {
     critical_error = 0;
     const std::uint16_t handle = create(path, archive);
     if (handle == 0) {
         // A disk error given up on (a protected disk, say) has had its dialog: no "Disk Full."
         // after it.
-        *gave_up = critical_error != 0;
+        out->gave_up = critical_error != 0;
+        out->refused = dos_error;
         return written::cannot_create;
     }
     critical_error = 0;
     if (!pc::is_null(entry->data) && entry->length != 0 &&
         hwrite(entry->data, entry->length, handle) != entry->length) {
-        *gave_up = critical_error != 0;
+        out->gave_up = critical_error != 0;
         close(handle);
         delfile(path);
         return written::short_write;
@@ -43,8 +52,9 @@ written write_one(const char *path, const file_entry *entry, bool *gave_up) {
 
 // Written in place, cut by its create: what a failed write has lost of the old file is known
 // only when there was one.
-written write_in_place(const char *path, const file_entry *entry, bool *gave_up, bool old_there) {
-    const written w = write_one(path, entry, gave_up);
+written write_in_place(const char *path, const file_entry *entry, write_outcome *out,
+                       bool old_there) {
+    const written w = write_one(path, entry, out);
     failed_replaced = old_there && w == written::short_write;
     return w;
 }
@@ -53,53 +63,55 @@ written write_in_place(const char *path, const file_entry *entry, bool *gave_up,
 // temporary name; the old one goes once the new one is whole, and takes its name back when the
 // write fails. So a failed write leaves the old file whole and its room taken: a disk that
 // fills meanwhile cannot take the room an undo needs to put the old set back.
-written write_aside(const char *path, const file_entry *entry, bool *gave_up) {
+written write_aside(const char *path, const file_entry *entry, write_outcome *out) {
     char temp[full_path_size];
-    if (!temp_path_beside(path, temp)) return write_in_place(path, entry, gave_up, true);
+    if (!temp_path_beside(path, temp)) return write_in_place(path, entry, out, true);
     critical_error = 0;
     if (rename_file(path, temp) != 0) {
         if (critical_error != 0) {
             // A disk error given up on: nothing was touched.
-            *gave_up = true;
+            out->gave_up = true;
             return written::short_write;
         }
         // No old file, or one that cannot step aside (a leftover under the temporary name, a
         // DOS that cannot rename): written in place.
-        return write_in_place(path, entry, gave_up, dos_error != dos_file_not_found);
+        return write_in_place(path, entry, out, dos_error != dos_file_not_found);
     }
-    written w = write_one(path, entry, gave_up);
+    written w = write_one(path, entry, out);
     if (w == written::whole) {
         critical_error = 0;
         if (delfile(temp) == 0 || dos_error == dos_file_not_found) return w;
         // The old one cannot go (read-only, or a disk error given up on): the new one is
         // dropped and the old one stays.
-        *gave_up = critical_error != 0;
+        out->gave_up = critical_error != 0;
+        out->refused = dos_error;
         delfile(path);
-        w = *gave_up ? written::short_write : written::cannot_create;
+        w = out->gave_up ? written::short_write : written::cannot_create;
     }
     // The old one takes its name back; should that fail it lies whole under the temporary
     // name only, and the file counts as replaced.
     critical_error = 0;
     failed_replaced = rename_file(temp, path) != 0;
-    if (critical_error != 0) *gave_up = true;
+    if (critical_error != 0) out->gave_up = true;
     return w;
 }
 
 // A mark is written under a temporary name first: the old one stays whole under its own name
 // until the new one is, then gives way to it. DOS's rename does not replace, so the old is
 // deleted just before.
-written write_mark(const char *path, const file_entry *entry, bool *gave_up) {
+written write_mark(const char *path, const file_entry *entry, write_outcome *out) {
     char temp[full_path_size];
-    if (!temp_path_beside(path, temp)) return write_in_place(path, entry, gave_up, true);
-    const written w = write_one(temp, entry, gave_up);
+    if (!temp_path_beside(path, temp)) return write_in_place(path, entry, out, true);
+    const written w = write_one(temp, entry, out);
     if (w != written::whole) return w;
     critical_error = 0;
     if (delfile(path) != 0 && dos_error != dos_file_not_found) {
         // The old one cannot go (read-only, or a disk error given up on): it stays as it was,
         // the new one is dropped.
-        *gave_up = critical_error != 0;
+        out->gave_up = critical_error != 0;
+        out->refused = dos_error;
         delfile(temp);
-        return *gave_up ? written::short_write : written::cannot_create;
+        return out->gave_up ? written::short_write : written::cannot_create;
     }
     failed_replaced = true; // from here on the old one is gone
     critical_error = 0;
@@ -111,8 +123,8 @@ written write_mark(const char *path, const file_entry *entry, bool *gave_up) {
     // go under the name itself, and the copy under the temporary name goes only once they are
     // there, so that the mark is whole under one name or the other.
     const bool rename_given_up = critical_error != 0;
-    bool direct_given_up = false;
-    const written direct = write_one(path, entry, &direct_given_up);
+    write_outcome direct_out;
+    const written direct = write_one(path, entry, &direct_out);
     if (direct == written::whole) {
         delfile(temp);
         failed_replaced = false;
@@ -120,11 +132,26 @@ written write_mark(const char *path, const file_entry *entry, bool *gave_up) {
     if (rename_given_up) {
         // The user gave up on the disk: the pass ends here, the mark counted as written when
         // it is whole under its name.
-        *gave_up = true;
+        out->gave_up = true;
         return direct == written::whole ? written::whole_given_up : written::short_write;
     }
-    *gave_up = direct_given_up;
+    *out = direct_out;
     return direct;
+}
+
+// What a file that could not be made or take the old one's place is told as: a missing
+// directory, a read-only file or directory, and otherwise (a full root directory, which DOS
+// refuses as access denied too, or no handle left) a full disk.
+std::int16_t refusal(const char *path, std::uint16_t dos_code) {
+    if (dos_code == dos_path_not_found) return copy_path_not_found;
+    if (dos_code != dos_access_denied) return copy_cannot_create;
+    // In a root directory DOS refuses a new name when the directory is full: that is a full
+    // disk, but for a file that stands there read-only.
+    int separators = 0;
+    for (const char *p = path; *p != '\0'; ++p) separators += *p == '\\' ? 1 : 0;
+    const bool in_root = separators == 1;
+    const bool read_only_there = file_readable(path) != 0 && file_exists(path) == 0;
+    return in_root && !read_only_there ? copy_cannot_create : copy_access_denied;
 }
 
 } // namespace
@@ -168,17 +195,18 @@ std::int16_t write_files(const char *directory, pc::far_ptr list, std::int16_t c
             return 0;
         }
         show_progress(action_writing, name);
-        bool gave_up = false;
-        const written w = is_mark(entry->name) ? write_mark(path, entry, &gave_up)
-                                               : write_aside(path, entry, &gave_up);
+        write_outcome out;
+        const written w =
+            is_mark(entry->name) ? write_mark(path, entry, &out) : write_aside(path, entry, &out);
+        const bool gave_up = out.gave_up;
         if (w == written::whole_given_up) {
             ++files_written;
             return 0;
         }
         if (w == written::cannot_create) {
-            // "Disk Full." for a file that cannot be made, unless the user gave up on a disk
-            // error there and has seen its dialog already.
-            if (!gave_up) transfer_error(copy_cannot_create);
+            // The cause of a file that cannot be made, unless the user gave up on a disk error
+            // there and has seen its dialog already.
+            if (!gave_up) transfer_error(refusal(path, out.refused));
             return 0;
         }
         if (w == written::short_write) {

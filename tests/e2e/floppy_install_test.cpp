@@ -157,7 +157,7 @@ TEST_P(FloppyInstall, TheLastWriteDoesNotMakeTheSetDirectory) {
     for (int i = 1; i < games(); ++i)
         steps.push_back(prompt(i) + " [Cancel the install! / Proceed with install]");
     steps.push_back("install disk [Cancel the install! / Go ahead with install]");
-    steps.push_back("copy error: Disk Full. [Quit copying files / ]");
+    steps.push_back("copy error: Path not found. [Quit copying files / ]");
     for (int i = 0; i < games(); ++i) steps.push_back(prompt(i) + put_back);
     steps.push_back("undone [ / Return to DOS]");
     const std::string keys = "Enter" + give_games(0, games() - 1) + " " + give_install() + " Esc" +
@@ -308,8 +308,9 @@ TEST_P(FloppyInstall, AReadOnlyMarkerDoesNotHoldTheGameDiskPrompt) {
     test::set_mode(disk + "/S0.SSS", 0444);
     const test::floppy_run run = test::run_floppy(pc, "Enter " + give_game(0) + " " + give_game(1) +
                                                           " Esc " + give_game(0) + " Enter");
-    EXPECT_EQ(run.names, (std::vector<std::string>{"start install", prompt(0), prompt(1),
-                                                   "copy error: Disk Full.", prompt(0), "undone"}));
+    EXPECT_EQ(run.names,
+              (std::vector<std::string>{"start install", prompt(0), prompt(1),
+                                        "copy error: Access denied.", prompt(0), "undone"}));
     test::set_mode(disk + "/S0.SSS", 0644);
     EXPECT_EQ(test::check_disks(pc, 1, "", updates::any), "");
 }
@@ -328,7 +329,7 @@ TEST_P(FloppyInstall, SetOneIsNeverLeftOnlyInMemory) {
                                                           " Esc insert:A:2 Esc Esc Enter Enter");
     // Leaving the last disk, which holds the rest of set 1, asks again, saying why.
     EXPECT_EQ(run.names, (std::vector<std::string>{"start install", prompt(0), prompt(1),
-                                                   "copy error: Disk Full.", prompt(0),
+                                                   "copy error: Access denied.", prompt(0),
                                                    prompt(games() - 1), "not kept", "undone"}));
     EXPECT_EQ(run.steps[5],
               prompt(games() - 1) + " [Leave this disk as it is / Put back original files]");

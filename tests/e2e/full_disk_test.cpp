@@ -112,7 +112,9 @@ struct full_expected {
     // A text each wait shows, in order; "A && B" shows both. With none, the waits are not
     // checked one by one.
     std::vector<const char *> waits = {};
-    int disk_full = 0;                  // the "Disk Full." alerts that the fill shows
+    int disk_full = 0; // the "Disk Full." alerts that the fill shows
+    int refused = 0;   // the copy errors of a file refused for another cause: "Access denied.",
+                       // "Path not found."
     const char *last_wait = nullptr;    // a text the run's last wait shows
     expectation left;                   // what the run must leave
     std::vector<int> left_new = {};     // expect_set1_kept: groups whose disk keeps set 2's files
@@ -325,15 +327,15 @@ const full_case full_cases[] = {
       .left = expect_left_mixed,
       .next_first = start_switch}},
     // A disk error given up on at a close, which the pass lets pass, and then the game's old
-    // TOP.DAT, read-only, cannot give way to the new one: the delete's own failure is shown,
-    // whatever was given up on before it.
+    // TOP.DAT, read-only, cannot give way to the new one: the delete's own failure is shown
+    // (access denied), whatever was given up on before it.
     {"HardSwitchGiveUpThenTheOldMarkCannotGo",
      {.pc = machine::hard_set1,
       .options = {"--fault", "12:close:C:\\BELKORA\\Q37\\TOP.$$$"},
       .keys = "Enter Esc Esc Enter",
       .read_only = "c/BELKORA/Q37/TOP.DAT"},
-     {.waits = {to_set2, "General failure 12", "Disk Full.", hard_switch_undone},
-      .disk_full = 1,
+     {.waits = {to_set2, "General failure 12", "Access denied.", hard_switch_undone},
+      .refused = 1,
       .left = expect_scores_kept,
       .next_first = to_set2}},
     // Update files that were there before the install are put back as they were, whether the
@@ -444,7 +446,7 @@ const full_case full_cases[] = {
      {.pc = machine::floppy,
       .keys = "Enter GAMES insert:A:1 Enter Esc GAMES Enter",
       .removed = "install/SS1"},
-     {.disk_full = 1, .last_wait = undone, .left = expect_unchanged, .next_first = start_install}},
+     {.refused = 1, .last_wait = undone, .left = expect_unchanged, .next_first = start_install}},
     // The same, and the first game disk left as it is: set 1 must be kept, so \SS1 is made for
     // it; the next run switches to set 1, which is in use on the other disks.
     {"FloppyInstallWithoutTheSetDirectoryADiskLeft",
@@ -452,7 +454,7 @@ const full_case full_cases[] = {
       .keys = "Enter GAMES insert:A:1 Enter Esc Esc REST insert:A:1 Enter Enter",
       .removed = "install/SS1",
       .next = next_run::switch_sets},
-     {.disk_full = 1,
+     {.refused = 1,
       .last_wait = "still holds new scenario files.",
       .left = expect_set1_kept,
       .left_new = {1},
@@ -656,8 +658,13 @@ void expect_waits(const full_run &r) {
     EXPECT_EQ(r.result.status, 0) << r.result.err << r.result.last().text();
     const auto waits = r.result.waits();
     int disk_full = 0;
-    for (const test::dump *w : waits) disk_full += w->contains("Disk Full.") ? 1 : 0;
+    int refused = 0;
+    for (const test::dump *w : waits) {
+        disk_full += w->contains("Disk Full.") ? 1 : 0;
+        refused += w->contains("Access denied.") || w->contains("Path not found.") ? 1 : 0;
+    }
     EXPECT_EQ(disk_full, x.disk_full) << r.result.last().text();
+    EXPECT_EQ(refused, x.refused) << r.result.last().text();
     if (x.last_wait != nullptr) {
         ASSERT_FALSE(waits.empty());
         EXPECT_TRUE(waits.back()->contains(x.last_wait)) << waits.back()->text();

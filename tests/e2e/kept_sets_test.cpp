@@ -121,7 +121,7 @@ TEST_P(KeptSets, AReadOnlyKeptTopScoresFileStopsTheSaveBeforeTheKeptSet) {
     const test::floppy_run run = test::run_floppy(pc, keys);
     ASSERT_GE(run.names.size(), 2u);
     EXPECT_EQ(run.names.back(), "undone");
-    EXPECT_NE(std::find(run.names.begin(), run.names.end(), "copy error: Disk Full."),
+    EXPECT_NE(std::find(run.names.begin(), run.names.end(), "copy error: Access denied."),
               run.names.end());
     EXPECT_EQ(test::tree_changes(kept, test::snapshot(pc.install + "/SS1")), "");
     EXPECT_EQ(test::check_disks(pc, 1, "", test::updates::any), "");

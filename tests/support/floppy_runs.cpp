@@ -27,6 +27,8 @@ constexpr known_alert disk_errors[] = {
 constexpr known_alert copy_errors[] = {
     {"No files to copy.", "copy error: No files to copy."},
     {"Disk Full.", "copy error: Disk Full."},
+    {"Access denied.", "copy error: Access denied."},
+    {"Path not found.", "copy error: Path not found."},
     {"File too large.", "copy error: File too large."},
     {"Read error.", "copy error: Read error."},
 };

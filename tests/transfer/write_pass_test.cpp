@@ -90,14 +90,17 @@ TEST_F(WritePass, AnEntryWithNoDataOrNoLengthGivesAnEmptyFile) {
     EXPECT_EQ(out("OUT/MNAME.DAT"), "");
 }
 
-TEST_F(WritePass, AFileThatCannotBeCreatedStopsWithDiskFull) {
+// A file that cannot be made stops the pass with a copy error that names the cause.
+TEST_F(WritePass, AFileThatCannotBeCreatedStopsWithItsCause) {
     struct create_case {
         const char *what;
         const char *directory;
         bool read_only_second; // C:\OUT exists and its MNAME.DAT is read-only
+        const char *message;
     };
-    for (const create_case &cc : {create_case{"missing directory", "C:\\NOWHERE", false},
-                                  create_case{"read-only file", "C:\\OUT", true}}) {
+    for (const create_case &cc :
+         {create_case{"missing directory", "C:\\NOWHERE", false, "Path not found."},
+          create_case{"read-only file", "C:\\OUT", true, "Access denied."}}) {
         SCOPED_TRACE(cc.what);
         test::transfer_pc pc;
         for (const char *n : {"TOP.DAT", "MNAME.DAT", "S0.SSS"})
@@ -121,7 +124,7 @@ TEST_F(WritePass, AFileThatCannotBeCreatedStopsWithDiskFull) {
         const std::vector<test::dump> dumps = pc.dumps();
         ASSERT_EQ(dumps.size(), 1u);
         EXPECT_TRUE(dumps[0].contains("Copy error"));
-        EXPECT_TRUE(dumps[0].contains("Disk Full."));
+        EXPECT_TRUE(dumps[0].contains(cc.message)) << dumps[0].text();
     }
 }
 
