@@ -15,6 +15,7 @@
 #include "platform/dos/service.h"
 #include "platform/host/file_io.h"
 #include "platform/host/journal.h"
+#include "platform/seam/processes.h"
 
 #include <array>
 #include <cerrno>
@@ -180,7 +181,7 @@ bool dos_open(const char *path, std::uint8_t access, std::uint16_t *ax) {
             int fd = -1;
             if (mode == 0) {
                 fd = ::open(entry.path.c_str(), O_RDONLY | O_CLOEXEC);
-                if (fd < 0) return host_error(errno, false);
+                if (fd < 0) return host_failure(errno, false);
             }
             file_handle &h = handles[static_cast<std::size_t>(slot)];
             h = file_handle{};
@@ -219,7 +220,7 @@ bool dos_create(const char *path, std::uint16_t attributes, std::uint16_t *ax) {
                 return critical_error(critical_write_fault);
             std::string temp;
             const int fd = make_hidden_file(parent, temp);
-            if (fd < 0) return host_error(errno, true);
+            if (fd < 0) return host_failure(errno, true);
             // DOS cuts the old file to length 0 at once, so its clusters are free from now on.
             if (entry.exists) disk_resize(disk, entry.st.st_size, 0);
             file_handle &h = handles[static_cast<std::size_t>(slot)];
@@ -271,7 +272,7 @@ bool dos_read(std::uint16_t handle, far_ptr buffer, std::uint16_t count, std::ui
         [&]() -> attempt {
             if (h->fd < 0) {
                 h->fd = ::open(h->host_path.c_str(), O_RDONLY | O_CLOEXEC);
-                if (h->fd < 0) return host_error(errno, false);
+                if (h->fd < 0) return host_failure(errno, false);
             }
             const far_moved moved =
                 move_far(buffer, count, [&](std::uint8_t *dest, std::size_t want) {
@@ -283,7 +284,7 @@ bool dos_read(std::uint16_t handle, far_ptr buffer, std::uint16_t count, std::ui
                     if (static_cast<std::size_t>(n) < want) h->end = h->pos;
                     return n;
                 });
-            if (moved.error != 0) return host_error(moved.error, false);
+            if (moved.error != 0) return host_failure(moved.error, false);
             return success(moved.bytes);
         },
         [](std::uint8_t) { return success(0); });
@@ -302,7 +303,7 @@ bool dos_write(std::uint16_t handle, far_ptr buffer, std::uint16_t count, std::u
                 if (!journal_write_in_place(disk_root(h->disk), h->host_path))
                     return critical_error(critical_write_fault);
                 h->write_fd = ::open(h->host_path.c_str(), O_WRONLY | O_CLOEXEC);
-                if (h->write_fd < 0) return host_error(errno, true);
+                if (h->write_fd < 0) return host_failure(errno, true);
             }
             const int fd = h->created ? h->fd : h->write_fd;
             const std::int64_t size = h->size;
@@ -313,7 +314,7 @@ bool dos_write(std::uint16_t handle, far_ptr buffer, std::uint16_t count, std::u
             if (disk_full_now()) disk_fill(h->disk);
             if (count == 0) {
                 // DOS's write of 0 bytes sets the file's length to the position.
-                if (ftruncate(fd, h->pos) != 0) return host_error(errno, true);
+                if (ftruncate(fd, h->pos) != 0) return host_failure(errno, true);
                 disk_resize(h->disk, size, h->pos);
                 h->size = h->pos;
                 return success(0);
@@ -333,7 +334,7 @@ bool dos_write(std::uint16_t handle, far_ptr buffer, std::uint16_t count, std::u
                     if (n > 0) h->pos += n;
                     return n;
                 });
-            if (moved.error != 0) return host_error(moved.error, true);
+            if (moved.error != 0) return host_failure(moved.error, true);
             const std::uint16_t done = moved.bytes;
             if (start + done > size) {
                 disk_resize(h->disk, size, start + done);
@@ -378,7 +379,7 @@ bool dos_delete(const char *path, std::uint16_t *ax) {
         if (!directory_writable(disk, parent)) return failure(error_access_denied);
         if (!journal_remove(disk_root(disk), entry.path))
             return critical_error(critical_write_fault);
-        if (unlink(entry.path.c_str()) != 0) return host_error(errno, true);
+        if (unlink(entry.path.c_str()) != 0) return host_failure(errno, true);
         note_host_change(host_change::gone, entry.path);
         disk_resize(disk, entry.st.st_size, 0);
         return success(0);
@@ -397,7 +398,7 @@ bool dos_mkdir(const char *path, std::uint16_t *ax) {
         if (disk_root_full(t.disk, t.parent)) return failure(error_access_denied);
         if (!journal_mkdir(disk_root(t.disk), t.entry.path))
             return critical_error(critical_write_fault);
-        if (::mkdir(t.entry.path.c_str(), 0777) != 0) return host_error(errno, true);
+        if (::mkdir(t.entry.path.c_str(), 0777) != 0) return host_failure(errno, true);
         if (image) disk_resize(t.disk, 0, 1);
         note_host_change(host_change::made, t.entry.path);
         return success(0);

@@ -67,7 +67,7 @@ bool dos_rename(const char *from, const char *to, std::uint16_t *ax) {
                 const int error = errno;
                 if (error == EEXIST && target.entry.vacant)
                     journal_found_after_all(disk_root(target.disk), target.entry.path);
-                return host_error(error, true);
+                return host_failure(error, true);
             }
             note_host_change(host_change::gone, source.entry.path);
             // Within its directory the file is the one it was, and the lookup of its new name

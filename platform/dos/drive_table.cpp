@@ -91,17 +91,18 @@ bool make_disk(const disk_config &config, const std::string &option, char letter
     disk.free_clusters = config.free_bytes < 0 ? -1 : config.free_bytes / disk.cluster_bytes;
     if (config.host_dir.empty()) return true;
     std::string resolved;
-    struct stat st {};
-    if (!resolve_host_path(config.host_dir, resolved, st)) {
+    host_info info;
+    if (!resolve_host_path(config.host_dir, resolved, info)) {
         message = option + ": no such directory: " + config.host_dir + drive;
         return false;
     }
-    if (S_ISREG(st.st_mode) && option == "--floppy")
+    if (info.kind == file_kind::file && option == "--floppy")
         return make_image_disk(config, resolved, drive, disk, message);
-    if (!S_ISDIR(st.st_mode)) {
-        message = option + ": not a directory" +
-                  (S_ISREG(st.st_mode) ? " (hard-disk images are not supported): " : ": ") +
-                  config.host_dir + drive;
+    if (info.kind != file_kind::dir) {
+        message =
+            option + ": not a directory" +
+            (info.kind == file_kind::file ? " (hard-disk images are not supported): " : ": ") +
+            config.host_dir + drive;
         return false;
     }
     disk.root = resolved;

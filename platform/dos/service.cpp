@@ -22,7 +22,7 @@ void set_service_hook(void (*hook)()) {
     services.hook = hook;
 }
 
-attempt host_error(int err, bool writing) {
+attempt host_failure(int err, bool writing) {
     switch (err) {
     case EROFS: return critical_error(critical_write_protect);
     case EIO: return critical_error(writing ? critical_write_fault : critical_read_fault);

@@ -66,7 +66,7 @@ inline attempt critical_error(std::uint8_t code) {
 }
 
 // What a host error means to DOS.
-attempt host_error(int err, bool writing);
+attempt host_failure(int err, bool writing);
 
 inline bool owner_writable(const struct stat &st) {
     return (st.st_mode & S_IWUSR) != 0;

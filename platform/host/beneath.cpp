@@ -1,12 +1,5 @@
 #include "platform/host/beneath.h"
 
-#include <cerrno>
-#include <climits>
-#include <cstdlib>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 namespace pc {
 
 namespace {
@@ -18,64 +11,66 @@ bool inside(const std::string &root, const std::string &path) {
 }
 
 // The folder name in the folder open at parent (at: its path inside the disk, for a link).
-int open_folder(const beneath_root &b, int parent, const std::string &at, const std::string &name) {
-    struct stat st {};
-    if (fstatat(parent, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return -1;
-    if (S_ISLNK(st.st_mode)) {
-        char resolved[PATH_MAX];
-        const std::string path = b.root_path + "/" + at;
-        if (!b.links_inside || realpath(path.c_str(), resolved) == nullptr ||
-            !inside(b.real_root, resolved)) {
-            errno = ELOOP;
-            return -1;
-        }
-        return open(resolved, O_PATH | O_DIRECTORY | O_CLOEXEC);
+host_error open_folder(const beneath_root &b, host_handle parent, const std::string &at,
+                       const std::string &name, host_handle &out) {
+    out = no_handle;
+    host_info info;
+    if (const host_error e = info_at(parent, name, links::no_follow, info)) return e;
+    if (info.kind == file_kind::link) {
+        std::string resolved;
+        if (!b.links_inside || real_path_at(current_dir, b.root_path + "/" + at, resolved) ||
+            !inside(b.real_root, resolved))
+            return host_error_of(host_errc::loop);
+        return open_at(current_dir, resolved, {.access = file_access::place, .directory = true},
+                       out);
     }
-    if (!S_ISDIR(st.st_mode)) {
-        errno = ENOTDIR;
-        return -1;
-    }
-    const int fd = openat(parent, name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (info.kind != file_kind::dir) return host_error_of(host_errc::not_dir);
+    const host_error e = open_at(
+        parent, name, {.access = file_access::place, .directory = true, .no_follow = true}, out);
     // A folder that became a link since the look above is refused all the same.
-    if (fd >= 0 && (fstat(fd, &st) != 0 || !S_ISDIR(st.st_mode))) {
-        close(fd);
-        errno = ELOOP;
-        return -1;
+    if (!e && (info_of(out, info) || info.kind != file_kind::dir)) {
+        close_handle(out);
+        out = no_handle;
+        return host_error_of(host_errc::loop);
     }
-    if (fd < 0 && errno == ENOTDIR) errno = ELOOP;
-    return fd;
+    if (e == host_errc::not_dir) return host_error_of(host_errc::loop);
+    return e;
 }
 
 } // namespace
 
-bool open_beneath(beneath_root &b, const std::string &root, bool links_inside) {
+host_error open_beneath(beneath_root &b, const std::string &root, bool links_inside) {
     close_beneath(b);
     b.root_path = root;
     b.links_inside = links_inside;
-    char resolved[PATH_MAX];
-    if (realpath(root.c_str(), resolved) == nullptr) return false;
-    b.real_root = resolved;
-    b.root = open(root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    return b.root >= 0;
+    if (const host_error e = real_path_at(current_dir, root, b.real_root)) return e;
+    return open_at(current_dir, root, {.access = file_access::place, .directory = true}, b.root);
 }
 
 void close_beneath(beneath_root &b) {
-    for (const auto &[path, fd] : b.folders)
-        if (fd >= 0) close(fd);
+    for (const auto &[path, h] : b.folders)
+        if (is_open(h)) close_handle(h);
     b.folders.clear();
-    if (b.root >= 0) close(b.root);
-    b.root = -1;
+    if (is_open(b.root)) close_handle(b.root);
+    b.root = no_handle;
 }
 
-int folder_beneath(beneath_root &b, const std::string &folder) {
-    if (folder.empty()) return b.root;
-    if (const auto known = b.folders.find(folder); known != b.folders.end()) return known->second;
+host_error folder_beneath(beneath_root &b, const std::string &folder, host_handle &out) {
+    out = no_handle;
+    if (folder.empty()) {
+        out = b.root;
+        return {};
+    }
+    if (const auto known = b.folders.find(folder); known != b.folders.end()) {
+        out = known->second;
+        return {};
+    }
     const path_parts parts = split_path(folder);
-    const int parent = folder_beneath(b, parts.folder);
-    if (parent < 0) return -1;
-    const int fd = open_folder(b, parent, folder, parts.name);
-    if (fd >= 0) b.folders[folder] = fd;
-    return fd;
+    host_handle parent = no_handle;
+    if (const host_error e = folder_beneath(b, parts.folder, parent)) return e;
+    const host_error e = open_folder(b, parent, folder, parts.name, out);
+    if (!e) b.folders[folder] = out;
+    return e;
 }
 
 path_parts split_path(const std::string &path) {

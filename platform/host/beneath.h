@@ -3,27 +3,30 @@
 // (a link to a folder elsewhere) leads a change outside it. Private to platform/host/.
 #pragma once
 
+#include "platform/seam/files.h"
+
 #include <map>
 #include <string>
 
 namespace pc {
 
 struct beneath_root {
-    int root = -1;                      // the disk's root folder
-    std::string root_path;              // as the PC was given it
-    std::string real_root;              // its canonical path, for links_inside
-    bool links_inside = false;          // a link is followed where it stays inside the disk
-    std::map<std::string, int> folders; // folders reached so far by their path inside the disk
+    host_handle root = no_handle;               // the disk's root folder
+    std::string root_path;                      // as the PC was given it
+    std::string real_root;                      // its canonical path, for links_inside
+    bool links_inside = false;                  // a link is followed where it stays inside the disk
+    std::map<std::string, host_handle> folders; // folders reached so far, by path in the disk
 };
 
 // Opens the root (links_inside: whether a link on the way may be followed where it stays
-// inside the disk); false, with errno, when it cannot be.
-bool open_beneath(beneath_root &b, const std::string &root, bool links_inside);
+// inside the disk); the host's error when it cannot be.
+host_error open_beneath(beneath_root &b, const std::string &root, bool links_inside);
 void close_beneath(beneath_root &b);
 
-// The handle of folder, a path inside the disk ("" the root itself); -1 with errno ENOENT or
-// ENOTDIR where no folder stands there, ELOOP where a link leads on the way.
-int folder_beneath(beneath_root &b, const std::string &folder);
+// The handle of folder, a path inside the disk ("" the root itself), into out; not_found or
+// not_dir where no folder stands there, loop where a link leads on the way (out is no_handle
+// then).
+host_error folder_beneath(beneath_root &b, const std::string &folder, host_handle &out);
 
 // A path inside the disk split into its folder and its own name.
 struct path_parts {

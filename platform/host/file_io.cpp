@@ -1,188 +1,175 @@
 #include "platform/host/file_io.h"
 
-#include <cerrno>
-#include <climits>
-#include <cstddef>
-#include <cstdio>
-#include <cstdlib>
-#include <dirent.h>
-#include <fcntl.h>
 #include <map>
-#include <optional>
-#include <string_view>
-#include <sys/stat.h>
-#include <sys/vfs.h>
-#include <unistd.h>
 
 namespace pc {
 
 namespace {
 
-bool links_refused = false; // --no-links
+// Directories resolved and held open until a lock takes them.
+struct held_dir {
+    host_handle handle = no_handle;
+    std::uint64_t device = 0;
+};
 
-template <class Io, class Byte> bool whole(int fd, Byte *bytes, std::size_t size, Io io) {
+struct file_io_state {
+    bool links_refused = false;               // --no-links
+    std::map<std::string, held_dir> held;     // by their resolved path, until a lock takes them
+    std::map<std::uint64_t, bool> fills_list; // whether a device's file system fills its
+                                              // listings, asked of the host once per device
+};
+
+file_io_state io;
+
+// Moves size bytes through h a piece at a time; short: the error of a piece that moves
+// nothing.
+template <class Move, class Byte>
+host_error whole(host_handle h, Byte *bytes, std::size_t size, host_errc short_error, Move move) {
     std::size_t done = 0;
     while (done < size) {
-        const ssize_t n = io(fd, bytes + done, size - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += static_cast<std::size_t>(n);
+        std::size_t n = 0;
+        const host_error e = move(h, bytes + done, size - done, n);
+        if (e == host_errc::interrupted) continue;
+        if (e) return e;
+        if (n == 0) return host_error_of(short_error);
+        done += n;
     }
-    return true;
+    return {};
 }
 
 } // namespace
 
-bool read_all(int fd, void *data, std::size_t size) {
-    return whole(fd, static_cast<char *>(data), size, ::read);
+host_error read_all(host_handle h, void *data, std::size_t size) {
+    return whole(h, static_cast<char *>(data), size, host_errc::io, read_some);
 }
 
-bool write_all(int fd, const void *data, std::size_t size) {
-    return whole(fd, static_cast<const char *>(data), size, ::write);
+host_error write_all(host_handle h, const void *data, std::size_t size) {
+    return whole(h, static_cast<const char *>(data), size, host_errc::no_space, write_some);
 }
 
-bool copy_file(const std::string &from, const std::string &to) {
-    return copy_file_at(from, AT_FDCWD, to);
+host_error copy_file(const std::string &from, const std::string &to) {
+    return copy_file_at(from, current_dir, to);
 }
 
-bool copy_file_at(const std::string &from, int dir_fd, const std::string &to) {
+host_error copy_file_at(const std::string &from, host_handle dir, const std::string &to) {
     // Neither a link (whose target may lie anywhere) is followed nor a special file opened for
     // its bytes: a FIFO would wait for a writer, a device never end. Opened without waiting,
     // the file is copied only if it is a plain one.
-    const int in = open(from.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (in < 0) return false;
-    struct stat st {};
-    if (fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
-        close(in);
-        errno = EACCES;
-        return false;
+    host_handle in = no_handle;
+    if (const host_error e =
+            open_at(current_dir, from, {.no_follow = true, .non_blocking = true}, in))
+        return e;
+    host_info info;
+    if (info_of(in, info) || info.kind != file_kind::file) {
+        close_handle(in);
+        return host_error_of(host_errc::denied);
     }
-    const int out =
-        openat(dir_fd, to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    bool ok = out >= 0;
+    host_handle out = no_handle;
+    host_error error = open_at(dir, to,
+                               {.access = file_access::write,
+                                .create = true,
+                                .exclusive = true,
+                                .no_follow = true,
+                                .permissions = 0600},
+                               out);
     char buffer[65536];
-    while (ok) {
-        const ssize_t n = read(in, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            ok = n == 0;
-            break;
+    while (!error) {
+        std::size_t n = 0;
+        error = read_some(in, buffer, sizeof buffer, n);
+        if (error == host_errc::interrupted) {
+            error = {};
+            continue;
         }
-        ok = write_all(out, buffer, static_cast<std::size_t>(n));
+        if (error || n == 0) break;
+        error = write_all(out, buffer, n);
     }
-    if (ok) {
-        const timespec times[2] = {st.st_atim, st.st_mtim};
-        futimens(out, times);
-        ok = fchmod(out, st.st_mode & 07777) == 0;
+    if (!error) {
+        set_times(out, info.accessed, info.modified);
+        error = set_permissions(out, info.permissions);
     }
-    if (out >= 0) ok = fsync(out) == 0 && ok;
-    const int error = errno;
-    if (out >= 0) ok = close(out) == 0 && ok;
-    close(in);
-    if (!ok) errno = error;
-    return ok;
+    if (is_open(out)) {
+        const host_error synced = sync_file(out);
+        if (!error) error = synced;
+        const host_error closed = close_handle(out);
+        if (!error) error = closed;
+    }
+    close_handle(in);
+    return error;
 }
 
 std::optional<std::string> link_target(const std::string &path) {
-    std::string target(PATH_MAX, '\0');
-    const ssize_t n = readlink(path.c_str(), target.data(), target.size());
-    if (n < 0 || static_cast<std::size_t>(n) >= target.size()) return std::nullopt;
-    target.resize(static_cast<std::size_t>(n));
+    std::string target;
+    if (read_link_at(current_dir, path, target)) return std::nullopt;
     return target;
 }
 
-bool copy_link(const std::string &from, const std::string &to) {
-    return copy_link_at(from, AT_FDCWD, to);
+host_error copy_link(const std::string &from, const std::string &to) {
+    return copy_link_at(from, current_dir, to);
 }
 
-bool copy_link_at(const std::string &from, int dir_fd, const std::string &to) {
-    const std::optional<std::string> target = link_target(from);
-    return target && symlinkat(target->c_str(), dir_fd, to.c_str()) == 0;
+host_error copy_link_at(const std::string &from, host_handle dir, const std::string &to) {
+    std::string target;
+    if (const host_error e = read_link_at(current_dir, from, target)) return e;
+    return symlink_at(target, dir, to);
 }
 
-namespace {
-
-// Directories resolved and held open, by their resolved path, until a lock takes them.
-struct held_dir {
-    int fd = -1;
-    dev_t dev = 0;
-};
-std::map<std::string, held_dir> held;
-
-} // namespace
-
-bool resolve_host_path(const std::string &path, std::string &resolved, struct stat &st) {
-    // A directory is opened as one, so that the descriptor can serve its lock later; anything
+bool resolve_host_path(const std::string &path, std::string &resolved, host_info &info) {
+    // A directory is opened as one, so that the handle can serve its lock later; anything
     // else only as a place.
     bool directory = true;
-    int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) {
+    host_handle h = no_handle;
+    if (open_at(current_dir, path, {.directory = true}, h)) {
         directory = false;
-        fd = open(path.c_str(), O_PATH | O_CLOEXEC);
+        if (open_at(current_dir, path, {.access = file_access::place}, h)) return false;
     }
-    if (fd < 0) return false;
-    char name[PATH_MAX];
-    const ssize_t n = readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), name, sizeof name);
-    const bool found = fstat(fd, &st) == 0;
-    bool named = false;
-    if (found && n > 0 && static_cast<std::size_t>(n) < sizeof name && name[0] == '/') {
-        resolved.assign(name, static_cast<std::size_t>(n));
-        named = true;
-    } else if (found && realpath(path.c_str(), name) != nullptr) {
-        // Without /proc, the C library walks the path.
-        resolved = name;
-        named = true;
-    }
+    const bool named_by_host = !path_of_handle(h, resolved);
+    const bool found = !info_of(h, info);
+    // Without /proc, the C library walks the path.
+    const bool named = found && (named_by_host || !real_path_at(current_dir, path, resolved));
     if (!named || !directory) {
-        close(fd);
+        close_handle(h);
         return named;
     }
     std::string key = resolved;
     if (key.size() > 1 && key.back() == '/') key.pop_back();
-    held_dir &h = held[key];
-    if (h.fd >= 0) close(h.fd);
-    h = held_dir{fd, st.st_dev};
+    held_dir &held = io.held[key];
+    if (is_open(held.handle)) close_handle(held.handle);
+    held = held_dir{h, info.device};
     return true;
 }
 
-int take_held_dir(const std::string &root, dev_t &dev) {
-    const auto at = held.find(root);
-    if (at == held.end()) return -1;
-    const int fd = at->second.fd;
-    dev = at->second.dev;
-    held.erase(at);
-    return fd;
+host_handle take_held_dir(const std::string &root, std::uint64_t &device) {
+    const auto at = io.held.find(root);
+    if (at == io.held.end()) return no_handle;
+    const host_handle h = at->second.handle;
+    device = at->second.device;
+    io.held.erase(at);
+    return h;
 }
 
 void drop_held_dirs() {
-    for (const auto &[root, h] : held) close(h.fd);
-    held.clear();
+    for (const auto &[root, held] : io.held) close_handle(held.handle);
+    io.held.clear();
 }
 
 namespace {
 
-// File systems whose listing call fills the buffer as far as the entries go, stopping short
-// only at the end of the directory: ext2/3/4, tmpfs, XFS and Btrfs. Others (FUSE, network
-// file systems) may hand a listing out in pieces of their own.
-bool fills_listings(long type) {
-    constexpr long ext = 0xEF53, tmpfs = 0x01021994, xfs = 0x58465342, btrfs = 0x9123683E;
-    return type == ext || type == tmpfs || type == xfs || type == btrfs;
-}
-
 // Whether a device's file system fills its listings, asked of the host once per device.
-bool device_fills_listings(int fd, dev_t device) {
-    static std::map<dev_t, bool> known;
-    const auto at = known.find(device);
-    if (at != known.end()) return at->second;
-    struct statfs fs {};
-    const bool fills = fstatfs(fd, &fs) == 0 && fills_listings(static_cast<long>(fs.f_type));
-    known[device] = fills;
+bool device_fills_listings(host_handle dir, std::uint64_t device) {
+    const auto at = io.fills_list.find(device);
+    if (at != io.fills_list.end()) return at->second;
+    const bool fills = listings_filled(dir);
+    io.fills_list[device] = fills;
     return fills;
 }
 
-// The longest entry a listing call gives: its header and a name of 255 bytes with its NUL,
-// rounded up to 8.
-constexpr std::size_t longest_entry = (offsetof(struct dirent64, d_name) + 256 + 7) / 8 * 8;
+// The names in the directory open at h, which it closes; whole: the file system fills each
+// listing call as far as the entries go.
+bool list_and_close(host_handle h, bool whole, std::vector<std::string> &names) {
+    const bool listed = !list_dir(h, whole, names);
+    close_handle(h);
+    return listed;
+}
 
 } // namespace
 
@@ -192,60 +179,33 @@ std::vector<std::string> host_names_in(const std::string &dir) {
     return names;
 }
 
-namespace {
-
-// The names in the directory open at fd, which it closes; whole: the file system fills each
-// listing call as far as the entries go.
-bool list_and_close(int fd, bool whole, std::vector<std::string> &names) {
-    alignas(struct dirent64) char buffer[32768];
-    ssize_t n = 0;
-    while ((n = getdents64(fd, buffer, sizeof buffer)) > 0) {
-        for (ssize_t at = 0; at < n;) {
-            const auto *e = reinterpret_cast<const struct dirent64 *>(buffer + at);
-            const std::string_view name(e->d_name);
-            if (name != "." && name != "..") names.emplace_back(name);
-            at += e->d_reclen;
-        }
-        // Where another entry would still have fitted, the directory has ended: the call that
-        // would say so is not made.
-        if (whole && static_cast<std::size_t>(n) + longest_entry <= sizeof buffer) break;
-    }
-    close(fd);
-    return n >= 0;
-}
-
-} // namespace
-
-bool host_list(const std::string &dir, const dev_t *device, std::vector<std::string> &names) {
+bool host_list(const std::string &dir, const std::uint64_t *device,
+               std::vector<std::string> &names) {
     names.clear();
-    const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return false;
-    return list_and_close(fd, device != nullptr && device_fills_listings(fd, *device), names);
+    host_handle h = no_handle;
+    if (open_at(current_dir, dir, {.directory = true}, h)) return false;
+    return list_and_close(h, device != nullptr && device_fills_listings(h, *device), names);
 }
 
-std::vector<std::string> host_names_at(int dir_fd, const std::string &name) {
+std::vector<std::string> host_names_at(host_handle dir, const std::string &name) {
     std::vector<std::string> names;
-    const int fd = openat(dir_fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd >= 0) list_and_close(fd, false, names);
+    host_handle h = no_handle;
+    if (!open_at(dir, name, {.directory = true, .no_follow = true}, h))
+        list_and_close(h, false, names);
     return names;
 }
 
-int host_rename_new(const std::string &from, const std::string &to) {
-    return renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE);
+host_error host_rename_new(const std::string &from, const std::string &to) {
+    return rename_at(current_dir, from, current_dir, to, rename_mode::no_replace);
 }
 
-int host_pid() {
-    static const int pid = getpid();
-    return pid;
-}
-
-int host_link(const std::string &from, const std::string &to) {
-    if (links_refused) return errno = EPERM, -1;
-    return link(from.c_str(), to.c_str());
+host_error host_link(const std::string &from, const std::string &to) {
+    if (io.links_refused) return host_error_of(host_errc::not_permitted);
+    return link_at(current_dir, from, current_dir, to);
 }
 
 void refuse_host_links(bool refused) {
-    links_refused = refused;
+    io.links_refused = refused;
 }
 
 } // namespace pc

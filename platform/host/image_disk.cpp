@@ -12,6 +12,7 @@
 #include "platform/host/image_format.h"
 #include "platform/host/journal.h"
 #include "platform/host/tools.h"
+#include "platform/seam/processes.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -53,7 +54,7 @@ struct image_state {
 
 std::vector<image_state> images; // every image of the run, by number
 
-constexpr off_t max_image_bytes = 4 * 1024 * 1024; // more than the largest floppy
+constexpr std::int64_t max_image_bytes = 4 * 1024 * 1024; // more than the largest floppy
 
 // What fsck.fat -n finds on an image: damage that can lose data (chains that cross, loop or run
 // through free clusters, directories that loop, anything it does not say plainly), or only
@@ -96,13 +97,13 @@ fsck_verdict judge_fsck(const tool_result &check) {
 bool read_whole(const std::string &path, std::vector<std::uint8_t> &bytes) {
     // Opened without waiting, and read only if it is a plain file: a FIFO or a device put
     // where an image was is never waited on.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return false;
-    struct stat st {};
-    bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= max_image_bytes;
-    if (ok) bytes.resize(static_cast<std::size_t>(st.st_size));
-    ok = ok && read_all(fd, bytes.data(), bytes.size());
-    close(fd);
+    host_handle h = no_handle;
+    if (open_at(current_dir, path, {.non_blocking = true}, h)) return false;
+    host_info info;
+    bool ok = !info_of(h, info) && info.kind == file_kind::file && info.size <= max_image_bytes;
+    if (ok) bytes.resize(static_cast<std::size_t>(info.size));
+    ok = ok && !read_all(h, bytes.data(), bytes.size());
+    close_handle(h);
     return ok;
 }
 
@@ -267,8 +268,8 @@ bool replace_image(const std::string &copy, const std::string &image) {
 // and puts it in the image's place.
 bool write_back(image_state &image, const disk_files &now, std::string &reason) {
     const std::string copy = image.work + ".new";
-    if (!copy_file(image.path, copy)) {
-        reason = "cannot write a copy beside it: " + std::string(std::strerror(errno));
+    if (const host_error e = copy_file(image.path, copy)) {
+        reason = "cannot write a copy beside it: " + host_error_text(e);
         unlink(copy.c_str());
         return false;
     }

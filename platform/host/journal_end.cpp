@@ -6,13 +6,10 @@
 #include "platform/host/journal_files.h"
 #include "platform/host/journal_log.h"
 #include "platform/host/journal_state.h"
+#include "platform/seam/clock.h"
+#include "platform/seam/files.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <ctime>
 #include <set>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace pc {
 
@@ -20,36 +17,36 @@ namespace {
 
 void close_logs() {
     for (open_journal &j : journal.open) {
-        if (j.log >= 0) close(j.log);
-        j.log = -1;
+        if (is_open(j.log)) close_handle(j.log);
+        j.log = no_handle;
     }
 }
 
-// The logs of a committed run take no more lines: their descriptors are closed by the next
-// start of the machine, or by the end of the process, which costs the host nothing.
-std::vector<int> retired_logs;
+// The logs of a committed run take no more lines: their handles are closed by the next start
+// of the machine, or by the end of the process, which costs the host nothing.
+std::vector<host_handle> retired_logs;
 
 void retire_logs() {
     for (open_journal &j : journal.open) {
-        if (j.log >= 0) retired_logs.push_back(j.log);
-        j.log = -1;
+        if (is_open(j.log)) retired_logs.push_back(j.log);
+        j.log = no_handle;
     }
 }
 
 // One sync per host file system the run wrote on. One disk needs no look at its file system,
 // nor one whose file system the start learnt.
 void make_durable(const std::vector<std::string> &roots) {
-    std::set<dev_t> synced;
+    std::set<std::uint64_t> synced;
     for (const std::string &root : roots) {
         const auto lock = journal.locks.find(root);
         if (lock == journal.locks.end()) continue;
-        dev_t device = 0;
-        struct stat st {};
+        std::uint64_t device = 0;
+        host_info info;
         if (const auto known = journal.devices.find(root); known != journal.devices.end())
             device = known->second;
-        else if (roots.size() > 1 && fstat(lock->second, &st) == 0)
-            device = st.st_dev;
-        if (roots.size() == 1 || synced.insert(device).second) syncfs(lock->second);
+        else if (roots.size() > 1 && !info_of(lock->second, info))
+            device = info.device;
+        if (roots.size() == 1 || synced.insert(device).second) sync_file_system(lock->second);
     }
 }
 
@@ -62,7 +59,7 @@ std::string disk_names(const std::vector<std::string> &roots) {
 } // namespace
 
 void close_retired_logs() {
-    for (const int fd : retired_logs) close(fd);
+    for (const host_handle h : retired_logs) close_handle(h);
     retired_logs.clear();
 }
 
@@ -82,8 +79,8 @@ bool settle(const std::vector<std::string> &dirs, const std::vector<std::string>
 }
 
 void next_segment() {
-    journal.run = journal.pid + "." + std::to_string(std::time(nullptr)) + "." +
-                  std::to_string(++journal.segment);
+    journal.run =
+        journal.pid + "." + std::to_string(seconds_now()) + "." + std::to_string(++journal.segment);
 }
 
 void commit_journal() {

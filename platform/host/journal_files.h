@@ -21,16 +21,18 @@
 // all where the first said "none".
 #pragma once
 
+#include "platform/seam/files.h"
+
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 
 namespace pc {
 
 std::vector<std::string> journal_places(const std::string &root);
-// The state of a host path as the log writes it; of one that lstat has found.
+// The state of a host path as the log writes it; of one whose link (not followed) the host has
+// described.
 std::string host_state(const std::string &path);
-std::string stat_state(const struct stat &st);
+std::string stat_state(const host_info &info);
 // Removes a journal directory: its log first, which ends the journal in one step, then its
 // kept files (known: their names, when the caller knows them all; a folder left with more, or
 // without known, is listed) and the directory.

@@ -6,18 +6,22 @@
 #include "platform/host/journal_files.h"
 #include "platform/host/journal_log.h"
 #include "platform/host/journal_state.h"
+#include "platform/seam/files.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace pc {
 
 journal_state journal;
 
 namespace {
+
+// The state of a file as the callers' stat describes it, until they hand up the seam's info.
+std::string state_of_stat(const struct stat &st) {
+    if (S_ISDIR(st.st_mode)) return "d";
+    return "f:" + std::to_string(st.st_ino) + ":" + std::to_string(st.st_size) + ":" +
+           std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec);
+}
 
 // The lines of one change, and what the journal holds as known once they are in the log: not
 // before, so that a change tried again after its lines failed writes them again.
@@ -33,14 +37,14 @@ struct notes_batch {
 // lines, and its disk no changes.
 bool append_log(open_journal &j, const std::string &text) {
     if (text.empty()) return true;
-    if (!write_all(j.log, text.data(), text.size())) {
-        if (ftruncate(j.log, j.logged) != 0) {
-            close(j.log);
-            j.log = -1;
+    if (write_all(j.log, text.data(), text.size())) {
+        if (truncate_file(j.log, j.logged)) {
+            close_handle(j.log);
+            j.log = no_handle;
         }
         return false;
     }
-    j.logged += static_cast<off_t>(text.size());
+    j.logged += static_cast<std::int64_t>(text.size());
     return true;
 }
 
@@ -51,7 +55,8 @@ bool append_log(open_journal &j, const std::string &text) {
 bool listed(open_journal &j) {
     if (j.listed) return true;
     open_journal &first = journal.open.front();
-    j.listed = first.log >= 0 && append_log(first, format_line({log_kind::disk, {}, {}, j.root}));
+    j.listed =
+        is_open(first.log) && append_log(first, format_line({log_kind::disk, {}, {}, j.root}));
     if (!j.listed) warn("the journals of the run cannot name " + j.root + ", so it is not changed");
     return j.listed;
 }
@@ -62,7 +67,7 @@ open_journal *journal_for(const std::string &root) {
     open_journal j;
     j.root = root;
     for (const std::string &place : journal_places(root)) {
-        if (mkdir(place.c_str(), 0700) == 0) {
+        if (!make_dir_at(current_dir, place, 0700)) {
             j.dir = place;
             break;
         }
@@ -79,7 +84,9 @@ open_journal *journal_for(const std::string &root) {
     j.listed = journal.open.empty();
     journal.open.push_back(j);
     open_journal &made = journal.open.back();
-    made.log = open((made.dir + "/log").c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    open_at(current_dir, made.dir + "/log",
+            {.access = file_access::write, .create = true, .append = true, .permissions = 0600},
+            made.log);
     return &made;
 }
 
@@ -100,7 +107,7 @@ bool journal_of(const std::string &root, open_journal *&j) {
     j = nullptr;
     if (journal.locks.count(root) == 0) return true;
     j = journal_for(root);
-    return j != nullptr && j->log >= 0;
+    return j != nullptr && is_open(j->log);
 }
 
 // Keeps the old state of host_path (path inside the disk), the first time the run changes it,
@@ -117,24 +124,30 @@ bool keep_old(open_journal &j, const std::string &host_path, const std::string &
     std::string state = "none";
     if (before == before_change::look) {
         const std::string name = std::to_string(j.saved + 1);
-        if (!in_place && host_link(host_path, j.dir + "/" + name) == 0) {
+        // A path that a link finds missing has nothing to keep; one written in place is looked
+        // at, never linked.
+        bool linked = false;
+        bool look = in_place;
+        if (!in_place) {
+            const host_error refused = host_link(host_path, j.dir + "/" + name);
+            linked = !refused;
+            look = refused && refused != host_errc::not_found;
+        }
+        host_info info;
+        if (linked) {
             ++j.saved;
             saved = name;
             state = "=";
-        } else if (struct stat st{};
-                   (in_place || errno != ENOENT) && lstat(host_path.c_str(), &st) == 0) {
-            state = stat_state(st);
+        } else if (look && !info_at(current_dir, host_path, links::no_follow, info)) {
+            state = stat_state(info);
             // A special file (a FIFO, a device, a socket) is never opened: its change is not
             // made. A link is kept as itself, never followed.
-            if (!S_ISDIR(st.st_mode) && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) {
-                errno = EACCES;
-                return false;
-            }
-            if (!S_ISDIR(st.st_mode)) {
+            if (info.kind == file_kind::special) return false;
+            if (info.kind != file_kind::dir) {
                 ++j.saved;
                 const std::string copy = j.dir + "/c" + name;
-                if (!(S_ISLNK(st.st_mode) ? copy_link(host_path, copy)
-                                          : copy_file(host_path, copy))) {
+                if (info.kind == file_kind::link ? copy_link(host_path, copy)
+                                                 : copy_file(host_path, copy)) {
                     j.files.push_back("c" + name);
                     return false;
                 }
@@ -218,7 +231,7 @@ bool journal_replace(const std::string &root, const std::string &host_path, cons
     if (!journal_of(root, j)) return false;
     if (j == nullptr) return true;
     const std::string will_be =
-        from_now != nullptr ? stat_state(*from_now) : state_now(*j, from, relative(root, from));
+        from_now != nullptr ? state_of_stat(*from_now) : state_now(*j, from, relative(root, from));
     return note(root, host_path, will_be, false);
 }
 
@@ -240,18 +253,21 @@ bool journal_move_in(const std::string &root, const std::string &host_path, cons
     const std::string path = relative(root, host_path);
     open_journal *j = nullptr;
     if (!journal_of(root, j)) return false;
-    if (j == nullptr || path.empty()) return std::rename(from.c_str(), host_path.c_str()) == 0;
+    if (j == nullptr || path.empty()) return !rename_at(current_dir, from, current_dir, host_path);
     notes_batch batch;
     const bool fresh = j->kept.count(path) == 0;
     if (fresh) keep_old(*j, host_path, path, false, before_change::made_now, batch);
-    give(*j, path, stat_state(from_now), batch);
+    give(*j, path, state_of_stat(from_now), batch);
     if (!write_notes(*j, batch)) return false;
-    if (host_rename_new(from, host_path) == 0) return true;
-    if (errno != EEXIST && errno != EINVAL && errno != ENOSYS) return false;
+    const host_error refused = host_rename_new(from, host_path);
+    if (!refused) return true;
+    if (refused != host_errc::exists && refused != host_errc::invalid &&
+        refused != host_errc::unsupported)
+        return false;
     // A file stands there after all (or the host cannot tell): it is kept like any other
     // replaced, before the rename onto it.
     if (!keep_found(*j, host_path, path, fresh)) return false;
-    return std::rename(from.c_str(), host_path.c_str()) == 0;
+    return !rename_at(current_dir, from, current_dir, host_path);
 }
 
 bool journal_rename(const std::string &root, const std::string &to, const std::string &from,
@@ -264,7 +280,7 @@ bool journal_rename(const std::string &root, const std::string &to, const std::s
     if (j == nullptr) return true;
     notes_batch batch;
     const std::string moved =
-        from_now != nullptr ? stat_state(*from_now) : state_now(*j, from, from_path);
+        from_now != nullptr ? state_of_stat(*from_now) : state_now(*j, from, from_path);
     const before_change at_to = to_vacant ? before_change::made_now : before_change::look;
     if (!keep_old(*j, to, to_path, false, at_to, batch) ||
         !keep_old(*j, from, from_path, false, before_change::look, batch))

@@ -6,22 +6,20 @@
 #include "platform/host/journal_files.h"
 #include "platform/host/journal_log.h"
 #include "platform/host/journal_state.h"
+#include "platform/seam/files.h"
+#include "platform/seam/processes.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <set>
-#include <sys/file.h>
-#include <unistd.h>
 
 namespace pc {
 
 namespace {
 
 void release_locks() {
-    for (const auto &[root, fd] : journal.locks) close(fd);
+    for (const auto &[root, h] : journal.locks) close_handle(h);
     journal.locks.clear();
     journal.devices.clear();
 }
@@ -53,7 +51,8 @@ bool settle_leftovers(const std::vector<std::string> &roots, std::string &messag
         for (const std::string &place : journal_places(root)) {
             // Nothing there, or an empty journal, is done with in one call; a journal the host
             // will not remove (its folder shut, say) is read all the same.
-            if (rmdir(place.c_str()) == 0 || errno == ENOENT || errno == ENOTDIR) continue;
+            const host_error kept = remove_at(current_dir, place, remove_kind::empty_dir);
+            if (!kept || kept == host_errc::not_found || kept == host_errc::not_dir) continue;
             found_journal f{place, root, {}};
             if (!read_run(place, f.disks)) {
                 // Made, but nothing changed under it yet, or a commit cut short: what is left
@@ -104,7 +103,7 @@ void rollback_at_exit() {
     if (rollback_journal(message)) return;
     warn(message);
     std::fflush(nullptr);
-    _exit(status_not_rolled_back);
+    exit_at_once(status_not_rolled_back);
 }
 
 } // namespace
@@ -124,21 +123,21 @@ bool start_journal(const std::vector<std::string> &roots, std::string &message) 
     std::vector<std::string> disks;
     for (const std::string &root : roots) {
         if (root.empty() || journal.locks.count(root) != 0) continue;
-        dev_t dev = 0;
-        int fd = take_held_dir(root, dev);
-        if (fd >= 0)
-            journal.devices[root] = dev;
+        std::uint64_t device = 0;
+        host_handle h = take_held_dir(root, device);
+        if (is_open(h))
+            journal.devices[root] = device;
         else
-            fd = open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (fd < 0) continue;
-        if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-            close(fd);
+            open_at(current_dir, root, {.directory = true}, h);
+        if (!is_open(h)) continue;
+        if (lock_exclusive(h)) {
+            close_handle(h);
             release_locks();
             drop_held_dirs();
             message = "disk " + root + " is in use by another run";
             return false;
         }
-        journal.locks[root] = fd;
+        journal.locks[root] = h;
         disks.push_back(root);
     }
     drop_held_dirs();

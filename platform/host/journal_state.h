@@ -2,10 +2,12 @@
 // made during the run, its start and its two ends. Private to the journal.
 #pragma once
 
+#include "platform/seam/files.h"
+
+#include <cstdint>
 #include <map>
 #include <set>
 #include <string>
-#include <sys/types.h>
 #include <vector>
 
 namespace pc {
@@ -13,7 +15,7 @@ namespace pc {
 struct open_journal {
     std::string root;                         // the disk
     std::string dir;                          // its journal
-    int log = -1;                             // the log, open for appending
+    host_handle log = no_handle;              // the log, open for appending
     std::string header;                       // the log's first lines, until they are written
     std::set<std::string> kept;               // paths whose old state is kept already
     std::map<std::string, std::string> given; // the state each path was last noted to take
@@ -23,13 +25,14 @@ struct open_journal {
     std::vector<std::string> files;      // the kept files the journal holds
     unsigned saved = 0;                  // old files kept so far
     bool listed = false;                 // the run's first journal names this disk
-    off_t logged = 0;                    // the log's bytes, each line whole
+    std::int64_t logged = 0;             // the log's bytes, each line whole
 };
 
 struct journal_state {
-    std::map<std::string, int> locks;     // each disk's root and the descriptor holding its lock
-    std::map<std::string, dev_t> devices; // each locked disk's file system, where known
-    std::vector<open_journal> open;       // the journals of this run, in the order opened
+    std::map<std::string, host_handle> locks;     // each disk's root and the handle holding its
+                                                  // lock
+    std::map<std::string, std::uint64_t> devices; // each locked disk's file system, where known
+    std::vector<open_journal> open;               // the journals of this run, in the order opened
     std::string pid;
     std::string run; // this run's name in its journals
     unsigned segment = 0;

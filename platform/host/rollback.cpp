@@ -8,17 +8,11 @@
 #include "platform/host/journal_files.h"
 #include "platform/host/journal_log.h"
 #include "platform/host/text_file.h"
+#include "platform/seam/files.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <climits>
-#include <cstdio>
-#include <cstring>
-#include <fcntl.h>
 #include <map>
 #include <set>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace pc {
 
@@ -117,56 +111,55 @@ bool read_notes(const std::string &dir, disk_notes &notes, std::string &message)
 }
 
 // A path of the disk as the rollback reaches it: its folder's handle, beneath the disk's root
-// (-1 where no folder stands there), and its own name.
+// (no_handle where no folder stands there, and why), and its own name.
 struct reached {
-    int folder = -1;
+    host_handle folder = no_handle;
+    host_error missing; // why no folder stands there
     std::string name;
 };
 
-// The path's folder beneath the root; false (errno ELOOP) where a link leads on the way.
+// The path's folder beneath the root; false where a link leads on the way.
 bool reach(beneath_root &b, const std::string &path, reached &r) {
     const path_parts parts = split_path(path);
     r.name = parts.name;
-    r.folder = folder_beneath(b, parts.folder);
-    return r.folder >= 0 || errno != ELOOP;
+    r.missing = folder_beneath(b, parts.folder, r.folder);
+    return r.missing != host_errc::loop;
 }
 
 std::string state_at(const reached &r) {
-    struct stat st {};
-    if (r.folder < 0 || fstatat(r.folder, r.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
-        return "none";
-    return stat_state(st);
+    host_info info;
+    if (!is_open(r.folder) || info_at(r.folder, r.name, links::no_follow, info)) return "none";
+    return stat_state(info);
 }
 
 // The bytes of a plain file, opened without following a link or waiting on a special file.
-bool plain_bytes(int dir_fd, const std::string &name, std::string &bytes) {
-    const int fd = openat(dir_fd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return false;
-    struct stat st {};
-    bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    bytes.assign(ok ? static_cast<std::size_t>(st.st_size) : 0, '\0');
-    ok = ok && read_all(fd, bytes.data(), bytes.size());
-    close(fd);
+bool plain_bytes(host_handle dir, const std::string &name, std::string &bytes) {
+    host_handle h = no_handle;
+    if (open_at(dir, name, {.no_follow = true, .non_blocking = true}, h)) return false;
+    host_info info;
+    bool ok = !info_of(h, info) && info.kind == file_kind::file;
+    bytes.assign(ok ? static_cast<std::size_t>(info.size) : 0, '\0');
+    ok = ok && !read_all(h, bytes.data(), bytes.size());
+    close_handle(h);
     return ok;
 }
 
 // Whether the path holds what the kept file holds: the same bytes, or a link with the same
 // target text.
 bool holds_kept(const reached &r, const std::string &kept) {
-    struct stat now {};
-    struct stat was {};
-    if (r.folder < 0 || fstatat(r.folder, r.name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0 ||
-        lstat(kept.c_str(), &was) != 0)
+    host_info now;
+    host_info was;
+    if (!is_open(r.folder) || info_at(r.folder, r.name, links::no_follow, now) ||
+        info_at(current_dir, kept, links::no_follow, was))
         return false;
-    if (S_ISLNK(now.st_mode) && S_ISLNK(was.st_mode)) {
-        char target[PATH_MAX];
-        const ssize_t n = readlinkat(r.folder, r.name.c_str(), target, sizeof target);
-        return n >= 0 && link_target(kept) == std::string(target, static_cast<std::size_t>(n));
+    if (now.kind == file_kind::link && was.kind == file_kind::link) {
+        std::string target;
+        return !read_link_at(r.folder, r.name, target) && link_target(kept) == target;
     }
     std::string bytes_now;
     std::string bytes_was;
-    return S_ISREG(now.st_mode) && S_ISREG(was.st_mode) && now.st_size == was.st_size &&
-           plain_bytes(r.folder, r.name, bytes_now) && plain_bytes(AT_FDCWD, kept, bytes_was) &&
+    return now.kind == file_kind::file && was.kind == file_kind::file && now.size == was.size &&
+           plain_bytes(r.folder, r.name, bytes_now) && plain_bytes(current_dir, kept, bytes_was) &&
            bytes_now == bytes_was;
 }
 
@@ -187,54 +180,62 @@ bool unchanged(const std::string &dir, const reached &r, const std::string &path
 }
 
 // What putting one path back came to.
-enum class put_back_result : std::uint8_t {
+enum class put_back_outcome : std::uint8_t {
     nothing, // the path was as it was before the run already
     changed,
-    failed, // the host refused (errno says why): the path is as the run left it
+    failed, // the host refused: the path is as the run left it
+};
+
+struct put_back_result {
+    put_back_outcome outcome = put_back_outcome::nothing;
+    host_error error; // why the host refused, when it did
 };
 
 // Brings a kept copy back from a journal on another file system than its disk, where no
 // rename reaches: its bytes (or a link's target) go under a hidden name of the run beside the
-// path, synced, which then takes the path's name. False, with errno, when the disk will not
+// path, synced, which then takes the path's name. The host's error when the disk will not
 // take it (no room, say); nothing of it is left then.
-bool copy_back(const std::string &kept, const reached &r, const std::string &temp) {
-    struct stat st {};
-    if (lstat(kept.c_str(), &st) != 0) return false;
-    unlinkat(r.folder, temp.c_str(), 0); // left by a rollback cut short
-    if ((S_ISLNK(st.st_mode) ? copy_link_at(kept, r.folder, temp)
-                             : copy_file_at(kept, r.folder, temp)) &&
-        renameat(r.folder, temp.c_str(), r.folder, r.name.c_str()) == 0)
-        return true;
-    const int error = errno;
-    unlinkat(r.folder, temp.c_str(), 0);
-    errno = error;
-    return false;
+host_error copy_back(const std::string &kept, const reached &r, const std::string &temp) {
+    host_info info;
+    if (const host_error e = info_at(current_dir, kept, links::no_follow, info)) return e;
+    remove_at(r.folder, temp, remove_kind::file); // left by a rollback cut short
+    host_error e = info.kind == file_kind::link ? copy_link_at(kept, r.folder, temp)
+                                                : copy_file_at(kept, r.folder, temp);
+    if (!e) e = rename_at(r.folder, temp, r.folder, r.name);
+    if (!e) return {};
+    remove_at(r.folder, temp, remove_kind::file);
+    return e;
 }
 
 // Puts one path back; temp_prefix names the hidden files of the run.
 put_back_result put_back(const std::string &dir, const reached &r, const path_notes &p,
                          const std::string &temp_prefix) {
-    using enum put_back_result;
+    const auto done = [](const host_error &e) {
+        return e ? put_back_result{put_back_outcome::failed, e}
+                 : put_back_result{put_back_outcome::changed, {}};
+    };
     if (p.saved != "-") {
         const std::string kept = dir + "/" + p.saved;
-        if (access(kept.c_str(), F_OK) != 0) return nothing;
-        if (r.folder < 0) return failed; // its folder is gone: errno says why
-        if (renameat(AT_FDCWD, kept.c_str(), r.folder, r.name.c_str()) == 0) return changed;
-        if (errno != EXDEV) return failed;
-        return copy_back(kept, r, temp_prefix + "back") ? changed : failed;
+        if (check_access_at(current_dir, kept, access_check::exists)) return {};
+        if (!is_open(r.folder)) return {put_back_outcome::failed, r.missing}; // its folder is gone
+        const host_error moved = rename_at(current_dir, kept, r.folder, r.name);
+        if (moved != host_errc::cross_device) return done(moved);
+        return done(copy_back(kept, r, temp_prefix + "back"));
     }
-    if (p.before != "none") return nothing;
+    if (p.before != "none") return {};
     const std::string now = state_at(r);
-    if (now == "none") return nothing;
+    if (now == "none") return {};
     if (now == "d") {
-        const int made =
-            openat(r.folder, r.name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        host_handle made = no_handle;
+        open_at(r.folder, r.name,
+                {.access = file_access::place, .directory = true, .no_follow = true}, made);
         for (const std::string &name : host_names_at(r.folder, r.name))
-            if (made >= 0 && hidden_of_ours(name)) unlinkat(made, name.c_str(), 0);
-        if (made >= 0) close(made);
-        return unlinkat(r.folder, r.name.c_str(), AT_REMOVEDIR) == 0 ? changed : failed;
+            if (is_open(made) && hidden_of_ours(name)) remove_at(made, name, remove_kind::file);
+        if (is_open(made)) close_handle(made);
+        return done(remove_at(r.folder, r.name, remove_kind::empty_dir));
     }
-    return unlinkat(r.folder, r.name.c_str(), 0) == 0 || errno == ENOENT ? changed : failed;
+    const host_error removed = remove_at(r.folder, r.name, remove_kind::file);
+    return done(removed == host_errc::not_found ? host_error{} : removed);
 }
 
 std::string parent_of(const std::string &path) {
@@ -268,27 +269,30 @@ std::vector<std::string> journal_places(const std::string &root) {
 }
 
 std::string host_state(const std::string &path) {
-    struct stat st {};
-    if (lstat(path.c_str(), &st) != 0) return "none";
-    return stat_state(st);
+    host_info info;
+    if (info_at(current_dir, path, links::no_follow, info)) return "none";
+    return stat_state(info);
 }
 
-std::string stat_state(const struct stat &st) {
-    if (S_ISDIR(st.st_mode)) return "d";
-    return "f:" + std::to_string(st.st_ino) + ":" + std::to_string(st.st_size) + ":" +
-           std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec);
+std::string stat_state(const host_info &info) {
+    if (info.kind == file_kind::dir) return "d";
+    return "f:" + std::to_string(info.inode) + ":" + std::to_string(info.size) + ":" +
+           std::to_string(info.modified.seconds) + "." + std::to_string(info.modified.nanoseconds);
 }
 
 void remove_journal(const std::string &dir, const std::vector<std::string> *known) {
-    if (unlink((dir + "/log").c_str()) != 0 && errno != ENOENT) return;
+    const host_error log = remove_at(current_dir, dir + "/log", remove_kind::file);
+    if (log && log != host_errc::not_found) return;
     if (known != nullptr)
-        for (const std::string &name : *known) unlink((dir + "/" + name).c_str());
-    if (known == nullptr || rmdir(dir.c_str()) != 0) clear_journal(dir);
+        for (const std::string &name : *known)
+            remove_at(current_dir, dir + "/" + name, remove_kind::file);
+    if (known == nullptr || remove_at(current_dir, dir, remove_kind::empty_dir)) clear_journal(dir);
 }
 
 void clear_journal(const std::string &dir) {
-    for (const std::string &name : host_names_in(dir)) unlink((dir + "/" + name).c_str());
-    rmdir(dir.c_str());
+    for (const std::string &name : host_names_in(dir))
+        remove_at(current_dir, dir + "/" + name, remove_kind::file);
+    remove_at(current_dir, dir, remove_kind::empty_dir);
 }
 
 bool read_lines(const std::string &path, std::vector<std::string> &lines) {
@@ -316,8 +320,8 @@ bool roll_back(const std::vector<std::string> &dirs, const std::vector<std::stri
     for (std::size_t i = 0; i < dirs.size(); ++i) {
         beneath_root &b = opened.disks[i];
         if (notes[i].order.empty()) continue; // nothing to undo there (its log is gone, say)
-        if (!open_beneath(b, roots[i], !notes[i].resolved)) {
-            message = "cannot open " + roots[i] + ": " + std::strerror(errno) + "; its journal " +
+        if (const host_error e = open_beneath(b, roots[i], !notes[i].resolved)) {
+            message = "cannot open " + roots[i] + ": " + host_error_text(e) + "; its journal " +
                       dirs[i] + " is kept and nothing was rolled back (see the README)";
             return false;
         }
@@ -347,22 +351,22 @@ bool roll_back(const std::vector<std::string> &dirs, const std::vector<std::stri
                 if ((p.saved != "-") != kept_pass) continue;
                 folders.insert(parent_of(*it));
                 const put_back_result done = put_back(dirs[i], where[i][*it], p, temp_prefix);
-                if (done == put_back_result::failed) {
-                    const int error = errno;
+                if (done.outcome == put_back_outcome::failed) {
                     message = "cannot put back " + roots[i] + "/" + *it + ": " +
-                              std::strerror(error) + "; the journal " + dirs[i] +
+                              host_error_text(done.error) + "; the journal " + dirs[i] +
                               " is kept with what it has not put back (see the README)";
                     return false;
                 }
-                if (done == put_back_result::changed && !hidden_of_ours(last_name(*it))) ++count;
+                if (done.outcome == put_back_outcome::changed && !hidden_of_ours(last_name(*it)))
+                    ++count;
             }
         // The run's half-written files under hidden names.
         for (const std::string &folder : folders) {
-            if (opened.disks[i].root < 0) break;
-            const int fd = folder_beneath(opened.disks[i], folder);
-            if (fd < 0) continue;
-            for (const std::string &name : host_names_at(fd, "."))
-                if (name.rfind(temp_prefix, 0) == 0) unlinkat(fd, name.c_str(), 0);
+            if (!is_open(opened.disks[i].root)) break;
+            host_handle h = no_handle;
+            if (folder_beneath(opened.disks[i], folder, h)) continue;
+            for (const std::string &name : host_names_at(h, "."))
+                if (name.rfind(temp_prefix, 0) == 0) remove_at(h, name, remove_kind::file);
         }
     }
     return true;

@@ -1,10 +1,7 @@
 #include "platform/host/text_file.h"
+#include "platform/seam/files.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace pc {
 
@@ -12,27 +9,27 @@ bool read_text_file(const std::string &path, std::string &text, std::size_t limi
     text.clear();
     // Opened without waiting, and read only if it is a plain file: a FIFO would wait for a
     // writer, a device never end.
-    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return false;
-    struct stat st {};
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        close(fd);
-        errno = EINVAL;
+    host_handle h = no_handle;
+    if (open_at(current_dir, path, {.non_blocking = true}, h)) return false;
+    host_info info;
+    if (info_of(h, info) || info.kind != file_kind::file) {
+        close_handle(h);
         return false;
     }
     char buffer[65536];
     bool ok = true;
     while (text.size() <= limit) {
         const std::size_t want = std::min(sizeof buffer, limit + 1 - text.size());
-        const ssize_t n = read(fd, buffer, want);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            ok = n == 0;
+        std::size_t n = 0;
+        const host_error e = read_some(h, buffer, want, n);
+        if (e == host_errc::interrupted) continue;
+        if (e || n == 0) {
+            ok = !e;
             break;
         }
-        text.append(buffer, static_cast<std::size_t>(n));
+        text.append(buffer, n);
     }
-    close(fd);
+    close_handle(h);
     return ok;
 }
 
