@@ -90,22 +90,22 @@ int make_hidden_file(const std::string &dir, std::string &path) {
 bool commit(file_handle &h) {
     if ((h.attributes & attribute_read_only) != 0) fchmod(h.fd, 0444);
     // What the journal notes of the new file, learnt from its descriptor before it closes.
-    struct stat st {};
-    const bool known = fstat(h.fd, &st) == 0;
+    host_info info;
+    const bool known = !info_of(static_cast<host_handle>(h.fd), info);
     close(h.fd);
     h.fd = -1;
     // A file new to its directory moves in without a look at what stands there: the rename
     // replaces nothing, and the journal keeps what it finds after all.
-    const bool moved =
-        known && h.fresh
-            ? journal_move_in(disk_root(h.disk), h.host_path, h.temp_path, st)
-            : journal_replace(disk_root(h.disk), h.host_path, h.temp_path, known ? &st : nullptr) &&
-                  rename(h.temp_path.c_str(), h.host_path.c_str()) == 0;
+    const bool moved = known && h.fresh
+                           ? journal_move_in(disk_root(h.disk), h.host_path, h.temp_path, info)
+                           : journal_replace(disk_root(h.disk), h.host_path, h.temp_path,
+                                             known ? &info : nullptr) &&
+                                 rename(h.temp_path.c_str(), h.host_path.c_str()) == 0;
     if (!moved) {
         unlink(h.temp_path.c_str());
         return false;
     }
-    note_host_change(host_change::made, h.host_path, known ? &st : nullptr);
+    note_host_change(host_change::made, h.host_path, known ? &info : nullptr);
     return true;
 }
 
@@ -167,10 +167,10 @@ bool dos_open(const char *path, std::uint8_t access, std::uint16_t *ax) {
             if (const auto e = resolve_parent(disk, l.path, parent); e != 0) return failure(e);
             const host_entry entry = find_entry(disk, parent, l.path.names.back());
             if (!entry.exists) return failure(error_file_not_found);
-            if (S_ISDIR(entry.st.st_mode)) return failure(error_access_denied);
+            if (entry.info.kind == file_kind::dir) return failure(error_access_denied);
             // DOS's read-only attribute is the owner's write bit, whoever runs the program.
-            if (mode != 0 && !owner_writable(entry.st)) return failure(error_access_denied);
-            if (mode != 1 && !owner_readable(entry.st)) return failure(error_access_denied);
+            if (mode != 0 && !owner_writable(entry.info)) return failure(error_access_denied);
+            if (mode != 1 && !owner_readable(entry.info)) return failure(error_access_denied);
             const int slot = free_handle();
             if (slot < 0) return failure(error_too_many_open_files);
             // A handle that may write gets its host descriptors at its first read and its first
@@ -193,7 +193,7 @@ bool dos_open(const char *path, std::uint8_t access, std::uint16_t *ax) {
             h.readable = mode != 1;
             h.writable = mode != 0;
             h.host_path = entry.path;
-            h.size = entry.st.st_size;
+            h.size = entry.info.size;
             return success(static_cast<std::uint16_t>(slot));
         },
         path_ignored);
@@ -208,7 +208,7 @@ bool dos_create(const char *path, std::uint16_t attributes, std::uint16_t *ax) {
             const host_entry &entry = t.entry;
             if (!directory_writable(disk, parent) || entry.special)
                 return failure(error_access_denied);
-            if (entry.exists && (S_ISDIR(entry.st.st_mode) || !owner_writable(entry.st)))
+            if (entry.exists && (entry.info.kind == file_kind::dir || !owner_writable(entry.info)))
                 return failure(error_access_denied);
             if (!entry.exists && disk_root_full(disk, parent)) return failure(error_access_denied);
             const int slot = free_handle();
@@ -222,7 +222,7 @@ bool dos_create(const char *path, std::uint16_t attributes, std::uint16_t *ax) {
             const int fd = make_hidden_file(parent, temp);
             if (fd < 0) return host_failure(errno, true);
             // DOS cuts the old file to length 0 at once, so its clusters are free from now on.
-            if (entry.exists) disk_resize(disk, entry.st.st_size, 0);
+            if (entry.exists) disk_resize(disk, entry.info.size, 0);
             file_handle &h = handles[static_cast<std::size_t>(slot)];
             h = file_handle{};
             h.used = true;
@@ -374,14 +374,14 @@ bool dos_delete(const char *path, std::uint16_t *ax) {
         const host_entry &entry = t.entry;
         if (entry.special) return failure(error_access_denied);
         if (!entry.exists) return failure(error_file_not_found);
-        if (S_ISDIR(entry.st.st_mode) || !owner_writable(entry.st))
+        if (entry.info.kind == file_kind::dir || !owner_writable(entry.info))
             return failure(error_access_denied);
         if (!directory_writable(disk, parent)) return failure(error_access_denied);
         if (!journal_remove(disk_root(disk), entry.path))
             return critical_error(critical_write_fault);
         if (unlink(entry.path.c_str()) != 0) return host_failure(errno, true);
         note_host_change(host_change::gone, entry.path);
-        disk_resize(disk, entry.st.st_size, 0);
+        disk_resize(disk, entry.info.size, 0);
         return success(0);
     };
     return serve_change(disk_op::remove, path, ax, change);

@@ -66,11 +66,11 @@ void set_time_and_date(std::time_t when, find_data &dta) {
 
 void fill(const host_entry &entry, const std::string &name, find_data &dta) {
     dta = find_data{};
-    const bool directory = S_ISDIR(entry.st.st_mode);
+    const bool directory = entry.info.kind == file_kind::dir;
     dta.attributes = directory ? attribute_directory : attribute_archive;
-    if (!directory && !owner_writable(entry.st)) dta.attributes |= attribute_read_only;
-    set_time_and_date(entry.st.st_mtime, dta);
-    const auto size = static_cast<std::uint64_t>(entry.st.st_size);
+    if (!directory && !owner_writable(entry.info)) dta.attributes |= attribute_read_only;
+    set_time_and_date(entry.info.modified.seconds, dta);
+    const auto size = static_cast<std::uint64_t>(entry.info.size);
     dta.size = directory ? 0 : static_cast<std::uint32_t>(std::min<std::uint64_t>(size, ~0u));
     std::strncpy(dta.name, name.c_str(), sizeof dta.name - 1);
 }
@@ -120,7 +120,8 @@ bool dos_find_first(const char *path, std::uint16_t attributes, find_data *dta, 
                 // The same rules as every other service: links inside the disk, files and
                 // directories only, the first of names that differ only in case.
                 const host_entry entry = find_entry(disk, parent, name);
-                if (!entry.exists || (S_ISDIR(entry.st.st_mode) && !with_directories)) continue;
+                if (!entry.exists || (entry.info.kind == file_kind::dir && !with_directories))
+                    continue;
                 fill(entry, name, *dta);
                 return success(0);
             }

@@ -67,7 +67,7 @@ std::uint16_t resolve_parent(disk_state *disk, const dos_path &path, std::string
     parent = disk_root(disk);
     for (std::size_t i = 0; i + 1 < path.names.size(); ++i) {
         const host_entry e = find_entry(disk, parent, path.names[i]);
-        if (!e.exists || !S_ISDIR(e.st.st_mode)) return error_path_not_found;
+        if (!e.exists || e.info.kind != file_kind::dir) return error_path_not_found;
         parent = e.path;
     }
     return 0;

@@ -44,7 +44,7 @@ bool dos_rename(const char *from, const char *to, std::uint16_t *ax) {
             change_target source;
             if (attempt stop; !find_target(old_name.path, drive, source, stop)) return stop;
             if (!source.entry.exists) return failure(error_file_not_found);
-            if (S_ISDIR(source.entry.st.st_mode) || !owner_writable(source.entry.st))
+            if (source.entry.info.kind == file_kind::dir || !owner_writable(source.entry.info))
                 return failure(error_access_denied);
             change_target target;
             if (attempt stop; !find_target(new_name.path, drive, target, stop)) return stop;
@@ -59,9 +59,10 @@ bool dos_rename(const char *from, const char *to, std::uint16_t *ax) {
             // What the lookup learnt of a plain file is its state: a link's is its target's. A
             // new name the listing does not hold has nothing to keep, and the rename cannot
             // replace what may have come there since.
-            const bool plain = S_ISREG(source.entry.st.st_mode) && !source.entry.through_link;
+            const bool plain =
+                source.entry.info.kind == file_kind::file && !source.entry.through_link;
             if (!journal_rename(disk_root(target.disk), target.entry.path, source.entry.path,
-                                plain ? &source.entry.st : nullptr, target.entry.vacant))
+                                plain ? &source.entry.info : nullptr, target.entry.vacant))
                 return critical_error(critical_write_fault);
             if (rename_no_replace(source.entry.path, target.entry.path) != 0) {
                 const int error = errno;
@@ -74,7 +75,7 @@ bool dos_rename(const char *from, const char *to, std::uint16_t *ax) {
             // needs ask nothing.
             const bool same_folder = target.parent == source.parent;
             note_host_change(host_change::made, target.entry.path,
-                             plain && same_folder ? &source.entry.st : nullptr);
+                             plain && same_folder ? &source.entry.info : nullptr);
             return success(0);
         },
         path_ignored);

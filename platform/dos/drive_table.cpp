@@ -9,7 +9,6 @@
 #include "platform/pc.h"
 
 #include <algorithm>
-#include <sys/stat.h>
 
 namespace pc {
 
@@ -200,7 +199,7 @@ void forget_host_dirs() {
 
 // Two drives may hold the same host directory (a floppy folder inside a fixed disk's), so
 // every disk hears of a change.
-void note_host_change(host_change change, const std::string &path, const struct stat *now) {
+void note_host_change(host_change change, const std::string &path, const host_info *now) {
     for (drive_state &d : table.drives)
         for (disk_state &disk : d.disks) host_note(disk.tree, change, path, now);
 }

@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <span>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 
 namespace pc {
@@ -62,6 +61,7 @@ int physical_drive(int drive);
 
 struct disk_state;
 struct host_dir;
+struct host_info;
 enum class host_change : std::uint8_t;
 // The disk now in the drive, or nullptr when it is empty.
 disk_state *disk_in(int drive);
@@ -70,8 +70,7 @@ host_dir &disk_tree(disk_state *disk);                // its lookups, see platfo
 // What lookups learnt is forgotten at each wait for a key, so that what a user changed by
 // hand meanwhile is seen; the PC's own changes to the host are told to every disk.
 void forget_host_dirs();
-void note_host_change(host_change change, const std::string &path,
-                      const struct stat *now = nullptr);
+void note_host_change(host_change change, const std::string &path, const host_info *now = nullptr);
 bool disk_protected(const disk_state *disk);
 // Free space in whole clusters, as DOS counts it: a file takes its size rounded up to the
 // disk's cluster size. Where neither --free nor --full-at limits the disk, the host's own

@@ -68,11 +68,12 @@ inline attempt critical_error(std::uint8_t code) {
 // What a host error means to DOS.
 attempt host_failure(int err, bool writing);
 
-inline bool owner_writable(const struct stat &st) {
-    return (st.st_mode & S_IWUSR) != 0;
+// DOS's read-only attribute is the owner's write bit, whoever runs the program.
+inline bool owner_writable(const host_info &info) {
+    return owner_may(info, owner_write);
 }
-inline bool owner_readable(const struct stat &st) {
-    return (st.st_mode & S_IRUSR) != 0;
+inline bool owner_readable(const host_info &info) {
+    return owner_may(info, owner_read);
 }
 
 // Runs one service: a try, and while it meets critical errors, the handler's answer. Retry

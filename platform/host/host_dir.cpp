@@ -1,11 +1,9 @@
 #include "platform/host/host_dir.h"
 #include "platform/base/dos_name_rules.h"
 #include "platform/host/file_io.h"
+#include "platform/seam/clock.h"
 
 #include <algorithm>
-#include <climits>
-#include <cstdlib>
-#include <ctime>
 
 namespace pc {
 
@@ -22,45 +20,37 @@ bool inside(const std::string &root, const std::string &path) {
 // A linked directory is known by the path it leads to, so that every path found beneath it
 // (and noted by the journal) passes through no link.
 bool usable(const std::string &root, host_entry &entry) {
-    if (S_ISLNK(entry.st.st_mode)) {
+    if (entry.info.kind == file_kind::link) {
         entry.through_link = true;
-        char resolved[PATH_MAX];
-        if (realpath(entry.path.c_str(), resolved) == nullptr) return false;
+        std::string resolved;
+        if (real_path_at(current_dir, entry.path, resolved)) return false;
         if (!inside(root, resolved)) return false;
-        if (stat(resolved, &entry.st) != 0) return false;
-        if (S_ISDIR(entry.st.st_mode)) entry.path = resolved;
+        if (info_at(current_dir, resolved, links::follow, entry.info)) return false;
+        if (entry.info.kind == file_kind::dir) entry.path = resolved;
     }
-    return S_ISREG(entry.st.st_mode) || S_ISDIR(entry.st.st_mode);
-}
-
-bool same_time(const struct timespec &a, const struct timespec &b) {
-    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
-}
-
-bool same_stamp(const dir_stamp &a, const dir_stamp &b) {
-    return a.dev == b.dev && a.ino == b.ino && same_time(a.mtime, b.mtime) &&
-           same_time(a.ctime, b.ctime);
+    return entry.info.kind == file_kind::file || entry.info.kind == file_kind::dir;
 }
 
 // A file system stamps a change of names with a coarse clock, some only to the second or two
 // (FAT): a listing read within that long after the directory's last change may miss a change
 // that came after it under the same modification time, so it is not kept.
-constexpr time_t stamp_grain_seconds = 2;
+constexpr std::int64_t stamp_grain_seconds = 2;
 
 bool keepable(const dir_facts &facts) {
     if (!facts.listed || !facts.whole || !facts.present || facts.changed) return false;
-    return facts.stamp.mtime.tv_sec + stamp_grain_seconds < facts.listed_at.tv_sec;
+    return facts.stamp.modified.seconds + stamp_grain_seconds < facts.listed_at.seconds;
 }
 
-// What a stat of a directory says, into its facts; a listing kept for it is taken up again
+// What the host says of a directory, into its facts; a listing kept for it is taken up again
 // when the directory is as it was then.
-void adopt(host_dir &tree, const std::string &dir, dir_facts &facts, const struct stat &st) {
+void adopt(host_dir &tree, const std::string &dir, dir_facts &facts, const host_info &info) {
     facts.present = true;
-    facts.mode = st.st_mode;
-    facts.stamp = dir_stamp{st.st_dev, st.st_ino, st.st_mtim, st.st_ctim};
+    facts.kind = info.kind;
+    facts.permissions = info.permissions;
+    facts.stamp = dir_stamp{info.device, info.inode, info.modified, info.changed};
     const auto kept = tree.kept.find(dir);
     if (kept == tree.kept.end()) return;
-    if (S_ISDIR(st.st_mode) && same_stamp(kept->second.stamp, facts.stamp)) {
+    if (info.kind == file_kind::dir && kept->second.stamp == facts.stamp) {
         facts.listed = true;
         facts.whole = true;
         facts.names = std::move(kept->second.names);
@@ -69,13 +59,13 @@ void adopt(host_dir &tree, const std::string &dir, dir_facts &facts, const struc
     tree.kept.erase(kept);
 }
 
-// The stat of a directory, once until the cache is dropped.
+// The host's look at a directory, once until the cache is dropped.
 dir_facts &facts_of(host_dir &tree, const std::string &dir) {
     auto [at, added] = tree.dirs.try_emplace(dir);
     dir_facts &facts = at->second;
     if (added) {
-        struct stat st {};
-        if (stat(dir.c_str(), &st) == 0) adopt(tree, dir, facts, st);
+        host_info info;
+        if (!info_at(current_dir, dir, links::follow, info)) adopt(tree, dir, facts, info);
     }
     return facts;
 }
@@ -83,16 +73,16 @@ dir_facts &facts_of(host_dir &tree, const std::string &dir) {
 // The owner's bits of a directory decide whether it can be looked into, as a file's decide
 // whether it can be read, so that root and an ordinary user see the same disk.
 bool searchable(const dir_facts &facts) {
-    constexpr mode_t search = S_IRUSR | S_IXUSR;
-    return facts.present && S_ISDIR(facts.mode) && (facts.mode & search) == search;
+    constexpr std::uint16_t search = owner_read | owner_search;
+    return facts.present && facts.kind == file_kind::dir && (facts.permissions & search) == search;
 }
 
 void read_listing(dir_facts &facts, const std::string &dir) {
     facts.listed = true;
-    clock_gettime(CLOCK_REALTIME_COARSE, &facts.listed_at);
+    facts.listed_at = coarse_time_now();
     std::vector<std::string> hosts;
     // A listing the host cut short holds for this wait only.
-    facts.whole = host_list(dir, facts.present ? &facts.stamp.dev : nullptr, hosts);
+    facts.whole = host_list(dir, facts.present ? &facts.stamp.device : nullptr, hosts);
     facts.names.clear();
     for (std::string &host : hosts)
         if (valid_dos_name(host)) facts.names.push_back(std::move(host));
@@ -105,19 +95,14 @@ host_entry missing(const std::string &dir, const std::string &name) {
     return entry;
 }
 
-bool special_file(const struct stat &st) {
-    return S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) ||
-           S_ISSOCK(st.st_mode);
-}
-
 // Tries one host name of the directory: the entry when it is one DOS can see. special is set
 // when a special file stands there.
 bool try_name(const std::string &root, const std::string &dir, const std::string &host,
               host_entry &out, bool *special = nullptr) {
     host_entry candidate;
     candidate.path = dir + "/" + host;
-    if (lstat(candidate.path.c_str(), &candidate.st) != 0) return false;
-    if (special != nullptr) *special = special_file(candidate.st);
+    if (info_at(current_dir, candidate.path, links::no_follow, candidate.info)) return false;
+    if (special != nullptr) *special = candidate.info.kind == file_kind::special;
     if (!usable(root, candidate)) return false;
     candidate.exists = true;
     out = candidate;
@@ -153,8 +138,9 @@ host_entry look_up(host_dir &tree, const std::string &dir, const std::string &na
     none.vacant = facts.whole && !listed;
     // A name the listing holds that DOS cannot see: one look says whether it is a special file.
     if ((!exact_tried || spelling != name) && listed) {
-        struct stat st {};
-        special = lstat(none.path.c_str(), &st) == 0 && special_file(st);
+        host_info info;
+        special = !info_at(current_dir, none.path, links::no_follow, info) &&
+                  info.kind == file_kind::special;
     }
     none.special = special;
     return none;
@@ -184,9 +170,9 @@ host_entry host_find(host_dir &tree, const std::string &dir, const std::string &
     if (const auto at = tree.answers.find(key); at != tree.answers.end()) return at->second;
     const host_entry entry = look_up(tree, dir, name);
     // A directory found is as good as stat'ed: the lookups inside it need ask no more.
-    if (entry.exists && S_ISDIR(entry.st.st_mode)) {
+    if (entry.exists && entry.info.kind == file_kind::dir) {
         auto [at, added] = tree.dirs.try_emplace(entry.path);
-        if (added) adopt(tree, entry.path, at->second, entry.st);
+        if (added) adopt(tree, entry.path, at->second, entry.info);
     }
     tree.answers.emplace(key, entry);
     return entry;
@@ -201,11 +187,10 @@ std::vector<std::string> host_names(host_dir &tree, const std::string &dir) {
 
 bool host_dir_writable(host_dir &tree, const std::string &dir) {
     const dir_facts &facts = facts_of(tree, dir);
-    return facts.present && (facts.mode & S_IWUSR) != 0;
+    return facts.present && (facts.permissions & owner_write) != 0;
 }
 
-void host_note(host_dir &tree, host_change change, const std::string &path,
-               const struct stat *now) {
+void host_note(host_dir &tree, host_change change, const std::string &path, const host_info *now) {
     if (tree.root.empty() || !inside(tree.root, path)) return;
     std::string dir, name;
     split(path, dir, name);
@@ -221,7 +206,7 @@ void host_note(host_dir &tree, host_change change, const std::string &path,
     forget_below(tree.kept, path);
     // A file made under its upper-case name is the one a lookup finds: that spelling sorts
     // before every other of the same name.
-    if (change == host_change::made && now != nullptr && S_ISREG(now->st_mode) &&
+    if (change == host_change::made && now != nullptr && now->kind == file_kind::file &&
         upper_name(name) == name)
         tree.answers[key] = host_entry{path, true, *now, false};
     // A listing kept for the directory no longer holds, nor does its stamp.

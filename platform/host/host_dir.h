@@ -7,54 +7,57 @@
 // name in it has changed.
 #pragma once
 
+#include "platform/seam/files.h"
+
 #include <cstdint>
 #include <map>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 
 namespace pc {
 
-// A host entry found for a DOS name: its host path and what lstat says of it (of the target,
-// for a link).
+// A host entry found for a DOS name: its host path and what the host says of it (of the
+// target, for a link).
 struct host_entry {
     std::string path; // full host path; for a missing entry, where it would be made
     bool exists = false;
-    struct stat st {};
-    bool through_link = false; // st is that of a link's target
+    host_info info;
+    bool through_link = false; // info is that of a link's target
     bool vacant = false;       // missing, and the directory's listing has no host name at path
     // Missing to DOS, but a special file (a FIFO, a device, a socket) stands at path: DOS may
     // not take the name, and the file is never opened.
     bool special = false;
 };
 
-// What the stat of a directory says of the names in it: the directory itself and the last
+// What the host's look at a directory says of the names in it: the directory itself and the last
 // change of its names (a name made, removed or renamed sets its times).
 struct dir_stamp {
-    dev_t dev = 0;
-    ino_t ino = 0;
-    struct timespec mtime {};
-    struct timespec ctime {};
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    host_time modified;
+    host_time changed;
+    bool operator==(const dir_stamp &) const = default;
 };
 
 // What is known of one host directory.
 struct dir_facts {
-    bool present = false;           // stat found it
-    mode_t mode = 0;                // its mode, when present
-    dir_stamp stamp;                // of that stat, when present
-    bool listed = false;            // names holds its listing
-    bool whole = false;             // the host gave the listing to its end
-    std::vector<std::string> names; // its host names that are DOS names, in byte order
-    struct timespec listed_at {};   // when the listing was read (the coarse clock)
-    bool changed = false;           // the PC changed its names since the stat
+    bool present = false;             // the host's look found it
+    file_kind kind = file_kind::none; // what it is, when present
+    std::uint16_t permissions = 0;    // its permission bits, when present
+    dir_stamp stamp;                  // of that look, when present
+    bool listed = false;              // names holds its listing
+    bool whole = false;               // the host gave the listing to its end
+    std::vector<std::string> names;   // its host names that are DOS names, in byte order
+    host_time listed_at;              // when the listing was read (the coarse clock)
+    bool changed = false;             // the PC changed its names since the stat
 };
 
 // A listing kept beyond a wait, with the stamp of the directory it was read from: the next
-// stat of the directory that finds the very same stamp takes it up again.
+// look at the directory that finds the very same stamp takes it up again.
 struct kept_listing {
     dir_stamp stamp;
     std::vector<std::string> names;
-    struct timespec listed_at {};
+    host_time listed_at;
 };
 
 // One disk's host tree and what has been learnt of it.
@@ -89,10 +92,10 @@ enum class host_change : std::uint8_t {
     gone,    // nothing stands there any more (deleted, renamed away)
     changed, // the file there changed its size or bits
 };
-// now: for a file made, what stat says of it, when the PC has that at hand (the lookup of it
-// then asks the host nothing).
+// now: for a file made, what the host says of it, when the PC has that at hand (the lookup of
+// it then asks the host nothing).
 void host_note(host_dir &tree, host_change change, const std::string &path,
-               const struct stat *now = nullptr);
+               const host_info *now = nullptr);
 
 // Forgets everything learnt: the host is asked again from the next lookup on. A directory's
 // listing is kept for a directory whose names last changed well before it was read: it is

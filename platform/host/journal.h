@@ -24,8 +24,9 @@
 // journal_log.h (the log's lines).
 #pragma once
 
+#include "platform/seam/files.h"
+
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 
 namespace pc {
@@ -41,21 +42,21 @@ const std::string &journal_notice();
 // state is kept (once per run) and what will stand there afterwards is noted. False when
 // that cannot be done (no room for the journal, say): the change must not be made then.
 // host_path takes the place of the file now at from (a rename onto it); from_now, when the
-// caller has it, is what fstat says of that file.
+// caller has it, is what the host says of that file's open handle.
 bool journal_replace(const std::string &root, const std::string &host_path, const std::string &from,
-                     const struct stat *from_now = nullptr);
-// Moves the file at from (from_now: what fstat says of it) to host_path, where the lookups
-// found nothing, with a rename that replaces nothing, noted before it: nothing is kept. A file
-// that stands there after all is kept as by journal_replace before a rename onto it. False
-// when the journal or the host refuses (errno from the host).
+                     const host_info *from_now = nullptr);
+// Moves the file at from (from_now: what the host says of its open handle) to host_path, where
+// the lookups found nothing, with a rename that replaces nothing, noted before it: nothing is
+// kept. A file that stands there after all is kept as by journal_replace before a rename onto
+// it. False when the journal or the host refuses.
 bool journal_move_in(const std::string &root, const std::string &host_path, const std::string &from,
-                     const struct stat &from_now);
+                     const host_info &from_now);
 // The file at from moves to to (where nothing stands), in one note; from_now, when the caller
-// has it, is what lstat says of the file at from. to_vacant: the caller's listing of to's
-// directory has no name there, so nothing is looked for to keep; the rename that follows must
-// then be one that replaces nothing.
+// has it, is what the host says of the file at from, its link not followed. to_vacant: the caller's
+// listing of to's directory has no name there, so nothing is looked for to keep; the rename that
+// follows must then be one that replaces nothing.
 bool journal_rename(const std::string &root, const std::string &to, const std::string &from,
-                    const struct stat *from_now = nullptr, bool to_vacant = false);
+                    const host_info *from_now = nullptr, bool to_vacant = false);
 // A rename noted with to_vacant found a file at host_path after all, and replaced nothing: the
 // file is kept, so that a rollback finds it as the run left it.
 bool journal_found_after_all(const std::string &root, const std::string &host_path);

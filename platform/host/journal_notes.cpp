@@ -8,20 +8,11 @@
 #include "platform/host/journal_state.h"
 #include "platform/seam/files.h"
 
-#include <sys/stat.h>
-
 namespace pc {
 
 journal_state journal;
 
 namespace {
-
-// The state of a file as the callers' stat describes it, until they hand up the seam's info.
-std::string state_of_stat(const struct stat &st) {
-    if (S_ISDIR(st.st_mode)) return "d";
-    return "f:" + std::to_string(st.st_ino) + ":" + std::to_string(st.st_size) + ":" +
-           std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec);
-}
 
 // The lines of one change, and what the journal holds as known once they are in the log: not
 // before, so that a change tried again after its lines failed writes them again.
@@ -224,14 +215,14 @@ bool note(const std::string &root, const std::string &host_path, const std::stri
 } // namespace
 
 bool journal_replace(const std::string &root, const std::string &host_path, const std::string &from,
-                     const struct stat *from_now) {
+                     const host_info *from_now) {
     const std::string path = relative(root, host_path);
     if (path.empty()) return true;
     open_journal *j = nullptr;
     if (!journal_of(root, j)) return false;
     if (j == nullptr) return true;
     const std::string will_be =
-        from_now != nullptr ? state_of_stat(*from_now) : state_now(*j, from, relative(root, from));
+        from_now != nullptr ? stat_state(*from_now) : state_now(*j, from, relative(root, from));
     return note(root, host_path, will_be, false);
 }
 
@@ -249,7 +240,7 @@ bool keep_found(open_journal &j, const std::string &host_path, const std::string
 } // namespace
 
 bool journal_move_in(const std::string &root, const std::string &host_path, const std::string &from,
-                     const struct stat &from_now) {
+                     const host_info &from_now) {
     const std::string path = relative(root, host_path);
     open_journal *j = nullptr;
     if (!journal_of(root, j)) return false;
@@ -257,7 +248,7 @@ bool journal_move_in(const std::string &root, const std::string &host_path, cons
     notes_batch batch;
     const bool fresh = j->kept.count(path) == 0;
     if (fresh) keep_old(*j, host_path, path, false, before_change::made_now, batch);
-    give(*j, path, state_of_stat(from_now), batch);
+    give(*j, path, stat_state(from_now), batch);
     if (!write_notes(*j, batch)) return false;
     const host_error refused = host_rename_new(from, host_path);
     if (!refused) return true;
@@ -271,7 +262,7 @@ bool journal_move_in(const std::string &root, const std::string &host_path, cons
 }
 
 bool journal_rename(const std::string &root, const std::string &to, const std::string &from,
-                    const struct stat *from_now, bool to_vacant) {
+                    const host_info *from_now, bool to_vacant) {
     const std::string to_path = relative(root, to);
     const std::string from_path = relative(root, from);
     if (to_path.empty() || from_path.empty()) return true;
@@ -280,7 +271,7 @@ bool journal_rename(const std::string &root, const std::string &to, const std::s
     if (j == nullptr) return true;
     notes_batch batch;
     const std::string moved =
-        from_now != nullptr ? state_of_stat(*from_now) : state_now(*j, from, from_path);
+        from_now != nullptr ? stat_state(*from_now) : state_now(*j, from, from_path);
     const before_change at_to = to_vacant ? before_change::made_now : before_change::look;
     if (!keep_old(*j, to, to_path, false, at_to, batch) ||
         !keep_old(*j, from, from_path, false, before_change::look, batch))

@@ -56,7 +56,7 @@ bool start_cd(const machine_config &config, std::string &message) {
         for (const std::string &name : path.names) {
             if (disk == nullptr) break;
             const host_entry e = find_entry(disk, dir, name);
-            if (!e.exists || !S_ISDIR(e.st.st_mode)) {
+            if (!e.exists || e.info.kind != file_kind::dir) {
                 disk = nullptr;
                 break;
             }
