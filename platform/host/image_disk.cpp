@@ -12,18 +12,11 @@
 #include "platform/host/image_format.h"
 #include "platform/host/journal.h"
 #include "platform/host/tools.h"
+#include "platform/seam/files.h"
 #include "platform/seam/processes.h"
 
-#include <cerrno>
 #include <cstdlib>
-#include <cstring>
-#include <dirent.h>
-#include <fcntl.h>
 #include <map>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <sys/statvfs.h>
-#include <unistd.h>
 #include <vector>
 
 namespace pc {
@@ -41,11 +34,11 @@ struct file_state {
 using disk_files = std::map<std::string, file_state>; // by path from the root, "SS2/TOP.DAT"
 
 struct image_state {
-    std::string path;   // the image file, resolved
-    std::string folder; // the directory that holds it
-    std::string name;   // its file name
-    std::string work;   // the work directory beside it
-    int lock_fd = -1;   // holds the lock file's exclusive lock for the run
+    std::string path;             // the image file, resolved
+    std::string folder;           // the directory that holds it
+    std::string name;             // its file name
+    std::string work;             // the work directory beside it
+    host_handle lock = no_handle; // holds the lock file's exclusive lock for the run
     bool write_protected = false;
     disk_files written;              // what the image holds: as unpacked, then as last written
     std::string failure;             // why the last write-back failed; empty when it did not
@@ -94,24 +87,26 @@ fsck_verdict judge_fsck(const tool_result &check) {
     return v;
 }
 
-bool read_whole(const std::string &path, std::vector<std::uint8_t> &bytes) {
+host_error read_whole(const std::string &path, std::vector<std::uint8_t> &bytes) {
     // Opened without waiting, and read only if it is a plain file: a FIFO or a device put
     // where an image was is never waited on.
     host_handle h = no_handle;
-    if (open_at(current_dir, path, {.non_blocking = true}, h)) return false;
+    if (const host_error e = open_at(current_dir, path, {.non_blocking = true}, h)) return e;
     host_info info;
-    bool ok = !info_of(h, info) && info.kind == file_kind::file && info.size <= max_image_bytes;
-    if (ok) bytes.resize(static_cast<std::size_t>(info.size));
-    ok = ok && !read_all(h, bytes.data(), bytes.size());
+    host_error e = info_of(h, info);
+    if (!e && (info.kind != file_kind::file || info.size > max_image_bytes))
+        e = host_error_of(host_errc::invalid);
+    if (!e) bytes.resize(static_cast<std::size_t>(info.size));
+    if (!e) e = read_all(h, bytes.data(), bytes.size());
     close_handle(h);
-    return ok;
+    return e;
 }
 
 void sync_path(const std::string &path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return;
-    fsync(fd);
-    close(fd);
+    host_handle h = no_handle;
+    if (open_at(current_dir, path, {}, h)) return;
+    sync_file(h);
+    close_handle(h);
 }
 
 std::uint64_t hash_of(const std::string &path) {
@@ -125,26 +120,21 @@ std::uint64_t hash_of(const std::string &path) {
 // What the work directory holds as DOS sees it: hidden names (a file being written) and
 // anything else that is no DOS name are left out.
 void list_work(const std::string &dir, const std::string &prefix, disk_files &files) {
-    DIR *d = opendir(dir.c_str());
-    if (d == nullptr) return;
-    std::vector<std::string> names;
-    while (const dirent *e = readdir(d)) names.emplace_back(e->d_name);
-    closedir(d);
-    for (const std::string &name : names) {
+    for (const std::string &name : host_names_in(dir)) {
         if (!valid_dos_name(name)) continue;
         const std::string host = dir + "/" + name;
-        struct stat st {};
-        if (lstat(host.c_str(), &st) != 0) continue;
+        host_info info;
+        if (info_at(current_dir, host, links::no_follow, info)) continue;
         const std::string path = prefix + upper_name(name);
         file_state f;
-        f.read_only = (st.st_mode & S_IWUSR) == 0;
-        if (S_ISDIR(st.st_mode)) {
+        f.read_only = !owner_may(info, owner_write);
+        if (info.kind == file_kind::dir) {
             f.directory = true;
             f.read_only = false;
             files[path] = f;
             list_work(host, path + "/", files);
-        } else if (S_ISREG(st.st_mode)) {
-            f.size = st.st_size;
+        } else if (info.kind == file_kind::file) {
+            f.size = info.size;
             f.hash = hash_of(host);
             files[path] = f;
         }
@@ -169,22 +159,22 @@ bool unpack(image_state &image, const image_layout &layout, const std::vector<st
             std::string &reason) {
     std::vector<image_entry> entries;
     if (!list_entries(bytes, layout, entries, reason)) return false;
-    if (::mkdir(image.work.c_str(), 0700) != 0) {
-        reason = "cannot make its work directory beside it: " + std::string(std::strerror(errno));
+    if (const host_error e = make_dir_at(current_dir, image.work, 0700)) {
+        reason = "cannot make its work directory beside it: " + host_error_text(e);
         return false;
     }
     for (const image_entry &e : entries) {
         const std::string host = image.work + "/" + e.path;
         if (e.directory) {
-            if (::mkdir(host.c_str(), 0777) != 0) {
-                reason = "cannot unpack " + e.path + ": " + std::strerror(errno);
+            if (const host_error made = make_dir_at(current_dir, host, 0777)) {
+                reason = "cannot unpack " + e.path + ": " + host_error_text(made);
                 return false;
             }
             continue;
         }
         if (!mtool({"mcopy", "-n", "-m", "-i", image.path, "::/" + e.path, host}, reason))
             return false;
-        if (e.read_only) chmod(host.c_str(), 0444);
+        if (e.read_only) set_permissions_at(current_dir, host, 0444);
     }
     image.written = work_files(image);
     return true;
@@ -192,47 +182,36 @@ bool unpack(image_state &image, const image_layout &layout, const std::vector<st
 
 // Removes a file, or a directory with all it holds; a symbolic link goes, not what it names.
 void remove_tree(const std::string &path) {
-    struct stat st {};
-    if (lstat(path.c_str(), &st) != 0) return;
-    if (!S_ISDIR(st.st_mode)) {
-        unlink(path.c_str());
+    host_info info;
+    if (info_at(current_dir, path, links::no_follow, info)) return;
+    if (info.kind != file_kind::dir) {
+        remove_at(current_dir, path, remove_kind::file);
         return;
     }
-    std::vector<std::string> names;
-    if (DIR *d = opendir(path.c_str())) {
-        while (const dirent *e = readdir(d))
-            if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
-                names.emplace_back(e->d_name);
-        closedir(d);
-    }
-    for (const std::string &name : names) remove_tree(path + "/" + name);
-    rmdir(path.c_str());
+    for (const std::string &name : host_names_in(path)) remove_tree(path + "/" + name);
+    remove_at(current_dir, path, remove_kind::empty_dir);
 }
 
 // Removes what killed runs left beside the image: work directories and copies, all named
 // ".NAME.kzp~...". Only done under the lock, so no other run is using them.
 void remove_leftovers(const image_state &image) {
-    DIR *d = opendir(image.folder.c_str());
-    if (d == nullptr) return;
     const std::string prefix = image_hidden_prefix(image.name);
-    std::vector<std::string> found;
-    while (const dirent *e = readdir(d))
-        if (std::strncmp(e->d_name, prefix.c_str(), prefix.size()) == 0)
-            found.push_back(image.folder + "/" + e->d_name);
-    closedir(d);
-    for (const std::string &f : found) remove_tree(f);
+    for (const std::string &name : host_names_in(image.folder))
+        if (name.compare(0, prefix.size(), prefix) == 0) remove_tree(image.folder + "/" + name);
 }
 
-bool take_lock(image_state &image, std::string &reason) {
+// Takes the lock file beside the image: false, with the reason; refused, where the folder
+// would not take the lock file, says why.
+bool take_lock(image_state &image, std::string &reason, host_error &refused) {
     const std::string lock = image.folder + "/" + image_lock_name(image.name);
-    image.lock_fd = ::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (image.lock_fd < 0) {
-        const int error = errno;
-        reason = "cannot make its lock file beside it: " + std::string(std::strerror(error));
-        errno = error;
+    refused = open_at(current_dir, lock,
+                      {.access = file_access::read_write, .create = true, .permissions = 0644},
+                      image.lock);
+    if (refused) {
+        reason = "cannot make its lock file beside it: " + host_error_text(refused);
         return false;
     }
-    if (flock(image.lock_fd, LOCK_EX | LOCK_NB) != 0) {
+    if (lock_exclusive(image.lock)) {
         reason = "in use by another run (its lock file " + lock + " is held)";
         return false;
     }
@@ -242,26 +221,24 @@ bool take_lock(image_state &image, std::string &reason) {
 // A write-protected image in a folder that takes no new names is never replaced: the lock is
 // taken on the image itself, and the work directory made among the host's temporary files.
 bool read_only_place(image_state &image, std::string &reason) {
-    image.lock_fd = ::open(image.path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (image.lock_fd < 0 || flock(image.lock_fd, LOCK_EX | LOCK_NB) != 0) {
+    if (open_at(current_dir, image.path, {}, image.lock) || lock_exclusive(image.lock)) {
         reason = "in use by another run";
         return false;
     }
-    const char *tmp = std::getenv("TMPDIR");
-    std::string work = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/" +
-                       image_work_name(image.name, std::to_string(host_pid())) + ".XXXXXX";
-    if (mkdtemp(work.data()) == nullptr) {
-        reason = "cannot make its work directory: " + std::string(std::strerror(errno));
+    std::string work =
+        temp_folder() + "/" + image_work_name(image.name, std::to_string(host_pid())) + ".XXXXXX";
+    if (const host_error e = make_temp_dir(work)) {
+        reason = "cannot make its work directory: " + host_error_text(e);
         return false;
     }
-    rmdir(work.c_str()); // unpack makes it
+    remove_at(current_dir, work, remove_kind::empty_dir); // unpack makes it
     image.work = work;
     return true;
 }
 
 // The one place an image is replaced: the checked copy takes its name.
-bool replace_image(const std::string &copy, const std::string &image) {
-    return std::rename(copy.c_str(), image.c_str()) == 0;
+host_error replace_image(const std::string &copy, const std::string &image) {
+    return rename_at(current_dir, copy, current_dir, image);
 }
 
 // Applies the changes since the image was last written to a copy of it, checks the copy,
@@ -270,7 +247,7 @@ bool write_back(image_state &image, const disk_files &now, std::string &reason) 
     const std::string copy = image.work + ".new";
     if (const host_error e = copy_file(image.path, copy)) {
         reason = "cannot write a copy beside it: " + host_error_text(e);
-        unlink(copy.c_str());
+        remove_at(current_dir, copy, remove_kind::file);
         return false;
     }
     const auto ok = [&]() {
@@ -312,20 +289,20 @@ bool write_back(image_state &image, const disk_files &now, std::string &reason) 
         }
         std::vector<std::uint8_t> changed;
         image_layout layout;
-        if (!read_whole(copy, changed) || !read_layout(changed, layout, reason)) return false;
+        if (read_whole(copy, changed) || !read_layout(changed, layout, reason)) return false;
         sync_path(copy);
         if (!journal_replace(image.folder, image.path, copy)) {
             reason = "no journal can keep it as it was";
             return false;
         }
-        if (!replace_image(copy, image.path)) {
-            reason = "cannot replace it: " + std::string(std::strerror(errno));
+        if (const host_error e = replace_image(copy, image.path)) {
+            reason = "cannot replace it: " + host_error_text(e);
             return false;
         }
         sync_path(image.folder);
         return true;
     }();
-    if (!ok) unlink(copy.c_str());
+    if (!ok) remove_at(current_dir, copy, remove_kind::file);
     return ok;
 }
 
@@ -373,18 +350,18 @@ int open_image(const std::string &path, bool write_protected, image_info &info,
             return -1;
         }
     }
-    struct stat st {};
-    if (stat(path.c_str(), &st) != 0 || (st.st_mode & S_IRUSR) == 0) {
+    host_info found;
+    if (info_at(current_dir, path, links::follow, found) || !owner_may(found, owner_read)) {
         reason = "cannot be read";
         return -1;
     }
-    if (!floppy_size(static_cast<std::uint64_t>(st.st_size), reason)) return -1;
-    info.read_only = (st.st_mode & S_IWUSR) == 0;
+    if (!floppy_size(static_cast<std::uint64_t>(found.size), reason)) return -1;
+    info.read_only = !owner_may(found, owner_write);
     image.write_protected = write_protected || info.read_only;
     std::vector<std::uint8_t> bytes;
     image_layout layout;
-    if (!read_whole(path, bytes)) {
-        reason = "cannot be read: " + std::string(std::strerror(errno));
+    if (const host_error e = read_whole(path, bytes)) {
+        reason = "cannot be read: " + host_error_text(e);
         return -1;
     }
     if (!read_layout(bytes, layout, reason)) return -1;
@@ -397,21 +374,24 @@ int open_image(const std::string &path, bool write_protected, image_info &info,
     image.lost_clusters = verdict.lost;
     // A folder takes new names when its mode lets it and its mount is not read-only: the
     // choice is the mount's, not the mode bits' alone.
-    struct stat folder {};
-    struct statvfs mount {};
-    const bool folder_writable =
-        stat(image.folder.c_str(), &folder) == 0 && (folder.st_mode & S_IWUSR) != 0 &&
-        !(statvfs(image.folder.c_str(), &mount) == 0 && (mount.f_flag & ST_RDONLY) != 0);
+    host_info folder;
+    host_volume mount;
+    const bool folder_writable = !info_at(current_dir, image.folder, links::follow, folder) &&
+                                 owner_may(folder, owner_write) &&
+                                 !(!volume_at(current_dir, image.folder, mount) && mount.read_only);
     // A lock file the folder will not take after all (a mount that turned read-only) leaves a
     // write-protected image to be locked on itself.
     bool locked_beside = false;
     if (folder_writable) {
-        locked_beside = take_lock(image, reason);
-        const bool refused = !locked_beside && image.lock_fd < 0 &&
-                             (errno == EROFS || errno == EACCES || errno == EPERM);
-        if (!locked_beside && image.lock_fd >= 0) close(image.lock_fd);
+        host_error open_refused;
+        locked_beside = take_lock(image, reason, open_refused);
+        const bool refused =
+            !locked_beside && !is_open(image.lock) &&
+            (open_refused == host_errc::read_only_fs || open_refused == host_errc::denied ||
+             open_refused == host_errc::not_permitted);
+        if (!locked_beside && is_open(image.lock)) close_handle(image.lock);
         if (!locked_beside && (!refused || !image.write_protected)) return -1;
-        if (!locked_beside) image.lock_fd = -1;
+        if (!locked_beside) image.lock = no_handle;
     }
     if (locked_beside) {
         remove_leftovers(image);
@@ -419,12 +399,12 @@ int open_image(const std::string &path, bool write_protected, image_info &info,
         reason = "its folder is not writable, so it cannot be replaced (give it with --protect)";
         return -1;
     } else if (!read_only_place(image, reason)) {
-        if (image.lock_fd >= 0) close(image.lock_fd);
+        if (is_open(image.lock)) close_handle(image.lock);
         return -1;
     }
     if (!unpack(image, layout, bytes, reason)) {
         remove_tree(image.work);
-        close(image.lock_fd);
+        close_handle(image.lock);
         return -1;
     }
     info.work_dir = image.work;
@@ -466,12 +446,12 @@ std::string drop_images() {
         } else {
             // The changes the image could not take are the player's: they stay, in plain view.
             const std::string kept = image_unsaved_path(image.path, std::to_string(host_pid()));
-            const bool moved = std::rename(image.work.c_str(), kept.c_str()) == 0;
+            const bool moved = !rename_at(current_dir, image.work, current_dir, kept);
             lines += image.path + ": this run's changes could not be written into the image (" +
                      image.failure + "); the image is as it was, the changed disk is in " +
                      (moved ? kept : image.work) + "\n";
         }
-        if (image.lock_fd >= 0) close(image.lock_fd);
+        if (is_open(image.lock)) close_handle(image.lock);
     }
     images.clear();
     return lines;

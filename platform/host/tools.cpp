@@ -1,17 +1,10 @@
-// Child processes for the disk tools. What they write comes back through a pipe, read to its
-// end before the child is waited for, so that a talkative tool never blocks.
+// The disk tools run as child processes of the seam: found in PATH, given mtools's own
+// settings, and what they write read for the first line that says something.
 #include "platform/host/tools.h"
+#include "platform/seam/files.h"
+#include "platform/seam/processes.h"
 
-#include <array>
-#include <cerrno>
 #include <cstdlib>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-extern char **environ;
 
 namespace pc {
 
@@ -28,28 +21,21 @@ std::string find_tool(const std::string &name) {
         start = end + 1;
         if (dir.empty()) continue;
         const std::string path = dir + "/" + name;
-        struct stat st {};
-        if (stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(path.c_str(), X_OK) == 0)
+        host_info info;
+        if (!info_at(current_dir, path, links::follow, info) && info.kind == file_kind::file &&
+            !check_access_at(current_dir, path, access_check::run))
             return path;
     }
     return "";
 }
 
-// The environment with mtools's own settings in front of it.
-std::vector<char *> tool_environment(std::vector<std::string> &own) {
-    own = {"MTOOLS_NO_VFAT=1", "MTOOLSRC=/dev/null", "MTOOLS_LOWER_CASE=0", "LC_ALL=C"};
-    std::vector<char *> env;
-    for (std::string &s : own) env.push_back(s.data());
-    for (char **e = environ; e != nullptr && *e != nullptr; ++e) {
-        const std::string_view v(*e);
-        bool shadowed = false;
-        for (const std::string &s : own)
-            shadowed = shadowed || v.substr(0, v.find('=') + 1) == s.substr(0, s.find('=') + 1);
-        if (!shadowed) env.push_back(*e);
-    }
-    env.push_back(nullptr);
-    return env;
-}
+// mtools's own settings, in front of the environment: no long names, no configuration of the
+// user's, names as they are, and messages in plain English.
+const std::vector<std::string> tool_settings = {"MTOOLS_NO_VFAT=1", "MTOOLSRC=/dev/null",
+                                                "MTOOLS_LOWER_CASE=0", "LC_ALL=C"};
+
+// How much of what a tool writes is kept: its first line is all a message takes.
+constexpr std::size_t kept_output = 4096;
 
 } // namespace
 
@@ -64,45 +50,18 @@ tool_result run_tool(const std::vector<std::string> &argv) {
         r.error = "not installed";
         return r;
     }
-    int pipe_fds[2];
-    if (pipe2(pipe_fds, O_CLOEXEC) != 0) {
+    const child_result child = run_child(path, argv, tool_settings, kept_output);
+    if (child.start == child_start::no_pipe) {
         r.error = "no pipe";
         return r;
     }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], 1);
-    posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], 2);
-    std::vector<std::string> args = argv;
-    std::vector<char *> arg_ptrs;
-    for (std::string &a : args) arg_ptrs.push_back(a.data());
-    arg_ptrs.push_back(nullptr);
-    std::vector<std::string> own;
-    std::vector<char *> env = tool_environment(own);
-    pid_t pid = -1;
-    const int spawned =
-        posix_spawn(&pid, path.c_str(), &actions, nullptr, arg_ptrs.data(), env.data());
-    posix_spawn_file_actions_destroy(&actions);
-    close(pipe_fds[1]);
-    std::string err;
-    std::array<char, 4096> buffer{};
-    for (;;) {
-        const ssize_t n = read(pipe_fds[0], buffer.data(), buffer.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        if (err.size() < 4096) err.append(buffer.data(), static_cast<std::size_t>(n));
-    }
-    close(pipe_fds[0]);
-    if (spawned != 0) {
+    if (child.start == child_start::not_started) {
         r.error = "cannot be started";
         return r;
     }
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.output = err;
+    r.status = child.status;
+    r.output = child.output;
+    const std::string &err = r.output;
     // The first line that says something: fsck.fat starts with its name and version.
     const std::string banner = argv[0] + " ";
     std::size_t at = 0;
