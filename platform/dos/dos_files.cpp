@@ -15,13 +15,10 @@
 #include "platform/dos/service.h"
 #include "platform/host/file_io.h"
 #include "platform/host/journal.h"
+#include "platform/seam/files.h"
 #include "platform/seam/processes.h"
 
 #include <array>
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace pc {
 
@@ -35,21 +32,23 @@ struct file_handle {
     std::string dos_path; // canonical, for faults and the trace
     int drive = 0;
     disk_state *disk = nullptr;
-    int fd = -1;           // host descriptor: the temporary file of a created one (read and
-                           // write), else the file for reading, made at open when the handle
-                           // only reads and at its first read when it may also write
-    bool created = false;  // made by 3Ch: fd is the temporary file
-    bool fresh = false;    // created where the lookup found nothing
-    bool readable = false; // opened with read access
-    bool writable = false; // opened with write access
-    int write_fd = -1;     // an opened file's descriptor for writing, made at its first write
-    std::string host_path; // the file's own host path
-    std::string temp_path; // where a created file is written until it is closed
+    host_handle fd = no_handle; // host handle: the temporary file of a created one (read and
+                                // write), else the file for reading, made at open when the
+                                // handle only reads and at its first read when it may also write
+    bool created = false;       // made by 3Ch: fd is the temporary file
+    bool fresh = false;         // created where the lookup found nothing
+    bool readable = false;      // opened with read access
+    bool writable = false;      // opened with write access
+    host_handle write_fd = no_handle; // an opened file's handle for writing, made at its first
+                                      // write
+    std::string host_path;            // the file's own host path
+    std::string temp_path;            // where a created file is written until it is closed
     std::uint32_t attributes = 0;
-    off_t pos = 0;
-    off_t size = 0; // the file's length as DOS sees it: at open, then as this handle changes it
-    off_t end = -1; // where a read came up short, at the file's end; -1 when not met since the
-                    // last write
+    std::int64_t pos = 0;
+    std::int64_t size = 0; // the file's length as DOS sees it: at open, then as this handle
+                           // changes it
+    std::int64_t end = -1; // where a read came up short, at the file's end; -1 when not met
+                           // since the last write
 };
 
 std::array<file_handle, handle_count> handles;
@@ -73,36 +72,38 @@ std::string hidden_stem(const std::string &dir) {
     return dir + "/" + temp_prefix(std::to_string(host_pid()));
 }
 
-// Makes the hidden file a created file is written into, beside its target: a descriptor for
-// reading and writing with its name in path, or -1 with errno set. A name taken already (a
+// Makes the hidden file a created file is written into, beside its target: a handle for
+// reading and writing with its name in path, or the host's error. A name taken already (a
 // file left by a killed run that had the same process id, as containers hand out the same ids
 // again) is passed over for the next one.
-int make_hidden_file(const std::string &dir, std::string &path) {
+host_error make_hidden_file(const std::string &dir, std::string &path, host_handle &out) {
     const std::string stem = hidden_stem(dir);
+    host_error e;
     for (int tries = 0; tries < 1000; ++tries) {
         path = stem + std::to_string(++temp_serial);
-        const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST) return fd;
+        e = open_at(current_dir, path,
+                    {.access = file_access::read_write, .create = true, .exclusive = true}, out);
+        if (e != host_errc::exists) return e;
     }
-    return -1;
+    return e;
 }
 
 bool commit(file_handle &h) {
-    if ((h.attributes & attribute_read_only) != 0) fchmod(h.fd, 0444);
-    // What the journal notes of the new file, learnt from its descriptor before it closes.
+    if ((h.attributes & attribute_read_only) != 0) set_permissions(h.fd, 0444);
+    // What the journal notes of the new file, learnt from its handle before it closes.
     host_info info;
-    const bool known = !info_of(static_cast<host_handle>(h.fd), info);
-    close(h.fd);
-    h.fd = -1;
+    const bool known = !info_of(h.fd, info);
+    close_handle(h.fd);
+    h.fd = no_handle;
     // A file new to its directory moves in without a look at what stands there: the rename
     // replaces nothing, and the journal keeps what it finds after all.
     const bool moved = known && h.fresh
                            ? journal_move_in(disk_root(h.disk), h.host_path, h.temp_path, info)
                            : journal_replace(disk_root(h.disk), h.host_path, h.temp_path,
                                              known ? &info : nullptr) &&
-                                 rename(h.temp_path.c_str(), h.host_path.c_str()) == 0;
+                                 !rename_at(current_dir, h.temp_path, current_dir, h.host_path);
     if (!moved) {
-        unlink(h.temp_path.c_str());
+        remove_at(current_dir, h.temp_path, remove_kind::file);
         return false;
     }
     note_host_change(host_change::made, h.host_path, known ? &info : nullptr);
@@ -112,14 +113,14 @@ bool commit(file_handle &h) {
 // What move_far moved, and the host's error where nothing could be moved at all.
 struct far_moved {
     std::uint16_t bytes = 0; // moved before the host call that stopped
-    int error = 0;           // errno of a host call that failed before any byte moved, else 0
+    host_error error;        // of a host call that failed before any byte moved, else none
 };
 
 // Moves up to count bytes between the far buffer and the host, a piece per host call.
 // DOS moves the bytes within the buffer's segment: past offset FFFFh it wraps to 0, so a piece
-// ends there, and where conventional memory ends. move(bytes, size) makes the host call for a
-// piece and returns what it returned: the bytes moved (0 stops the loop, a short piece does
-// not), or -1 with errno set; one cut short by a signal is made again.
+// ends there, and where conventional memory ends. move(bytes, size, done) makes the host call
+// for a piece and returns its error, done the bytes moved (0 stops the loop, a short piece
+// does not); one cut short by a signal is made again.
 template <class Move> far_moved move_far(far_ptr buffer, std::size_t count, Move move) {
     far_moved moved;
     while (moved.bytes < count) {
@@ -130,10 +131,10 @@ template <class Move> far_moved move_far(far_ptr buffer, std::size_t count, Move
         const std::size_t to_wrap = 0x10000u - at.off;
         if (want > to_wrap) want = to_wrap;
         if (want > memory_room(at)) want = memory_room(at);
-        const ssize_t n = move(bytes, want);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            if (moved.bytes == 0) moved.error = errno;
+        std::size_t n = 0;
+        if (const host_error e = move(bytes, want, n)) {
+            if (e == host_errc::interrupted) continue;
+            if (moved.bytes == 0) moved.error = e;
             break;
         }
         if (n == 0) break;
@@ -143,8 +144,8 @@ template <class Move> far_moved move_far(far_ptr buffer, std::size_t count, Move
 }
 
 void release(file_handle &h) {
-    if (h.fd >= 0) close(h.fd);
-    if (h.write_fd >= 0) close(h.write_fd);
+    if (is_open(h.fd)) close_handle(h.fd);
+    if (is_open(h.write_fd)) close_handle(h.write_fd);
     h = file_handle{};
 }
 
@@ -178,10 +179,10 @@ bool dos_open(const char *path, std::uint8_t access, std::uint16_t *ax) {
             // for reading only opens the file now: a file the host will not give us fails here,
             // where a test for a file looks, and the handle reads the file it opened, whatever
             // the path names later.
-            int fd = -1;
+            host_handle fd = no_handle;
             if (mode == 0) {
-                fd = ::open(entry.path.c_str(), O_RDONLY | O_CLOEXEC);
-                if (fd < 0) return host_failure(errno, false);
+                if (const host_error e = open_at(current_dir, entry.path, {}, fd))
+                    return host_failure(e, false);
             }
             file_handle &h = handles[static_cast<std::size_t>(slot)];
             h = file_handle{};
@@ -219,8 +220,9 @@ bool dos_create(const char *path, std::uint16_t attributes, std::uint16_t *ax) {
                                    hidden_stem(parent) + std::to_string(temp_serial + 1)))
                 return critical_error(critical_write_fault);
             std::string temp;
-            const int fd = make_hidden_file(parent, temp);
-            if (fd < 0) return host_failure(errno, true);
+            host_handle fd = no_handle;
+            if (const host_error e = make_hidden_file(parent, temp, fd))
+                return host_failure(e, true);
             // DOS cuts the old file to length 0 at once, so its clusters are free from now on.
             if (entry.exists) disk_resize(disk, entry.info.size, 0);
             file_handle &h = handles[static_cast<std::size_t>(slot)];
@@ -270,21 +272,22 @@ bool dos_read(std::uint16_t handle, far_ptr buffer, std::uint16_t count, std::ui
     return serve(
         disk_op::read, h->dos_path, h->drive, false, ax,
         [&]() -> attempt {
-            if (h->fd < 0) {
-                h->fd = ::open(h->host_path.c_str(), O_RDONLY | O_CLOEXEC);
-                if (h->fd < 0) return host_failure(errno, false);
+            if (!is_open(h->fd)) {
+                if (const host_error e = open_at(current_dir, h->host_path, {}, h->fd))
+                    return host_failure(e, false);
             }
             const far_moved moved =
-                move_far(buffer, count, [&](std::uint8_t *dest, std::size_t want) {
+                move_far(buffer, count, [&](std::uint8_t *dest, std::size_t want, std::size_t &n) {
                     // A short read is the end of the file: the host is not asked again to say so.
-                    if (h->end >= 0 && h->pos >= h->end) return ssize_t{0};
-                    const ssize_t n = pread(h->fd, dest, want, h->pos);
-                    if (n < 0) return n;
-                    h->pos += n;
-                    if (static_cast<std::size_t>(n) < want) h->end = h->pos;
-                    return n;
+                    n = 0;
+                    if (h->end >= 0 && h->pos >= h->end) return host_error{};
+                    const host_error e = read_some_at(h->fd, h->pos, dest, want, n);
+                    if (e) return e;
+                    h->pos += static_cast<std::int64_t>(n);
+                    if (n < want) h->end = h->pos;
+                    return host_error{};
                 });
-            if (moved.error != 0) return host_failure(moved.error, false);
+            if (moved.error) return host_failure(moved.error, false);
             return success(moved.bytes);
         },
         [](std::uint8_t) { return success(0); });
@@ -299,13 +302,14 @@ bool dos_write(std::uint16_t handle, far_ptr buffer, std::uint16_t count, std::u
         disk_op::write, h->dos_path, h->drive, true, ax,
         [&]() -> attempt {
             if (disk_protected(h->disk)) return critical_error(critical_write_protect);
-            if (!h->created && h->write_fd < 0) {
+            if (!h->created && !is_open(h->write_fd)) {
                 if (!journal_write_in_place(disk_root(h->disk), h->host_path))
                     return critical_error(critical_write_fault);
-                h->write_fd = ::open(h->host_path.c_str(), O_WRONLY | O_CLOEXEC);
-                if (h->write_fd < 0) return host_failure(errno, true);
+                if (const host_error e = open_at(current_dir, h->host_path,
+                                                 {.access = file_access::write}, h->write_fd))
+                    return host_failure(e, true);
             }
-            const int fd = h->created ? h->fd : h->write_fd;
+            const host_handle fd = h->created ? h->fd : h->write_fd;
             const std::int64_t size = h->size;
             // What lookups learnt of the file (its length) no longer holds.
             if (!h->created) note_host_change(host_change::changed, h->host_path);
@@ -314,7 +318,7 @@ bool dos_write(std::uint16_t handle, far_ptr buffer, std::uint16_t count, std::u
             if (disk_full_now()) disk_fill(h->disk);
             if (count == 0) {
                 // DOS's write of 0 bytes sets the file's length to the position.
-                if (ftruncate(fd, h->pos) != 0) return host_failure(errno, true);
+                if (const host_error e = truncate_file(fd, h->pos)) return host_failure(e, true);
                 disk_resize(h->disk, size, h->pos);
                 h->size = h->pos;
                 return success(0);
@@ -325,16 +329,16 @@ bool dos_write(std::uint16_t handle, far_ptr buffer, std::uint16_t count, std::u
             const std::int64_t room = disk_room_for(h->disk, size);
             if (room >= 0 && static_cast<std::int64_t>(allowed) > room - h->pos)
                 allowed = room > h->pos ? static_cast<std::size_t>(room - h->pos) : 0;
-            const off_t start = h->pos;
-            const far_moved moved =
-                move_far(buffer, allowed, [&](const std::uint8_t *src, std::size_t want) {
-                    const ssize_t n = pwrite(fd, src, want, h->pos);
+            const std::int64_t start = h->pos;
+            const far_moved moved = move_far(
+                buffer, allowed, [&](const std::uint8_t *src, std::size_t want, std::size_t &n) {
+                    const host_error e = write_some_at(fd, h->pos, src, want, n);
                     // The host's disk full is a short write too.
-                    if (n < 0 && (errno == ENOSPC || errno == EDQUOT)) return ssize_t{0};
-                    if (n > 0) h->pos += n;
-                    return n;
+                    if (e == host_errc::no_space) return host_error{};
+                    h->pos += static_cast<std::int64_t>(n);
+                    return e;
                 });
-            if (moved.error != 0) return host_failure(moved.error, true);
+            if (moved.error) return host_failure(moved.error, true);
             const std::uint16_t done = moved.bytes;
             if (start + done > size) {
                 disk_resize(h->disk, size, start + done);
@@ -351,7 +355,7 @@ bool dos_seek(std::uint16_t handle, std::uint8_t method, std::int32_t offset,
               std::uint32_t *dx_ax) {
     file_handle *h = handle_of(handle);
     if (h == nullptr) return (*dx_ax = error_invalid_handle), false;
-    off_t base = 0;
+    std::int64_t base = 0;
     if (method == 1) {
         base = h->pos;
     } else if (method == 2) {
@@ -359,7 +363,7 @@ bool dos_seek(std::uint16_t handle, std::uint8_t method, std::int32_t offset,
     } else if (method != 0) {
         return (*dx_ax = 1), false; // invalid function
     }
-    const off_t to = base + offset;
+    const std::int64_t to = base + offset;
     if (to < 0) return (*dx_ax = 0x19), false; // seek error
     h->pos = to;
     *dx_ax = static_cast<std::uint32_t>(to);
@@ -379,7 +383,8 @@ bool dos_delete(const char *path, std::uint16_t *ax) {
         if (!directory_writable(disk, parent)) return failure(error_access_denied);
         if (!journal_remove(disk_root(disk), entry.path))
             return critical_error(critical_write_fault);
-        if (unlink(entry.path.c_str()) != 0) return host_failure(errno, true);
+        if (const host_error e = remove_at(current_dir, entry.path, remove_kind::file))
+            return host_failure(e, true);
         note_host_change(host_change::gone, entry.path);
         disk_resize(disk, entry.info.size, 0);
         return success(0);
@@ -398,7 +403,8 @@ bool dos_mkdir(const char *path, std::uint16_t *ax) {
         if (disk_root_full(t.disk, t.parent)) return failure(error_access_denied);
         if (!journal_mkdir(disk_root(t.disk), t.entry.path))
             return critical_error(critical_write_fault);
-        if (::mkdir(t.entry.path.c_str(), 0777) != 0) return host_failure(errno, true);
+        if (const host_error e = make_dir_at(current_dir, t.entry.path, 0777))
+            return host_failure(e, true);
         if (image) disk_resize(t.disk, 0, 1);
         note_host_change(host_change::made, t.entry.path);
         return success(0);
@@ -410,9 +416,9 @@ void discard_open_files() {
     for (file_handle &h : handles) {
         if (!h.used) continue;
         if (h.created) {
-            close(h.fd);
-            h.fd = -1;
-            unlink(h.temp_path.c_str());
+            close_handle(h.fd);
+            h.fd = no_handle;
+            remove_at(current_dir, h.temp_path, remove_kind::file);
         }
         release(h);
     }

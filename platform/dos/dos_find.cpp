@@ -3,11 +3,11 @@
 // file's size without reading it. The directory's entries are taken in the order of their
 // names, since a host directory has no order of its own that stays the same.
 #include "platform/dos/service.h"
+#include "platform/seam/clock.h"
 
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <ctime>
 
 namespace pc {
 
@@ -56,12 +56,11 @@ bool matches(const entry_name &pattern, const entry_name &name) {
 
 // The time and date of a directory entry, in DOS's packed form (local time, two-second steps,
 // years from 1980).
-void set_time_and_date(std::time_t when, find_data &dta) {
-    std::tm t{};
-    localtime_r(&when, &t);
-    const int year = std::clamp(t.tm_year - 80, 0, 127);
-    dta.time = static_cast<std::uint16_t>(t.tm_hour << 11 | t.tm_min << 5 | t.tm_sec / 2);
-    dta.date = static_cast<std::uint16_t>(year << 9 | (t.tm_mon + 1) << 5 | t.tm_mday);
+void set_time_and_date(std::int64_t when, find_data &dta) {
+    const local_time t = local_time_of(when);
+    const int year = std::clamp(t.year - 1980, 0, 127);
+    dta.time = static_cast<std::uint16_t>(t.hour << 11 | t.minute << 5 | t.second / 2);
+    dta.date = static_cast<std::uint16_t>(year << 9 | t.month << 5 | t.day);
 }
 
 void fill(const host_entry &entry, const std::string &name, find_data &dta) {

@@ -4,11 +4,7 @@
 // write-protected disk and --fault like a delete, and a read-only file stays as it is.
 #include "platform/dos/service.h"
 #include "platform/host/journal.h"
-
-#include <cerrno>
-#include <fcntl.h>
-#include <stdio.h>
-#include <sys/stat.h>
+#include "platform/seam/files.h"
 
 namespace pc {
 
@@ -16,16 +12,12 @@ namespace {
 
 // The host's rename without replacing, where the file system offers it; where it does not, a
 // look at the new name just before it keeps DOS's rule.
-int rename_no_replace(const std::string &from, const std::string &to) {
-#ifdef RENAME_NOREPLACE
-    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
-    if (errno != EINVAL && errno != ENOSYS) return -1;
-#endif
-    if (struct stat st{}; lstat(to.c_str(), &st) == 0) {
-        errno = EEXIST;
-        return -1;
-    }
-    return ::rename(from.c_str(), to.c_str());
+host_error rename_no_replace(const std::string &from, const std::string &to) {
+    const host_error e = rename_at(current_dir, from, current_dir, to, rename_mode::no_replace);
+    if (e != host_errc::invalid && e != host_errc::unsupported) return e;
+    if (host_info info; !info_at(current_dir, to, links::no_follow, info))
+        return host_error_of(host_errc::exists);
+    return rename_at(current_dir, from, current_dir, to);
 }
 
 } // namespace
@@ -64,11 +56,10 @@ bool dos_rename(const char *from, const char *to, std::uint16_t *ax) {
             if (!journal_rename(disk_root(target.disk), target.entry.path, source.entry.path,
                                 plain ? &source.entry.info : nullptr, target.entry.vacant))
                 return critical_error(critical_write_fault);
-            if (rename_no_replace(source.entry.path, target.entry.path) != 0) {
-                const int error = errno;
-                if (error == EEXIST && target.entry.vacant)
+            if (const host_error e = rename_no_replace(source.entry.path, target.entry.path)) {
+                if (e == host_errc::exists && target.entry.vacant)
                     journal_found_after_all(disk_root(target.disk), target.entry.path);
-                return host_failure(error, true);
+                return host_failure(e, true);
             }
             note_host_change(host_change::gone, source.entry.path);
             // Within its directory the file is the one it was, and the lookup of its new name

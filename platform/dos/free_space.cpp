@@ -2,8 +2,7 @@
 // counts them: from the disk's own count where --free or --full-at limits it, from the host's
 // file system otherwise.
 #include "platform/dos/service.h"
-
-#include <sys/statvfs.h>
+#include "platform/seam/files.h"
 
 namespace pc {
 
@@ -33,11 +32,9 @@ bool dos_get_free_space(std::uint8_t drive_code, std::uint16_t *ax, std::uint16_
             const disk_state *disk = disk_in(drive);
             if (disk == nullptr) return critical_error(critical_not_ready);
             cluster = disk_cluster_bytes(disk);
-            struct statvfs fs {};
-            if (statvfs(disk_root(disk).c_str(), &fs) == 0) {
-                const std::int64_t unit = fs.f_frsize != 0 ? fs.f_frsize : fs.f_bsize;
-                free = static_cast<std::int64_t>(fs.f_bavail) * unit / cluster;
-                total = static_cast<std::int64_t>(fs.f_blocks) * unit / cluster;
+            if (host_volume volume; !volume_at(current_dir, disk_root(disk), volume)) {
+                free = volume.available_bytes / cluster;
+                total = volume.total_bytes / cluster;
             }
             if (disk_free_clusters(disk) >= 0) free = disk_free_clusters(disk);
             if (disk_clusters(disk) >= 0) total = disk_clusters(disk);

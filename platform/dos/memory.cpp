@@ -3,8 +3,8 @@
 // paragraphs out of a free block of P leaves a free block of P - n - 1 (or none when n = P).
 #include "platform/dos/memory.h"
 #include "platform/pc.h"
+#include "platform/seam/memory.h"
 
-#include <sys/mman.h>
 #include <vector>
 
 namespace pc {
@@ -56,11 +56,9 @@ void start_memory(std::uint32_t free_bytes) {
     const std::uint32_t top = std::uint32_t{psp_segment} + loaded_program_paras + 1 + free_paras;
     // An anonymous mapping reads as zeros and takes host memory only where the program writes,
     // as a zero-filled array would not: most of the 600K is never touched by a short run.
-    if (memory.bytes != nullptr) munmap(memory.bytes, memory.size);
+    if (memory.bytes != nullptr) unmap_zeroed(memory.bytes, memory.size);
     memory.size = top * 16;
-    void *bytes =
-        mmap(nullptr, memory.size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    memory.bytes = bytes == MAP_FAILED ? nullptr : static_cast<std::uint8_t *>(bytes);
+    memory.bytes = static_cast<std::uint8_t *>(map_zeroed(memory.size));
     if (memory.bytes == nullptr) memory.size = 0;
     // As DOS loads a program: its block starts at the prefix and runs to the top of memory.
     memory.chain = {mcb{psp_segment, static_cast<std::uint16_t>(top - psp_segment), false}};

@@ -3,10 +3,9 @@
 #include "platform/dos/probes.h"
 #include "platform/dos/dos_names.h"
 #include "platform/dos/drive_table.h"
+#include "platform/seam/processes.h"
 
-#include <csignal>
 #include <cstdio>
-#include <unistd.h>
 #include <vector>
 
 namespace pc {
@@ -69,8 +68,7 @@ int disk_access(disk_op op, const std::string &dos_path) {
     }
     if (probes.accesses == probes.given.stop_at) {
         // As a power cut: nothing is cleaned up, nothing more is written.
-        std::raise(SIGKILL);
-        _exit(137);
+        end_as_power_cut();
     }
     // What the screen shows while the program works, such as the progress box of a pass.
     if (probes.accesses == probes.given.dump_at && probes.given.dump_screen != nullptr)

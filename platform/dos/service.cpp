@@ -22,20 +22,18 @@ void set_service_hook(void (*hook)()) {
     services.hook = hook;
 }
 
-attempt host_failure(int err, bool writing) {
-    switch (err) {
-    case EROFS: return critical_error(critical_write_protect);
-    case EIO: return critical_error(writing ? critical_write_fault : critical_read_fault);
-    case ENOENT: return failure(error_file_not_found);
-    case ENOTDIR: return failure(error_path_not_found);
-    case EMFILE:
-    case ENFILE: return failure(error_too_many_open_files);
-    case EACCES:
-    case EPERM:
-    case EISDIR:
-    case EEXIST:
-    case ENOSPC:
-    case EDQUOT: return failure(error_access_denied);
+attempt host_failure(const host_error &e, bool writing) {
+    switch (e.code) {
+    case host_errc::read_only_fs: return critical_error(critical_write_protect);
+    case host_errc::io: return critical_error(writing ? critical_write_fault : critical_read_fault);
+    case host_errc::not_found: return failure(error_file_not_found);
+    case host_errc::not_dir: return failure(error_path_not_found);
+    case host_errc::too_many_open: return failure(error_too_many_open_files);
+    case host_errc::denied:
+    case host_errc::not_permitted:
+    case host_errc::is_dir:
+    case host_errc::exists:
+    case host_errc::no_space: return failure(error_access_denied);
     default: return failure(error_general_failure);
     }
 }

@@ -8,8 +8,9 @@
 #include "platform/dos/drive_table.h"
 #include "platform/dos/probes.h"
 #include "platform/pc.h"
+#include "platform/seam/errors.h"
+#include "platform/seam/files.h"
 
-#include <cerrno>
 #include <cstdint>
 #include <string>
 
@@ -66,7 +67,7 @@ inline attempt critical_error(std::uint8_t code) {
 }
 
 // What a host error means to DOS.
-attempt host_failure(int err, bool writing);
+attempt host_failure(const host_error &e, bool writing);
 
 // DOS's read-only attribute is the owner's write bit, whoever runs the program.
 inline bool owner_writable(const host_info &info) {
