@@ -1,39 +1,39 @@
 #include "platform/backends/end_signals.h"
+#include "platform/seam/signals.h"
+
+#include <atomic>
 
 namespace pc {
 
 namespace {
 
-volatile std::sig_atomic_t end_signal = 0;
-std::array<struct sigaction, end_signals.size()> old_actions{};
+// A lock-free atomic may be set from a signal handler.
+static_assert(std::atomic<int>::is_always_lock_free);
+
+struct end_signals_state {
+    std::atomic<int> noted{0}; // the end signal come since the handlers went in, or 0: set by
+                               // the handler, cleared by install_end_handlers
+};
+
+end_signals_state end_signals;
 
 void on_end_signal(int signal) {
-    end_signal = signal;
+    end_signals.noted = signal;
 }
 
 } // namespace
 
 void install_end_handlers() {
-    end_signal = 0;
-    struct sigaction action {};
-    sigemptyset(&action.sa_mask);
-    action.sa_handler = on_end_signal;
-    // One call sets the handler and learns the old one; a signal the run was started to
-    // ignore (under nohup, say) is ignored again at once.
-    for (std::size_t i = 0; i < end_signals.size(); ++i) {
-        struct sigaction &old = old_actions[i];
-        sigaction(end_signals[i], &action, &old);
-        if (old.sa_handler == SIG_IGN) sigaction(end_signals[i], &old, nullptr);
-    }
+    end_signals.noted = 0;
+    catch_end_signals(on_end_signal);
 }
 
 void restore_end_handlers() {
-    for (std::size_t i = 0; i < end_signals.size(); ++i)
-        sigaction(end_signals[i], &old_actions[i], nullptr);
+    restore_end_signals();
 }
 
 int pending_end_signal() {
-    return end_signal;
+    return end_signals.noted;
 }
 
 } // namespace pc

@@ -1,22 +1,18 @@
 // The signals that end a run (SIGINT, SIGTERM, SIGHUP, SIGQUIT), shared by both back ends: a
 // handler only notes the signal, and the run acts on it at its next service or wait, so that
-// the machine's way out rolls the run's changes back. Private to platform/.
+// the machine's way out rolls the run's changes back. The seam catches them. Private to
+// platform/.
 #pragma once
-
-#include <array>
-#include <csignal>
 
 namespace pc {
 
-constexpr std::array<int, 4> end_signals = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-
 // Clears the noted signal and puts the handlers in, keeping what each signal did before. A
-// signal ignored by whoever started the run (nohup) stays ignored. No SA_RESTART: a wait for
-// input ends at once.
+// signal ignored by whoever started the run (nohup) stays ignored. No call is restarted after
+// one: a wait for input ends at once.
 void install_end_handlers();
 // Gives each signal back what it did before install_end_handlers.
 void restore_end_handlers();
-// The signal noted since, or 0.
+// The host's number of the signal noted since, or 0.
 int pending_end_signal();
 
 } // namespace pc

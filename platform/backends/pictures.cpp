@@ -4,12 +4,11 @@
 // attribute makes the background bright, which is how a picture shows it.
 #include "platform/backends/pictures.h"
 #include "platform/bios/video.h"
+#include "platform/seam/files.h"
 
+#include <algorithm>
 #include <cstdio>
-#include <fcntl.h>
 #include <png.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 #include <zlib.h>
 
@@ -84,29 +83,78 @@ bool write_png(const std::string &path, std::span<const std::uint16_t> cells) {
 
 } // namespace
 
+namespace {
+
+// The next piece of the file open at h into piece: how many bytes came, 0 at its end or where
+// the host refuses.
+std::size_t next_piece(host_handle h, std::span<std::uint8_t> piece) {
+    for (;;) {
+        std::size_t n = 0;
+        const host_error e = read_some(h, piece.data(), piece.size(), n);
+        if (e == host_errc::interrupted) continue;
+        return e ? 0 : n;
+    }
+}
+
+// The first bytes of the file open at h, into out: inflated where it is gzipped (as the
+// console's fonts are), as they are where it is not, as zlib's own reader takes a file. How
+// many came: fewer than out holds where the file ends first or its gzip stream is damaged.
+std::size_t font_bytes(host_handle h, std::span<std::uint8_t> out) {
+    std::array<std::uint8_t, 8192> piece{};
+    std::size_t n = next_piece(h, piece);
+    const bool gzipped = n >= 2 && piece[0] == 0x1F && piece[1] == 0x8B;
+    if (!gzipped) {
+        std::size_t done = 0;
+        while (n > 0 && done < out.size()) {
+            const std::size_t take = std::min(n, out.size() - done);
+            std::copy_n(piece.begin(), take, out.begin() + static_cast<std::ptrdiff_t>(done));
+            done += take;
+            if (done < out.size()) n = next_piece(h, piece);
+        }
+        return done;
+    }
+    z_stream z{};
+    if (inflateInit2(&z, MAX_WBITS + 16) != Z_OK) return 0; // a gzip header, not zlib's own
+    z.next_out = out.data();
+    z.avail_out = static_cast<uInt>(out.size());
+    z.next_in = piece.data();
+    z.avail_in = static_cast<uInt>(n);
+    while (z.avail_out > 0) {
+        if (z.avail_in == 0) {
+            n = next_piece(h, piece);
+            if (n == 0) break;
+            z.next_in = piece.data();
+            z.avail_in = static_cast<uInt>(n);
+        }
+        // Z_STREAM_END: the whole file is out; any other: a damaged stream.
+        if (inflate(&z, Z_NO_FLUSH) != Z_OK) break;
+    }
+    const std::size_t done = out.size() - z.avail_out;
+    inflateEnd(&z);
+    return done;
+}
+
+} // namespace
+
 bool read_psf_font(const std::string &path, font_glyphs &glyphs, std::string &reason) {
     reason = "cannot be read";
     // Opened without waiting, and read only if it is a plain file: a FIFO or a device given
     // as the font is never waited on.
-    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    struct stat st {};
-    if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        if (fd >= 0) close(fd);
+    host_handle h = no_handle;
+    if (open_at(current_dir, path, {.non_blocking = true}, h)) return false;
+    host_info info;
+    if (info_of(h, info) || info.kind != file_kind::file) {
+        close_handle(h);
         return false;
     }
-    gzFile in = gzdopen(fd, "rb");
-    if (in == nullptr) {
-        close(fd);
-        return false;
-    }
-    std::array<std::uint8_t, 4> header{};
-    constexpr int header_size = static_cast<int>(sizeof header);
-    constexpr int glyphs_size = static_cast<int>(sizeof glyphs);
-    const bool read_header = gzread(in, header.data(), header_size) == header_size;
-    const bool psf1 = read_header && header[0] == psf1_magic0 && header[1] == psf1_magic1;
-    const bool read_glyphs =
-        psf1 && header[3] == cell_height && gzread(in, glyphs.data(), glyphs_size) == glyphs_size;
-    gzclose(in);
+    // The header (two magic bytes, a mode byte, the glyph height), then the glyphs.
+    std::array<std::uint8_t, 4 + sizeof glyphs> bytes{};
+    const std::size_t read = font_bytes(h, bytes);
+    close_handle(h);
+    const bool read_header = read >= 4;
+    const bool psf1 = read_header && bytes[0] == psf1_magic0 && bytes[1] == psf1_magic1;
+    const bool read_glyphs = psf1 && bytes[3] == cell_height && read == bytes.size();
+    if (read_glyphs) std::copy(bytes.begin() + 4, bytes.end(), glyphs.begin());
     reason = read_header ? "is not a PSF1 8x16 font" : "cannot be read";
     return read_glyphs;
 }
@@ -128,8 +176,8 @@ std::uint8_t picture_pixel(std::span<const std::uint16_t> cells, const font_glyp
 bool start_pictures(const std::string &dir, const std::string &font, std::string &message) {
     pictures.dir.clear();
     if (dir.empty()) return true;
-    struct stat st {};
-    if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+    host_info info;
+    if (info_at(current_dir, dir, links::follow, info) || info.kind != file_kind::dir) {
         message = "--pictures: no such directory: " + dir;
         return false;
     }

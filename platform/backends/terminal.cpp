@@ -10,6 +10,7 @@
 #include "platform/backends/status_line.h"
 #include "platform/backends/tty_input.h"
 #include "platform/bios/scan_codes.h"
+#include "platform/seam/signals.h"
 
 #include <csignal>
 #include <cstdlib>
@@ -38,7 +39,7 @@ terminal_state terminal;
 sigset_t watched_signals() {
     sigset_t set;
     sigemptyset(&set);
-    for (int s : end_signals) sigaddset(&set, s);
+    for (const int s : end_signal_numbers()) sigaddset(&set, s);
     sigaddset(&set, SIGWINCH);
     return set;
 }

@@ -6,11 +6,11 @@
 #include "platform/base/numbers.h"
 #include "platform/host/text_file.h"
 #include "platform/machine/option_values.h"
+#include "platform/seam/files.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdlib>
-#include <sys/stat.h>
 #include <utility>
 
 namespace pc {
@@ -149,9 +149,10 @@ verdict floppy_images(const mount_line &m, char letter, std::string_view home,
     drive.floppy = true;
     for (std::size_t i = 1; i < m.positional.size(); ++i) {
         const std::string path = expand_home(m.positional[i], home);
-        struct stat st {};
-        if (stat(path.c_str(), &st) != 0) return refuse("no such image: " + path);
-        if (!S_ISREG(st.st_mode)) return refuse("not an image file: " + path);
+        host_info info;
+        if (info_at(current_dir, path, links::follow, info))
+            return refuse("no such image: " + path);
+        if (info.kind != file_kind::file) return refuse("not an image file: " + path);
         drive.disks.push_back(disk_config{path, m.read_only});
     }
     if (find_drive(drives.floppies, drives.fixed, letter) != nullptr)
@@ -188,9 +189,10 @@ verdict mount(const mount_line &m, std::string_view home, dosbox_drives &drives)
         return skip(std::string("floppy drives are A: and B: here, not ") + letter + ":");
     if (m.positional.size() < 2) return refuse("no path");
     const std::string path = expand_home(m.positional[1], home);
-    struct stat st {};
-    if (stat(path.c_str(), &st) != 0) return refuse("no such directory: " + path);
-    if (!S_ISDIR(st.st_mode)) return refuse("not a directory: " + path);
+    host_info info;
+    if (info_at(current_dir, path, links::follow, info))
+        return refuse("no such directory: " + path);
+    if (info.kind != file_kind::dir) return refuse("not a directory: " + path);
     std::int64_t free_bytes = -1;
     if (!m.freesize.empty()) {
         // The largest count taken: far from overflowing once made bytes.
@@ -349,8 +351,10 @@ bool read_dosbox_conf(const std::string &file, dosbox_drives &drives, std::strin
         const std::vector<std::string> places = dosbox_conf_places(xdg == nullptr ? "" : xdg, home);
         std::string tried;
         for (const std::string &p : places) {
-            struct stat st {};
-            if (path.empty() && stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode)) path = p;
+            host_info info;
+            if (path.empty() && !info_at(current_dir, p, links::follow, info) &&
+                info.kind == file_kind::file)
+                path = p;
             tried += (tried.empty() ? "" : ", ") + p;
         }
         if (path.empty()) {
@@ -359,13 +363,13 @@ bool read_dosbox_conf(const std::string &file, dosbox_drives &drives, std::strin
         }
         drives.notes.push_back(std::string(option) + "using " + path);
     }
-    struct stat st {};
-    if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+    host_info info;
+    if (!info_at(current_dir, path, links::follow, info) && info.kind == file_kind::dir) {
         message = std::string(option) + "a directory, not a configuration file: " + path;
         return false;
     }
     // A FIFO or a device is never opened to wait on, nor read without end.
-    if (stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    if (!info_at(current_dir, path, links::follow, info) && info.kind != file_kind::file) {
         message = std::string(option) + "not a plain file, not a configuration file: " + path;
         return false;
     }

@@ -15,8 +15,9 @@
 #include "platform/host/file_io.h"
 #include "platform/host/image_disk.h"
 #include "platform/host/journal.h"
+#include "platform/seam/files.h"
+#include "platform/seam/signals.h"
 
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
@@ -151,10 +152,7 @@ bool start_machine(const machine_config &config, std::string &message) {
 void end_machine(int status) {
     // A second signal (a closed terminal's shell passes its SIGHUP on) must not cut the way
     // out short once the back end has given its handlers back.
-    sigset_t ending;
-    sigemptyset(&ending);
-    for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&ending, s);
-    sigprocmask(SIG_BLOCK, &ending, nullptr);
+    block_end_signals();
     discard_open_files();
     if (machine.out != nullptr) machine.out->end();
     machine.out = nullptr;

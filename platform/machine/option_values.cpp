@@ -5,8 +5,8 @@
 #include "platform/base/dos_name_rules.h"
 #include "platform/base/numbers.h"
 #include "platform/host/text_file.h"
+#include "platform/seam/files.h"
 
-#include <sys/stat.h>
 #include <utility>
 
 namespace pc {
@@ -128,13 +128,13 @@ bool parse_fault(std::string_view text, fault_config &fault, std::string &messag
 }
 
 bool directory(const std::string &path) {
-    struct stat st {};
-    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    host_info info;
+    return !info_at(current_dir, path, links::follow, info) && info.kind == file_kind::dir;
 }
 
 bool regular_file(const std::string &path) {
-    struct stat st {};
-    return stat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode);
+    host_info info;
+    return info_at(current_dir, path, links::follow, info) || info.kind == file_kind::file;
 }
 
 bool read_keys_file(const std::string &path, std::vector<std::string> &events,
