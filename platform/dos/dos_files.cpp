@@ -32,15 +32,14 @@ struct file_handle {
     std::string dos_path; // canonical, for faults and the trace
     int drive = 0;
     disk_state *disk = nullptr;
-    host_handle fd = no_handle; // host handle: the temporary file of a created one (read and
-                                // write), else the file for reading, made at open when the
-                                // handle only reads and at its first read when it may also write
-    bool created = false;       // made by 3Ch: fd is the temporary file
-    bool fresh = false;         // created where the lookup found nothing
-    bool readable = false;      // opened with read access
-    bool writable = false;      // opened with write access
-    host_handle write_fd = no_handle; // an opened file's handle for writing, made at its first
-                                      // write
+    host_handle fd = no_handle;       // the temporary file of a created one (read and write),
+                                      // else the file for reading: made at open when the handle
+                                      // only reads, at its first read when it may also write
+    bool created = false;             // made by 3Ch: fd is the temporary file
+    bool fresh = false;               // created where the lookup found nothing
+    bool readable = false;            // opened with read access
+    bool writable = false;            // opened with write access
+    host_handle write_fd = no_handle; // an opened file's, for writing, made at its first write
     std::string host_path;            // the file's own host path
     std::string temp_path;            // where a created file is written until it is closed
     std::uint32_t attributes = 0;
