@@ -89,24 +89,15 @@ programs: deps
 	cmake --build $(BUILD) -j $(JOBS) --target kzp kzp35 man_pages -- --no-print-directory
 
 # The programs, the manual page, the bash completion and the README under $(PREFIX), inside
-# $(DESTDIR) when given. $(BUILD)/installed.txt lists what was put where, for make uninstall.
+# $(DESTDIR) when given. $(BUILD)/installed.txt lists the prefix and DESTDIR, the files put
+# there and the folders made, for make uninstall.
 install: programs
-	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)" --component Unspecified
-	sed 's|^|$(DESTDIR)|' $(BUILD)/install_manifest_Unspecified.txt >$(BUILD)/installed.txt
-	@echo >>$(BUILD)/installed.txt
-	@echo "the files installed are listed in $(BUILD)/installed.txt"
+	dist/install.sh $(BUILD) $(BUILD)/installed.txt "$(PREFIX)" "$(DESTDIR)"
 
-# Removes what the last make install put in place, and the folders that it leaves empty.
+# Removes what the last make install put in place, under the PREFIX and DESTDIR it used, and
+# the folders it made where they are empty; never a folder above that prefix.
 uninstall:
-	@if [ ! -f $(BUILD)/installed.txt ]; then \
-	  echo "nothing to uninstall: $(BUILD)/installed.txt does not exist"; exit 1; fi
-	@while IFS= read -r f; do if [ -n "$$f" ]; then rm -fv -- "$$f"; fi; done <$(BUILD)/installed.txt
-	@top="$(DESTDIR)$(PREFIX)"; while IFS= read -r f; do \
-	  d=$$(dirname -- "$$f"); while [ -n "$$f" ] && [ "$$d" != "$$top" ] && [ "$$d" != / ] && [ "$$d" != . ]; do \
-	    echo "$$d"; d=$$(dirname -- "$$d"); done; \
-	done <$(BUILD)/installed.txt | sort -u | awk '{print length, $$0}' | sort -rn | cut -d' ' -f2- | \
-	  while IFS= read -r d; do rmdir -- "$$d" 2>/dev/null || true; done
-	rm -f $(BUILD)/installed.txt
+	@dist/uninstall.sh $(BUILD)/installed.txt
 
 # A Debian package of the same files under /usr, in $(BUILD).
 deb: programs

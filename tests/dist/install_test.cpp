@@ -3,6 +3,7 @@
 #include "tests/support/files.h"
 #include "tests/support/run.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <map>
@@ -81,6 +82,110 @@ TEST(Install, IntoADestdirUnderThePrefix) {
     for (std::string line; std::getline(manifest, line);) listed.push_back(line);
     std::sort(listed.begin(), listed.end());
     EXPECT_EQ(listed, installed);
+}
+
+// Every folder (with a "/" after it), file and link under root, one line each, sorted.
+std::vector<std::string> entries(const std::string &root) {
+    std::vector<std::string> lines;
+    for (const fs::directory_entry &e : fs::recursive_directory_iterator(root)) {
+        const std::string path = e.path().string().substr(root.size() + 1);
+        lines.push_back(e.is_directory() && !e.is_symlink() ? path + "/" : path);
+    }
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
+
+// make install as the Makefile runs it once the programs are built, its list in dir.
+test::run_result make_install(const std::string &dir, const std::string &prefix,
+                              const std::string &destdir) {
+    return test::run_command({"bash", source_dir + "/dist/install.sh", build_dir,
+                              dir + "/installed.txt", prefix, destdir});
+}
+
+// A plain make uninstall, with no PREFIX nor DESTDIR, that finds the list in dir. (The make
+// that runs the tests must not hand its jobs to this one.)
+test::run_result make_uninstall(const std::string &dir) {
+    return test::run_command({"env", "-u", "MAKEFLAGS", "-u", "MFLAGS", "-u", "MAKELEVEL", "make",
+                              "--no-print-directory", "-C", source_dir, "uninstall",
+                              "BUILD=" + dir});
+}
+
+struct uninstall_case {
+    const char *what;
+    std::vector<std::string> before; // folders ("/" after) and files there before the install
+    const char *prefix;              // under the test's folder, or absolute with a DESTDIR
+    const char *destdir;             // under the test's folder; "" for none
+    int installs;                    // make install run this many times in a row
+    std::vector<std::string> after;  // what the uninstall leaves
+};
+
+TEST(Install, UninstallTakesBackOnlyWhatTheInstallMade) {
+    const uninstall_case cases[] = {
+        {"a prefix with folders and files of its own",
+         {"usr/", "usr/bin/", "usr/share/", "usr/share/doc/", "usr/share/doc/other/",
+          "usr/share/doc/other/notes.txt", "usr/share/man/", "usr/share/man/man1/"},
+         "usr",
+         "",
+         1,
+         {"usr/", "usr/bin/", "usr/share/", "usr/share/doc/", "usr/share/doc/other/",
+          "usr/share/doc/other/notes.txt", "usr/share/man/", "usr/share/man/man1/"}},
+        {"an empty prefix alone in its folder",
+         {"above/", "above/X/"},
+         "above/X",
+         "",
+         1,
+         {"above/", "above/X/"}},
+        {"a prefix the install made, installed twice", {"above/"}, "above/X", "", 2, {"above/"}},
+        // cmake makes stage/opt on its way to the prefix; it lies above the prefix and stays.
+        {"a DESTDIR", {"stage/"}, "/opt/kzp", "stage", 1, {"stage/", "stage/opt/"}},
+    };
+    for (const uninstall_case &c : cases) {
+        SCOPED_TRACE(c.what);
+        test::temp_dir dir;
+        const std::string root = dir / "root";
+        test::make_dir(root);
+        for (const std::string &e : c.before) {
+            if (e.ends_with("/"))
+                test::make_dir(root + "/" + e);
+            else
+                test::write_file(root + "/" + e, "a file of its own\n");
+        }
+        const std::string destdir = *c.destdir ? root + "/" + c.destdir : "";
+        const std::string prefix = *c.destdir ? c.prefix : root + "/" + c.prefix;
+        for (int i = 0; i < c.installs; ++i) {
+            const test::run_result r = make_install(dir.path(), prefix, destdir);
+            ASSERT_EQ(r.status, 0) << r.out << r.err;
+        }
+        const std::vector<std::string> there = tree(destdir + prefix);
+        for (const std::string &file : installed_files("")) {
+            EXPECT_TRUE(std::find(there.begin(), there.end(), file) != there.end()) << file;
+        }
+        const std::string list = test::read_file(dir / "installed.txt");
+        EXPECT_NE(list.find("\nprefix " + prefix + "\n"), std::string::npos) << list;
+        EXPECT_NE(list.find("\ndestdir " + destdir + "\n"), std::string::npos) << list;
+
+        const test::run_result r = make_uninstall(dir.path());
+        EXPECT_EQ(r.status, 0) << r.out << r.err;
+        EXPECT_FALSE(test::exists(dir / "installed.txt"));
+        EXPECT_EQ(entries(root), c.after);
+    }
+}
+
+TEST(Install, UninstallLeavesAloneWhatItsListNamesOutsideThePrefix) {
+    test::temp_dir dir;
+    test::write_file(dir / "p/kept.txt", "");
+    test::write_file(dir / "outside.txt", "");
+    test::make_dir(dir / "empty");
+    test::write_file(dir / "build/installed.txt", "prefix " + dir.path() + "/p\ndestdir \n" +
+                                                      "file " + dir.path() + "/outside.txt\n" +
+                                                      "file " + dir.path() + "/p/../outside.txt\n" +
+                                                      "folder " + dir.path() + "/empty\n");
+    const test::run_result r = make_uninstall(dir / "build");
+    EXPECT_NE(r.status, 0);
+    EXPECT_NE(r.err.find("not under"), std::string::npos) << r.err;
+    EXPECT_EQ(entries(dir.path()),
+              (std::vector<std::string>{"build/", "build/installed.txt", "empty/", "outside.txt",
+                                        "p/", "p/kept.txt"}));
 }
 
 // The shared libraries a program may load and the Debian packages that hold them.
