@@ -13,6 +13,7 @@ PACKAGES := g++ cmake make pkg-config libncurses-dev libgtest-dev tmux strace cl
 BUILD := build
 ASAN := build-asan
 FUZZ := build-fuzz
+DEB := build-deb
 SOAK_RUNS ?= 1000
 FUZZ_RUNS ?= 2000000
 PREFIX ?= /usr/local
@@ -99,9 +100,14 @@ install: programs
 uninstall:
 	@dist/uninstall.sh $(BUILD)/installed.txt
 
-# A Debian package of the same files under /usr, in $(BUILD).
-deb: programs
-	cd $(BUILD) && cpack -G DEB
+# A Debian package of the same files under /usr, in $(BUILD). It is built in a folder of its
+# own with no tests, where cpack's install step builds nothing beyond what is listed here:
+# the programs and the pages.
+deb: deps
+	cmake -S . -B $(DEB) -DCMAKE_BUILD_TYPE=Release -DKZP_TESTS=OFF \
+	  -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON >/dev/null
+	cmake --build $(DEB) -j $(JOBS) --target kzp kzp35 man_pages -- --no-print-directory
+	cpack -G DEB --config $(DEB)/CPackConfig.cmake -B $(BUILD)
 
 # The pictures of the screens that the README shows.
 pictures: programs
@@ -123,4 +129,4 @@ demo-images: programs
 	$(BUILD)/kzp --floppy A:demo-pc/install.img,demo-pc/game2.img,demo-pc/game3.img,demo-pc/game4.img
 
 clean:
-	rm -rf $(BUILD) $(ASAN) $(FUZZ) demo-pc
+	rm -rf $(BUILD) $(ASAN) $(FUZZ) $(DEB) demo-pc

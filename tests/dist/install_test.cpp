@@ -102,12 +102,20 @@ test::run_result make_install(const std::string &dir, const std::string &prefix,
                               dir + "/installed.txt", prefix, destdir});
 }
 
-// A plain make uninstall, with no PREFIX nor DESTDIR, that finds the list in dir. (The make
-// that runs the tests must not hand its jobs to this one.)
+// make in the source folder with these targets and variables. (The make that runs the tests
+// must not hand its jobs to this one.)
+test::run_result run_make(const std::vector<std::string> &arguments) {
+    std::vector<std::string> command = {"env",       "-u",      "MAKEFLAGS",
+                                        "-u",        "MFLAGS",  "-u",
+                                        "MAKELEVEL", "make",    "--no-print-directory",
+                                        "-C",        source_dir};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    return test::run_command(command);
+}
+
+// A plain make uninstall, with no PREFIX nor DESTDIR, that finds the list in dir.
 test::run_result make_uninstall(const std::string &dir) {
-    return test::run_command({"env", "-u", "MAKEFLAGS", "-u", "MFLAGS", "-u", "MAKELEVEL", "make",
-                              "--no-print-directory", "-C", source_dir, "uninstall",
-                              "BUILD=" + dir});
+    return run_make({"uninstall", "BUILD=" + dir});
 }
 
 struct uninstall_case {
@@ -239,6 +247,29 @@ TEST(Install, TheDebianPackageHoldsTheSameAndRuns) {
         ASSERT_NE(known, library_packages.end()) << "a library this test does not know";
         EXPECT_NE(depends.out.find(known->second), std::string::npos) << depends.out;
     }
+}
+
+// make deb as a user runs it, into folders of the test's own: the package, from a build
+// folder where nothing is built but the programs and what they are made of.
+TEST(Install, MakeDebBuildsThePackageAndNoTest) {
+    test::temp_dir dir;
+    const test::run_result made = run_make({"deb", "BUILD=" + dir / "out", "DEB=" + dir / "deb"});
+    ASSERT_EQ(made.status, 0) << made.out << made.err;
+    const std::string deb = dir / "out/kzp_1.0_amd64.deb";
+    ASSERT_TRUE(test::exists(deb)) << made.out;
+    ASSERT_EQ(test::run_command({"dpkg-deb", "-x", deb, dir / "root"}).status, 0);
+    EXPECT_EQ(tree(dir / "root"), installed_files("/usr"));
+    // Every program and library built, but for cmake's own probes of the compiler.
+    std::vector<std::string> built;
+    for (const std::string &line : tree(dir / "deb")) {
+        if (line.starts_with("/CMakeFiles/")) continue;
+        const fs::path path = dir / ("deb" + line);
+        const bool program =
+            fs::is_regular_file(path) &&
+            (fs::status(path).permissions() & fs::perms::owner_exec) != fs::perms::none;
+        if (program || line.ends_with(".a")) built.push_back(line);
+    }
+    EXPECT_EQ(built, (std::vector<std::string>{"/kzp", "/kzp35", "/libkzp_core.a", "/libpc.a"}));
 }
 
 } // namespace
