@@ -4,7 +4,9 @@
 #include "tests/support/run.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <fnmatch.h>
 #include <gtest/gtest.h>
 #include <map>
 #include <sstream>
@@ -39,6 +41,8 @@ std::vector<std::string> installed_files(const std::string &prefix) {
         prefix + "/share/bash-completion/completions/kzp",
         prefix + "/share/bash-completion/completions/kzp35",
         prefix + "/share/doc/kzp/README.md",
+        prefix + "/share/doc/kzp/changelog.gz",
+        prefix + "/share/doc/kzp/copyright",
         prefix + "/share/man/man1/kzp.1.gz",
         prefix + "/share/man/man1/kzp35.1.gz -> kzp.1.gz",
     };
@@ -226,6 +230,89 @@ std::vector<std::string> needed_libraries(const std::string &program) {
     return libraries;
 }
 
+// A paragraph of a Debian control-style file: each field's value, its lines after the first
+// with their one leading space taken off and "." for an empty line.
+using paragraph = std::map<std::string, std::string>;
+
+std::vector<paragraph> paragraphs(const std::string &text) {
+    std::vector<paragraph> all(1);
+    std::string field;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.empty()) {
+            if (!all.back().empty()) all.emplace_back();
+        } else if (line[0] == ' ') {
+            all.back()[field] += "\n" + (line == " ." ? "" : line.substr(1));
+        } else {
+            const std::size_t colon = line.find(": ");
+            field = line.substr(0, colon);
+            all.back()[field] = colon == std::string::npos ? "" : line.substr(colon + 2);
+        }
+    }
+    if (all.back().empty()) all.pop_back();
+    return all;
+}
+
+// The licences of a machine-readable copyright file's License line: "A and B with C exception".
+std::vector<std::string> licence_names(const std::string &value) {
+    std::string line = value.substr(0, value.find('\n'));
+    std::vector<std::string> names;
+    for (std::size_t at; (at = line.find(" and ")) != std::string::npos; line.erase(0, at + 5))
+        names.push_back(line.substr(0, at));
+    names.push_back(line);
+    return names;
+}
+
+// The copyright file in the machine-readable format: every Files paragraph names files the
+// package holds and licences that a paragraph of their own gives in full; and the licence of
+// each file as its last matching paragraph gives it.
+void check_copyright(const std::string &text, const std::vector<std::string> &files) {
+    const std::vector<paragraph> all = paragraphs(text);
+    ASSERT_FALSE(all.empty());
+    EXPECT_EQ(all[0].at("Format"),
+              "https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/");
+    std::map<std::string, std::string> texts; // the licences given in full, by name
+    for (const paragraph &p : all)
+        if (p.contains("License") && !p.contains("Files")) {
+            const std::string &value = p.at("License");
+            const std::size_t line = value.find('\n');
+            EXPECT_NE(line, std::string::npos) << value << ": no text";
+            if (line != std::string::npos) texts[value.substr(0, line)] = value.substr(line + 1);
+        }
+    std::map<std::string, std::vector<std::string>> licence_of; // by file, without its "/"
+    for (const paragraph &p : all) {
+        if (!p.contains("Files")) continue;
+        SCOPED_TRACE(p.at("Files"));
+        EXPECT_FALSE(p.at("Copyright").empty());
+        for (const std::string &name : licence_names(p.at("License")))
+            EXPECT_TRUE(texts.contains(name)) << name << ": not given in full";
+        std::istringstream patterns(p.at("Files"));
+        for (std::string pattern; patterns >> pattern;) {
+            bool matched = false;
+            for (const std::string &file : files)
+                if (fnmatch(pattern.c_str(), file.c_str() + 1, 0) == 0) {
+                    licence_of[file.substr(1)] = licence_names(p.at("License"));
+                    matched = true;
+                }
+            EXPECT_TRUE(matched) << pattern << " names no file of the package";
+        }
+    }
+    const std::vector<std::pair<std::string, std::vector<std::string>>> expected = {
+        {"usr/share/doc/kzp/README.md", {"GPL-3+"}},
+        // The programs carry the GNU C library, ncurses, libpng and zlib.
+        {"usr/bin/kzp", {"GPL-3+", "LGPL-2.1+", "MIT/X11", "Libpng", "Zlib"}},
+        {"usr/bin/kzp35", {"GPL-3+", "LGPL-2.1+", "MIT/X11", "Libpng", "Zlib"}},
+        // The pictures are drawn with console-data's font, under the GPL version 2.
+        {"usr/share/doc/kzp/docs/first-alert.png", {"GPL-3+", "GPL-2"}},
+    };
+    for (const auto &[file, names] : expected)
+        for (const std::string &name : names) {
+            const std::vector<std::string> &got = licence_of[file];
+            EXPECT_TRUE(std::find(got.begin(), got.end(), name) != got.end())
+                << file << " " << name;
+        }
+}
+
 TEST(Install, TheDebianPackageHoldsTheSameAndRuns) {
     test::temp_dir dir;
     const test::run_result made = test::run_command(
@@ -239,6 +326,53 @@ TEST(Install, TheDebianPackageHoldsTheSameAndRuns) {
     const test::run_result depends = test::run_command({"dpkg-deb", "-f", deb, "Depends"});
     for (const char *package : {"console-data", "mtools", "dosfstools"})
         EXPECT_NE(depends.out.find(package), std::string::npos) << depends.out;
+    // Without bash-completion the completion never loads. The Maintainer is the project, as the
+    // changelog names it, and the changelog is of this version.
+    const auto field = [&](const std::string &name) {
+        return test::run_command({"dpkg-deb", "-f", deb, name}).out;
+    };
+    EXPECT_EQ(field("Recommends"), "bash-completion\n");
+    EXPECT_EQ(field("Maintainer"), "KZP developers <kzp-devel@users.noreply.invalid>\n");
+    const std::string changelog = dir / "changelog";
+    ASSERT_EQ(
+        std::system(("gunzip -c " + dir / "root/usr/share/doc/kzp/changelog.gz" + " >" + changelog)
+                        .c_str()),
+        0);
+    const auto logged = [&](const std::string &name) {
+        return test::run_command({"dpkg-parsechangelog", "-l", changelog, "-S", name}).out;
+    };
+    EXPECT_EQ(logged("Maintainer"), field("Maintainer"));
+    EXPECT_EQ(logged("Version"), field("Version"));
+    check_copyright(test::read_file(dir / "root/usr/share/doc/kzp/copyright"),
+                    installed_files("/usr"));
+    // The package's own list: every file of it is root's, the documents readable by all and
+    // the programs run by all.
+    const test::run_result contents = test::run_command({"dpkg-deb", "-c", deb});
+    ASSERT_EQ(contents.status, 0) << contents.err;
+    std::istringstream listed(contents.out);
+    std::vector<std::string> names;
+    for (std::string mode, owner, size, day, time, name;
+         listed >> mode >> owner >> size >> day >> time >> name;) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(owner, "root/root");
+        if (mode.starts_with("l")) {
+            std::string arrow, target;
+            listed >> arrow >> target;
+            name += " -> " + target;
+        }
+        if (name.ends_with("/")) {
+            EXPECT_EQ(mode, "drwxr-xr-x");
+            continue;
+        }
+        if (name.starts_with("./usr/bin/")) {
+            EXPECT_EQ(mode, "-rwxr-xr-x");
+        } else if (name.starts_with("./usr/share/doc/")) {
+            EXPECT_EQ(mode, "-rw-r--r--");
+        }
+        names.push_back(name.substr(1));
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, installed_files("/usr"));
     // Each shared library the packaged program loads names its package; a program linked
     // whole loads none.
     for (const std::string &library : needed_libraries(dir / "root/usr/bin/kzp")) {

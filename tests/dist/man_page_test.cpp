@@ -26,7 +26,7 @@ TEST(ManPage, RendersWithoutWarningsWithItsSections) {
         // Sections start their line, the one subsection is indented by three.
         for (const char *section :
              {"\nNAME", "\nSYNOPSIS", "\nDESCRIPTION", "\nOPTIONS", "\n   Tests of the virtual PC",
-              "\nKEYS", "\nEXIT STATUS", "\nFILES", "\nEXAMPLES", "\nBUGS"}) {
+              "\nKEYS", "\nEXIT STATUS", "\nFILES", "\nEXAMPLES", "\nBUGS", "\nCOPYRIGHT"}) {
             const std::size_t found = r.out.find(section, at);
             EXPECT_NE(found, std::string::npos) << section << " (in this order)";
             if (found != std::string::npos) at = found;
