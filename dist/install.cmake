@@ -4,19 +4,11 @@
 include(GNUInstallDirs)
 
 # The manual page, written in scdoc, made into roff and gzipped as the man-db search expects.
+# It is dated with the source's date, which changes with a commit and not with the .scd file,
+# so the script runs at every build and replaces the page only where its bytes changed.
 find_program(SCDOC scdoc REQUIRED)
 find_program(GZIP gzip REQUIRED)
 set(KZP_MAN_DIR ${CMAKE_BINARY_DIR}/man/man1)
-add_custom_command(
-  OUTPUT ${KZP_MAN_DIR}/kzp.1.gz ${KZP_MAN_DIR}/kzp35.1.gz
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${KZP_MAN_DIR}
-  COMMAND ${SCDOC} < ${CMAKE_SOURCE_DIR}/dist/kzp.1.scd > ${KZP_MAN_DIR}/kzp.1
-  # -n leaves out the time and name, so that the same page gives the same bytes.
-  COMMAND ${GZIP} -n -9 -f ${KZP_MAN_DIR}/kzp.1
-  COMMAND ${CMAKE_COMMAND} -E create_symlink kzp.1.gz ${KZP_MAN_DIR}/kzp35.1.gz
-  DEPENDS ${CMAKE_SOURCE_DIR}/dist/kzp.1.scd
-  COMMENT "Making the manual page"
-  VERBATIM)
 # The changelog, gzipped as Debian keeps it in the doc folder.
 set(KZP_DOC_DIR ${CMAKE_BINARY_DIR}/doc)
 add_custom_command(
@@ -28,7 +20,12 @@ add_custom_command(
   VERBATIM)
 # The pages made from the source: the manual page and the changelog.
 add_custom_target(man_pages ALL
-  DEPENDS ${KZP_MAN_DIR}/kzp.1.gz ${KZP_MAN_DIR}/kzp35.1.gz ${KZP_DOC_DIR}/changelog.gz)
+  COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${CMAKE_SOURCE_DIR} -DMAN_DIR=${KZP_MAN_DIR}
+    -DSCDOC=${SCDOC} -DGZIP=${GZIP} -P ${CMAKE_SOURCE_DIR}/dist/man_page.cmake
+  BYPRODUCTS ${KZP_MAN_DIR}/kzp.1.gz ${KZP_MAN_DIR}/kzp35.1.gz
+  DEPENDS ${KZP_DOC_DIR}/changelog.gz
+  COMMENT "Making the manual page"
+  VERBATIM)
 
 install(TARGETS kzp kzp35 RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${KZP_MAN_DIR}/kzp.1.gz ${KZP_MAN_DIR}/kzp35.1.gz
@@ -65,4 +62,7 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS "console-data, mtools, dosfstools")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "bash-completion")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_STRIP_FILES ON)
+# The package's times are the source's date.
+set(CPACK_KZP_SOURCE_DIR ${CMAKE_SOURCE_DIR})
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_SOURCE_DIR}/dist/package_date.cmake)
 include(CPack)

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fnmatch.h>
 #include <gtest/gtest.h>
+#include <iostream>
 #include <map>
 #include <sstream>
 
@@ -404,6 +405,22 @@ TEST(Install, MakeDebBuildsThePackageAndNoTest) {
         if (program || line.ends_with(".a")) built.push_back(line);
     }
     EXPECT_EQ(built, (std::vector<std::string>{"/kzp", "/kzp35", "/libkzp_core.a", "/libpc.a"}));
+    // Two builds of one commit give the same package, byte for byte: this one and the one of
+    // the tests' own build, where that is a release build linked whole as make deb's is.
+    const std::string cache = test::read_file(build_dir + "/CMakeCache.txt");
+    bool same_build = true;
+    for (const char *setting : {"CMAKE_BUILD_TYPE:STRING=Release\n", "KZP_SANITIZE:BOOL=OFF\n",
+                                "KZP_FUZZ:BOOL=OFF\n", "KZP_STATIC:BOOL=ON\n"})
+        same_build = same_build && cache.find(setting) != std::string::npos;
+    if (!same_build) {
+        std::cout << "the tests' build is not make deb's: its package is not compared\n";
+        return;
+    }
+    const test::run_result again = test::run_command(
+        {"cpack", "-G", "DEB", "--config", build_dir + "/CPackConfig.cmake", "-B", dir / "again"});
+    ASSERT_EQ(again.status, 0) << again.out << again.err;
+    EXPECT_TRUE(test::read_file(dir / "again/kzp_1.0_amd64.deb") == test::read_file(deb))
+        << "two builds of one commit made different packages";
 }
 
 } // namespace
