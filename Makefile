@@ -1,4 +1,5 @@
-# make demo: set up, build, and run the installer on a demo PC in the terminal.
+# make demo: set up, build, and run the installer on a demo PC in the terminal (make demo35:
+#            kzp35 on its own demo PC).
 # make test: set up, build, and run every test, plain and under the sanitizers, with short
 #            runs of the fuzzers and of the soak.
 # make faults, make soak, make fuzz, make bench, make image-kills: the longer proofs and the
@@ -20,7 +21,7 @@ PREFIX ?= /usr/local
 DESTDIR ?=
 
 .PHONY: all deps programs build build-asan build-fuzz test test-plain test-asan test-fuzz test-soak \
-	faults soak fuzz bench image-kills demo demo-hard demo-images install uninstall deb pictures clean
+	faults soak fuzz bench image-kills demo demo35 demo-hard demo-images install uninstall deb pictures clean
 
 all: build
 
@@ -128,5 +129,10 @@ demo-images: programs
 	tools/make_demo_images.sh demo-pc
 	$(BUILD)/kzp --floppy A:demo-pc/install.img,demo-pc/game2.img,demo-pc/game3.img,demo-pc/game4.img
 
+# The floppy install of kzp35 on a demo PC of its own, with its Game Disks #1 and #2 to swap.
+demo35: programs
+	tools/make_demo_pc.sh demo-pc35 kzp35
+	$(BUILD)/kzp35 --floppy A:demo-pc35/install,demo-pc35/game1,demo-pc35/game2
+
 clean:
-	rm -rf $(BUILD) $(ASAN) $(FUZZ) $(DEB) demo-pc
+	rm -rf $(BUILD) $(ASAN) $(FUZZ) $(DEB) demo-pc demo-pc35
