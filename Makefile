@@ -90,8 +90,8 @@ programs: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DKZP_TESTS=ON >/dev/null
 	cmake --build $(BUILD) -j $(JOBS) --target kzp kzp35 man_pages -- --no-print-directory
 
-# The programs, the manual page, the bash completion and the README under $(PREFIX), inside
-# $(DESTDIR) when given. $(BUILD)/installed.txt lists the prefix and DESTDIR, the files put
+# The programs, the manual page, the bash completion, the README, the licences and the
+# changelog under $(PREFIX), inside $(DESTDIR) when given. $(BUILD)/installed.txt lists the prefix and DESTDIR, the files put
 # there and the folders made, for make uninstall.
 install: programs
 	dist/install.sh $(BUILD) $(BUILD)/installed.txt "$(PREFIX)" "$(DESTDIR)"

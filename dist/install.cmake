@@ -3,12 +3,9 @@
 # and a Debian package of the same.
 include(GNUInstallDirs)
 
-# The manual page, written in scdoc, made into roff and gzipped as the man-db search expects.
-# It is dated with the source's date, which changes with a commit and not with the .scd file,
-# so the script runs at every build and replaces the page only where its bytes changed.
 find_program(SCDOC scdoc REQUIRED)
 find_program(GZIP gzip REQUIRED)
-set(KZP_MAN_DIR ${CMAKE_BINARY_DIR}/man/man1)
+
 # The changelog, gzipped as Debian keeps it in the doc folder.
 set(KZP_DOC_DIR ${CMAKE_BINARY_DIR}/doc)
 add_custom_command(
@@ -18,7 +15,12 @@ add_custom_command(
   DEPENDS ${CMAKE_SOURCE_DIR}/dist/changelog
   COMMENT "Making the changelog"
   VERBATIM)
-# The pages made from the source: the manual page and the changelog.
+
+# The manual page, written in scdoc, made into roff and gzipped as the man-db search expects.
+# It is dated with the source's date, which changes with a commit and not with the .scd file,
+# so the script runs at every build and replaces the page only where its bytes changed. The
+# target makes the changelog too: the pages made from the source.
+set(KZP_MAN_DIR ${CMAKE_BINARY_DIR}/man/man1)
 add_custom_target(man_pages ALL
   COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${CMAKE_SOURCE_DIR} -DMAN_DIR=${KZP_MAN_DIR}
     -DSCDOC=${SCDOC} -DGZIP=${GZIP} -P ${CMAKE_SOURCE_DIR}/dist/man_page.cmake
