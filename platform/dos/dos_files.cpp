@@ -7,16 +7,12 @@
 // target's name when it is closed, so that a run killed part-way never leaves a half-written
 // file under the file's own name.
 #include "platform/dos/dos_files.h"
-#include "platform/base/hidden_names.h"
 #include "platform/dos/dos_names.h"
 #include "platform/dos/drive_table.h"
 #include "platform/dos/memory.h"
 #include "platform/dos/probes.h"
 #include "platform/dos/service.h"
-#include "platform/host/file_io.h"
-#include "platform/host/journal.h"
 #include "platform/seam/files.h"
-#include "platform/seam/processes.h"
 
 #include <array>
 
@@ -51,7 +47,6 @@ struct file_handle {
 };
 
 std::array<file_handle, handle_count> handles;
-unsigned temp_serial = 0; // the last hidden name made, counted through the run
 
 file_handle *handle_of(std::uint16_t handle) {
     if (handle < first_handle || handle >= handle_count) return nullptr;
@@ -65,48 +60,9 @@ int free_handle() {
     return -1;
 }
 
-// The hidden names of this run in dir, all but their serial number. A leading dot makes the
-// name no DOS name, so the half-written file is never seen.
-std::string hidden_stem(const std::string &dir) {
-    return dir + "/" + temp_prefix(std::to_string(host_pid()));
-}
-
-// Makes the hidden file a created file is written into, beside its target: a handle for
-// reading and writing with its name in path, or the host's error. A name taken already (a
-// file left by a killed run that had the same process id, as containers hand out the same ids
-// again) is passed over for the next one.
-host_error make_hidden_file(const std::string &dir, std::string &path, host_handle &out) {
-    const std::string stem = hidden_stem(dir);
-    host_error e;
-    for (int tries = 0; tries < 1000; ++tries) {
-        path = stem + std::to_string(++temp_serial);
-        e = open_at(current_dir, path,
-                    {.access = file_access::read_write, .create = true, .exclusive = true}, out);
-        if (e != host_errc::exists) return e;
-    }
-    return e;
-}
-
 bool commit(file_handle &h) {
-    if ((h.attributes & attribute_read_only) != 0) set_permissions(h.fd, 0444);
-    // What the journal notes of the new file, learnt from its handle before it closes.
-    host_info info;
-    const bool known = !info_of(h.fd, info);
-    close_handle(h.fd);
-    h.fd = no_handle;
-    // A file new to its directory moves in without a look at what stands there: the rename
-    // replaces nothing, and the journal keeps what it finds after all.
-    const bool moved = known && h.fresh
-                           ? journal_move_in(disk_root(h.disk), h.host_path, h.temp_path, info)
-                           : journal_replace(disk_root(h.disk), h.host_path, h.temp_path,
-                                             known ? &info : nullptr) &&
-                                 !rename_at(current_dir, h.temp_path, current_dir, h.host_path);
-    if (!moved) {
-        remove_at(current_dir, h.temp_path, remove_kind::file);
-        return false;
-    }
-    note_host_change(host_change::made, h.host_path, known ? &info : nullptr);
-    return true;
+    const bool read_only = (h.attributes & attribute_read_only) != 0;
+    return disk_place(h.disk, h.fd, h.temp_path, h.host_path, h.fresh, read_only).ok();
 }
 
 // What move_far moved, and the host's error where nothing could be moved at all.
@@ -213,17 +169,10 @@ bool dos_create(const char *path, std::uint16_t attributes, std::uint16_t *ax) {
             if (!entry.exists && disk_root_full(disk, parent)) return failure(error_access_denied);
             const int slot = free_handle();
             if (slot < 0) return failure(error_too_many_open_files);
-            // The journal names the folder of the run's hidden files before the first of them
-            // is made there, so that a rollback finds every one.
-            if (!journal_temporary(disk_root(disk),
-                                   hidden_stem(parent) + std::to_string(temp_serial + 1)))
-                return critical_error(critical_write_fault);
             std::string temp;
             host_handle fd = no_handle;
-            if (const host_error e = make_hidden_file(parent, temp, fd))
-                return host_failure(e, true);
-            // DOS cuts the old file to length 0 at once, so its clusters are free from now on.
-            if (entry.exists) disk_resize(disk, entry.info.size, 0);
+            if (const disk_change c = disk_create(disk, entry, parent, temp, fd); !c.ok())
+                return change_failure(c);
             file_handle &h = handles[static_cast<std::size_t>(slot)];
             h = file_handle{};
             h.used = true;
@@ -301,24 +250,21 @@ bool dos_write(std::uint16_t handle, far_ptr buffer, std::uint16_t count, std::u
         disk_op::write, h->dos_path, h->drive, true, ax,
         [&]() -> attempt {
             if (disk_protected(h->disk)) return critical_error(critical_write_protect);
-            if (!h->created && !is_open(h->write_fd)) {
-                if (!journal_write_in_place(disk_root(h->disk), h->host_path))
-                    return critical_error(critical_write_fault);
-                if (const host_error e = open_at(current_dir, h->host_path,
-                                                 {.access = file_access::write}, h->write_fd))
-                    return host_failure(e, true);
+            const bool in_place = !h->created;
+            if (in_place && !is_open(h->write_fd)) {
+                const disk_change c = disk_open_in_place(h->disk, h->host_path, h->write_fd);
+                if (!c.ok()) return change_failure(c);
             }
             const host_handle fd = h->created ? h->fd : h->write_fd;
             const std::int64_t size = h->size;
-            // What lookups learnt of the file (its length) no longer holds.
-            if (!h->created) note_host_change(host_change::changed, h->host_path);
             h->end = -1;
             // The disk that --full-at names fills up at this write and stays full.
             if (disk_full_now()) disk_fill(h->disk);
             if (count == 0) {
                 // DOS's write of 0 bytes sets the file's length to the position.
-                if (const host_error e = truncate_file(fd, h->pos)) return host_failure(e, true);
-                disk_resize(h->disk, size, h->pos);
+                const disk_change c =
+                    disk_set_length(h->disk, fd, h->host_path, in_place, size, h->pos);
+                if (!c.ok()) return change_failure(c);
                 h->size = h->pos;
                 return success(0);
             }
@@ -331,18 +277,15 @@ bool dos_write(std::uint16_t handle, far_ptr buffer, std::uint16_t count, std::u
             const std::int64_t start = h->pos;
             const far_moved moved = move_far(
                 buffer, allowed, [&](const std::uint8_t *src, std::size_t want, std::size_t &n) {
-                    const host_error e = write_some_at(fd, h->pos, src, want, n);
-                    // The host's disk full is a short write too.
-                    if (e == host_errc::no_space) return host_error{};
+                    const host_error e = disk_write_some(fd, h->pos, src, want, n);
                     h->pos += static_cast<std::int64_t>(n);
                     return e;
                 });
             if (moved.error) return host_failure(moved.error, true);
             const std::uint16_t done = moved.bytes;
-            if (start + done > size) {
-                disk_resize(h->disk, size, start + done);
-                h->size = start + done;
-            }
+            const std::int64_t length = start + done > size ? start + done : size;
+            disk_wrote(h->disk, h->host_path, in_place, size, length);
+            h->size = length;
             return success(done);
         },
         [](std::uint8_t) { return success(0); });
@@ -380,12 +323,7 @@ bool dos_delete(const char *path, std::uint16_t *ax) {
         if (entry.info.kind == file_kind::dir || !owner_writable(entry.info))
             return failure(error_access_denied);
         if (!directory_writable(disk, parent)) return failure(error_access_denied);
-        if (!journal_remove(disk_root(disk), entry.path))
-            return critical_error(critical_write_fault);
-        if (const host_error e = remove_at(current_dir, entry.path, remove_kind::file))
-            return host_failure(e, true);
-        note_host_change(host_change::gone, entry.path);
-        disk_resize(disk, entry.info.size, 0);
+        if (const disk_change c = disk_remove(disk, entry); !c.ok()) return change_failure(c);
         return success(0);
     };
     return serve_change(disk_op::remove, path, ax, change);
@@ -396,16 +334,9 @@ bool dos_mkdir(const char *path, std::uint16_t *ax) {
     const auto change = [](const dos_path &, change_target &t) -> attempt {
         if (!directory_writable(t.disk, t.parent)) return failure(error_access_denied);
         if (t.entry.exists || t.entry.special) return failure(error_access_denied);
-        // A directory takes a cluster of a floppy image, as of any DOS disk.
-        const bool image = disk_clusters(t.disk) >= 0;
-        if (image && disk_free_clusters(t.disk) == 0) return failure(error_access_denied);
+        if (!disk_room_for_dir(t.disk)) return failure(error_access_denied);
         if (disk_root_full(t.disk, t.parent)) return failure(error_access_denied);
-        if (!journal_mkdir(disk_root(t.disk), t.entry.path))
-            return critical_error(critical_write_fault);
-        if (const host_error e = make_dir_at(current_dir, t.entry.path, 0777))
-            return host_failure(e, true);
-        if (image) disk_resize(t.disk, 0, 1);
-        note_host_change(host_change::made, t.entry.path);
+        if (const disk_change c = disk_mkdir(t.disk, t.entry); !c.ok()) return change_failure(c);
         return success(0);
     };
     return serve_change(disk_op::mkdir, path, ax, change);
@@ -414,11 +345,7 @@ bool dos_mkdir(const char *path, std::uint16_t *ax) {
 void discard_open_files() {
     for (file_handle &h : handles) {
         if (!h.used) continue;
-        if (h.created) {
-            close_handle(h.fd);
-            h.fd = no_handle;
-            remove_at(current_dir, h.temp_path, remove_kind::file);
-        }
+        if (h.created) disk_drop_temporary(h.fd, h.temp_path);
         release(h);
     }
 }

@@ -3,6 +3,7 @@
 // fixed disks follow from C:, with gaps where a letter was left out (an invalid drive, as on
 // DOS).
 #include "platform/dos/drive_table.h"
+#include "platform/disk/disk.h"
 #include "platform/host/file_io.h"
 #include "platform/host/host_dir.h"
 #include "platform/host/image_disk.h"
@@ -12,33 +13,16 @@
 
 namespace pc {
 
-struct disk_state {
-    std::string root;  // the host directory, resolved, without a trailing '/'
-    std::string label; // its last name, for the status line
-    bool write_protected = false;
-    std::uint32_t cluster_bytes = 0; // the unit DOS hands out space in
-    std::int64_t free_clusters = -1; // left where --free or --full-at limits the disk, else -1
-    std::int64_t clusters = -1;      // an image's clusters, or -1 where the host has the room
-    // A floppy image: the file (resolved), as given, and the number it is opened under; root
-    // is then the work directory it is unpacked into.
-    std::string image_path; // empty for a directory
-    std::string image_given;
-    std::string image_drive;      // " (drive A:)", for a message
-    std::int64_t image_free = -1; // what --free gives, -1 for the image's own
-    int image = -1;
-    std::int64_t root_names = -1; // what an image's root directory can hold, else -1
-    host_dir tree;                // its host directories and what lookups learnt of them
-};
-
 namespace {
 
 struct drive_state {
     bool exists = false; // false for a letter left out between fixed disks
     bool floppy = false;
-    int alias = -1;                // the drive that serves this letter, or -1 for itself
-    std::vector<disk_state> disks; // every slot; an empty slot has an empty root
-    int inserted = -1;             // the slot in the drive, or -1 when it is empty
-    std::string cwd;               // current directory without the leading '\'
+    int alias = -1;                  // the drive that serves this letter, or -1 for itself
+    std::vector<disk_state *> disks; // every slot (the disk module holds them); an empty slot
+                                     // has an empty root
+    int inserted = -1;               // the slot in the drive, or -1 when it is empty
+    std::string cwd;                 // current directory without the leading '\'
 };
 
 struct drive_table {
@@ -115,6 +99,9 @@ bool make_disk(const disk_config &config, const std::string &option, char letter
 
 bool start_drives(const drive_options &options, std::string &message) {
     table = drive_table{};
+    std::size_t disks = options.fixed.size();
+    for (const drive_config &f : options.floppies) disks += f.disks.size();
+    start_disks(disks);
     std::size_t count = 2;
     for (const drive_config &f : options.fixed)
         count = std::max(count, static_cast<std::size_t>(f.letter - 'A' + 1));
@@ -126,19 +113,19 @@ bool start_drives(const drive_options &options, std::string &message) {
         drive_state &d = table.drives[static_cast<std::size_t>(f.letter - 'A')];
         b_given = b_given || f.letter == 'B';
         for (const disk_config &dc : f.disks) {
-            disk_state disk;
+            disk_state &disk = add_disk();
             if (!make_disk(dc, "--floppy", f.letter, disk, message)) return false;
-            d.disks.push_back(disk);
+            d.disks.push_back(&disk);
         }
-        d.inserted = d.disks.empty() || d.disks[0].root.empty() ? -1 : 0;
+        d.inserted = d.disks.empty() || d.disks[0]->root.empty() ? -1 : 0;
     }
     if (!b_given) table.drives[1].alias = 0;
     for (const drive_config &f : options.fixed) {
         drive_state &d = table.drives[static_cast<std::size_t>(f.letter - 'A')];
-        disk_state disk;
+        disk_state &disk = add_disk();
         if (!make_disk(f.disks[0], "--fixed", f.letter, disk, message)) return false;
         d.exists = true;
-        d.disks.push_back(disk);
+        d.disks.push_back(&disk);
         d.inserted = 0;
     }
     return true;
@@ -176,84 +163,27 @@ int disk_count(int drive) {
 const std::string &disk_label(int drive, int disk) {
     const drive_state &d = table.drives[static_cast<std::size_t>(physical_drive(drive))];
     if (disk < 0 || disk >= static_cast<int>(d.disks.size())) return no_label;
-    return d.disks[static_cast<std::size_t>(disk)].label;
+    return d.disks[static_cast<std::size_t>(disk)]->label;
 }
 
 bool change_disk(int drive, int disk) {
     drive_state &d = table.drives[static_cast<std::size_t>(physical_drive(drive))];
     if (!d.floppy || disk >= static_cast<int>(d.disks.size())) return false;
     if (d.inserted >= 0 && d.inserted != disk)
-        image_left(d.disks[static_cast<std::size_t>(d.inserted)].image);
+        image_left(d.disks[static_cast<std::size_t>(d.inserted)]->image);
     // What was learnt of the disk taken out, or of the one put in when it was last in the
     // drive, may have changed while it was out.
-    if (d.inserted >= 0) host_forget(d.disks[static_cast<std::size_t>(d.inserted)].tree);
-    d.inserted = disk >= 0 && !d.disks[static_cast<std::size_t>(disk)].root.empty() ? disk : -1;
-    if (d.inserted >= 0) host_forget(d.disks[static_cast<std::size_t>(d.inserted)].tree);
+    if (d.inserted >= 0) forget_lookups(d.disks[static_cast<std::size_t>(d.inserted)]);
+    d.inserted = disk >= 0 && !d.disks[static_cast<std::size_t>(disk)]->root.empty() ? disk : -1;
+    if (d.inserted >= 0) forget_lookups(d.disks[static_cast<std::size_t>(d.inserted)]);
     return true;
-}
-
-void forget_host_dirs() {
-    for (drive_state &d : table.drives)
-        for (disk_state &disk : d.disks) host_forget(disk.tree);
-}
-
-// Two drives may hold the same host directory (a floppy folder inside a fixed disk's), so
-// every disk hears of a change.
-void note_host_change(host_change change, const std::string &path, const host_info *now) {
-    for (drive_state &d : table.drives)
-        for (disk_state &disk : d.disks) host_note(disk.tree, change, path, now);
 }
 
 disk_state *disk_in(int drive) {
     if (drive < 0 || drive >= drive_count()) return nullptr;
     drive_state &d = table.drives[static_cast<std::size_t>(physical_drive(drive))];
     if (d.inserted < 0) return nullptr;
-    return &d.disks[static_cast<std::size_t>(d.inserted)];
-}
-
-const std::string &disk_root(const disk_state *disk) {
-    return disk->root;
-}
-host_dir &disk_tree(disk_state *disk) {
-    return disk->tree;
-}
-bool disk_protected(const disk_state *disk) {
-    return disk->write_protected;
-}
-std::uint32_t disk_cluster_bytes(const disk_state *disk) {
-    return disk->cluster_bytes;
-}
-std::int64_t disk_free_clusters(const disk_state *disk) {
-    return disk->free_clusters;
-}
-std::int64_t disk_clusters(const disk_state *disk) {
-    return disk->clusters;
-}
-
-bool disk_root_full(disk_state *disk, const std::string &dir) {
-    if (disk->root_names < 0 || dir != disk->root) return false;
-    const auto names = static_cast<std::int64_t>(host_names(disk->tree, dir).size());
-    return names >= disk->root_names;
-}
-
-std::int64_t clusters_of(const disk_state *disk, std::int64_t bytes) {
-    const std::int64_t c = disk->cluster_bytes;
-    return bytes <= 0 ? 0 : (bytes + c - 1) / c;
-}
-
-std::int64_t disk_room_for(const disk_state *disk, std::int64_t size) {
-    if (disk->free_clusters < 0) return -1;
-    return (clusters_of(disk, size) + disk->free_clusters) * disk->cluster_bytes;
-}
-
-void disk_resize(disk_state *disk, std::int64_t from, std::int64_t to) {
-    if (disk->free_clusters < 0) return;
-    disk->free_clusters += clusters_of(disk, from) - clusters_of(disk, to);
-    if (disk->free_clusters < 0) disk->free_clusters = 0;
-}
-
-void disk_fill(disk_state *disk) {
-    disk->free_clusters = 0;
+    return d.disks[static_cast<std::size_t>(d.inserted)];
 }
 
 std::string &drive_cwd(int drive) {
@@ -263,17 +193,18 @@ std::string &drive_cwd(int drive) {
 std::vector<std::string> disk_roots() {
     std::vector<std::string> roots;
     for (const drive_state &d : table.drives)
-        for (const disk_state &disk : d.disks)
-            if (!disk.image_path.empty())
-                roots.push_back(image_folder(disk.image_path));
-            else if (!disk.root.empty())
-                roots.push_back(disk.root);
+        for (const disk_state *disk : d.disks)
+            if (!disk->image_path.empty())
+                roots.push_back(image_folder(disk->image_path));
+            else if (!disk->root.empty())
+                roots.push_back(disk->root);
     return roots;
 }
 
 bool open_image_disks(std::string &message) {
     for (drive_state &d : table.drives) {
-        for (disk_state &disk : d.disks) {
+        for (disk_state *each : d.disks) {
+            disk_state &disk = *each;
             if (disk.image_path.empty()) continue;
             image_info info;
             std::string reason;

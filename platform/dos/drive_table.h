@@ -1,6 +1,8 @@
 // The drives and the disks in them, private to platform/.
 #pragma once
 
+#include "platform/disk/disk.h"
+
 #include <cstdint>
 #include <span>
 #include <string>
@@ -59,35 +61,8 @@ bool change_disk(int drive, int disk);
 // The drive that really serves a letter: B: is A: when only A: was given.
 int physical_drive(int drive);
 
-struct disk_state;
-struct host_dir;
-struct host_info;
-enum class host_change : std::uint8_t;
-// The disk now in the drive, or nullptr when it is empty.
+// The disk now in the drive, or nullptr when it is empty (see platform/disk/disk.h).
 disk_state *disk_in(int drive);
-const std::string &disk_root(const disk_state *disk); // host directory, no trailing '/'
-host_dir &disk_tree(disk_state *disk);                // its lookups, see platform/host/
-// What lookups learnt is forgotten at each wait for a key, so that what a user changed by
-// hand meanwhile is seen; the PC's own changes to the host are told to every disk.
-void forget_host_dirs();
-void note_host_change(host_change change, const std::string &path, const host_info *now = nullptr);
-bool disk_protected(const disk_state *disk);
-// Free space in whole clusters, as DOS counts it: a file takes its size rounded up to the
-// disk's cluster size. Where neither --free nor --full-at limits the disk, the host's own
-// free space is the limit and these keep no count.
-std::uint32_t disk_cluster_bytes(const disk_state *disk);
-std::int64_t disk_free_clusters(const disk_state *disk); // or -1 where the host limits it
-std::int64_t disk_clusters(const disk_state *disk);      // a floppy image's, else -1
-// True when dir is the root of a floppy image whose root directory holds all the names it can,
-// as a FAT root directory of a fixed size does.
-bool disk_root_full(disk_state *disk, const std::string &dir);
-// The size a file of size bytes may grow to on the disk: the clusters it holds and every free
-// one; -1 where the host limits the disk.
-std::int64_t disk_room_for(const disk_state *disk, std::int64_t size);
-// A file on the disk went from `from` bytes to `to`: clusters are taken or given back.
-void disk_resize(disk_state *disk, std::int64_t from, std::int64_t to);
-// From now on the disk has no room but what deletes and truncations give back.
-void disk_fill(disk_state *disk);
 
 std::string &drive_cwd(int drive); // the current directory, DOS style, without leading '\'
 

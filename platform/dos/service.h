@@ -3,6 +3,7 @@
 // service that changes a disk makes first, and host errors as DOS error codes.
 #pragma once
 
+#include "platform/disk/disk_changes.h"
 #include "platform/dos/critical.h"
 #include "platform/dos/dos_names.h"
 #include "platform/dos/drive_table.h"
@@ -68,6 +69,12 @@ inline attempt critical_error(std::uint8_t code) {
 
 // What a host error means to DOS.
 attempt host_failure(const host_error &e, bool writing);
+
+// What a change the disk module refused means to DOS: a journal that cannot note it is a write
+// fault, as a disk that cannot be written; the host's refusal is mapped as any host error.
+inline attempt change_failure(const disk_change &c) {
+    return c.noted ? host_failure(c.error, true) : critical_error(critical_write_fault);
+}
 
 // DOS's read-only attribute is the owner's write bit, whoever runs the program.
 inline bool owner_writable(const host_info &info) {

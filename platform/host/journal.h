@@ -40,16 +40,16 @@ const std::string &journal_notice();
 
 // Each is called before the change it names, on a host path of the disk at root: the old
 // state is kept (once per run) and what will stand there afterwards is noted. False when
-// that cannot be done (no room for the journal, say): the change must not be made then.
+// that cannot be done (no room for the journal, say): the change must not be made then. The
+// journal only notes and keeps: the change itself is the caller's (platform/disk/).
 // host_path takes the place of the file now at from (a rename onto it); from_now, when the
 // caller has it, is what the host says of that file's open handle.
 bool journal_replace(const std::string &root, const std::string &host_path, const std::string &from,
                      const host_info *from_now = nullptr);
-// Moves the file at from (from_now: what the host says of its open handle) to host_path, where
-// the lookups found nothing, with a rename that replaces nothing, noted before it: nothing is
-// kept. A file that stands there after all is kept as by journal_replace before a rename onto
-// it. False when the journal or the host refuses.
-bool journal_move_in(const std::string &root, const std::string &host_path, const std::string &from,
+// A file (from_now: what the host says of its open handle) moves to host_path, where the
+// lookups found nothing: nothing is looked for to keep, and the rename that follows must be
+// one that replaces nothing.
+bool journal_move_in(const std::string &root, const std::string &host_path,
                      const host_info &from_now);
 // The file at from moves to to (where nothing stands), in one note; from_now, when the caller
 // has it, is what the host says of the file at from, its link not followed. to_vacant: the caller's
@@ -57,15 +57,18 @@ bool journal_move_in(const std::string &root, const std::string &host_path, cons
 // follows must then be one that replaces nothing.
 bool journal_rename(const std::string &root, const std::string &to, const std::string &from,
                     const host_info *from_now = nullptr, bool to_vacant = false);
-// A rename noted with to_vacant found a file at host_path after all, and replaced nothing: the
-// file is kept, so that a rollback finds it as the run left it.
-bool journal_found_after_all(const std::string &root, const std::string &host_path);
+// A rename that was to replace nothing met a file at host_path: it is kept (where the path's
+// note said nothing stood there), so that a rollback finds it as the run found it.
+bool journal_keep_found(const std::string &root, const std::string &host_path);
 bool journal_remove(const std::string &root, const std::string &host_path);
 bool journal_mkdir(const std::string &root, const std::string &host_path);
 // A hidden file the machine writes on the way to a replacement: gone after a rollback.
 bool journal_temporary(const std::string &root, const std::string &host_path);
 // The file is about to be written where it lies: its bytes are copied.
 bool journal_write_in_place(const std::string &root, const std::string &host_path);
+// Whether the journal keeps root's changes: a disk the start locked. A floppy image's work
+// directory is not one (the journal of the image's folder keeps the image itself).
+bool journal_keeps(const std::string &root);
 
 // The run has come to its end well: what it wrote is made durable, then the journals go.
 void commit_journal();

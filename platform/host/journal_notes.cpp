@@ -226,39 +226,23 @@ bool journal_replace(const std::string &root, const std::string &host_path, cons
     return note(root, host_path, will_be, false);
 }
 
-namespace {
-
-// Keeps a file found at host_path after all, where the path's first line said there was none
-// (none_noted): a second line for the path keeps it, as a rollback reads it.
-bool keep_found(open_journal &j, const std::string &host_path, const std::string &path,
-                bool none_noted) {
-    notes_batch batch;
-    if (none_noted) j.kept.erase(path);
-    return keep_old(j, host_path, path, false, before_change::look, batch) && write_notes(j, batch);
+bool journal_keeps(const std::string &root) {
+    return journal.locks.count(root) != 0;
 }
 
-} // namespace
-
-bool journal_move_in(const std::string &root, const std::string &host_path, const std::string &from,
+bool journal_move_in(const std::string &root, const std::string &host_path,
                      const host_info &from_now) {
     const std::string path = relative(root, host_path);
     open_journal *j = nullptr;
     if (!journal_of(root, j)) return false;
-    if (j == nullptr || path.empty()) return !rename_at(current_dir, from, current_dir, host_path);
+    if (j == nullptr || path.empty()) return true;
     notes_batch batch;
     const bool fresh = j->kept.count(path) == 0;
     if (fresh) keep_old(*j, host_path, path, false, before_change::made_now, batch);
     give(*j, path, stat_state(from_now), batch);
     if (!write_notes(*j, batch)) return false;
-    const host_error refused = host_rename_new(from, host_path);
-    if (!refused) return true;
-    if (refused != host_errc::exists && refused != host_errc::invalid &&
-        refused != host_errc::unsupported)
-        return false;
-    // A file stands there after all (or the host cannot tell): it is kept like any other
-    // replaced, before the rename onto it.
-    if (!keep_found(*j, host_path, path, fresh)) return false;
-    return !rename_at(current_dir, from, current_dir, host_path);
+    j->assumed_vacant = fresh ? path : std::string();
+    return true;
 }
 
 bool journal_rename(const std::string &root, const std::string &to, const std::string &from,
@@ -278,15 +262,25 @@ bool journal_rename(const std::string &root, const std::string &to, const std::s
         return false;
     give(*j, to_path, moved, batch);
     give(*j, from_path, "none", batch);
-    return write_notes(*j, batch);
+    if (!write_notes(*j, batch)) return false;
+    j->assumed_vacant = to_vacant ? to_path : std::string();
+    return true;
 }
 
-bool journal_found_after_all(const std::string &root, const std::string &host_path) {
+bool journal_keep_found(const std::string &root, const std::string &host_path) {
     const std::string path = relative(root, host_path);
     if (path.empty()) return true;
     open_journal *j = nullptr;
     if (!journal_of(root, j)) return false;
-    return j == nullptr || keep_found(*j, host_path, path, true);
+    if (j == nullptr) return true;
+    // Where the path's note said nothing stood, a second line for it keeps the file, as a
+    // rollback reads it.
+    const bool none_noted = j->assumed_vacant == path;
+    j->assumed_vacant.clear();
+    if (none_noted) j->kept.erase(path);
+    notes_batch batch;
+    return keep_old(*j, host_path, path, false, before_change::look, batch) &&
+           write_notes(*j, batch);
 }
 
 bool journal_remove(const std::string &root, const std::string &host_path) {

@@ -22,10 +22,13 @@ struct open_journal {
     std::map<std::string, std::set<std::string>> noted; // every state the log names for a path
     std::set<std::string> swept_folders; // folders the log names, whose hidden files of the
                                          // run a rollback removes ("" the disk's own)
-    std::vector<std::string> files;      // the kept files the journal holds
-    unsigned saved = 0;                  // old files kept so far
-    bool listed = false;                 // the run's first journal names this disk
-    std::int64_t logged = 0;             // the log's bytes, each line whole
+    std::string assumed_vacant;     // the path of the last note, where it said nothing stood there
+                                    // without a look (a move in, a rename to a vacant name): a
+                                    // file found there after all is kept by a second line
+    std::vector<std::string> files; // the kept files the journal holds
+    unsigned saved = 0;             // old files kept so far
+    bool listed = false;            // the run's first journal names this disk
+    std::int64_t logged = 0;        // the log's bytes, each line whole
 };
 
 struct journal_state {

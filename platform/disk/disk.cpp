@@ -1,0 +1,94 @@
+// The disks of the PC: where each lives, what is known of it, and its room.
+#include "platform/disk/disk.h"
+#include "platform/disk/disk_room.h"
+
+#include <vector>
+
+namespace pc {
+
+namespace {
+
+// Every disk of every drive, in the order the drive table made them; room for all is made
+// first, so that the drive table's pointers hold as disks are added.
+std::vector<disk_state> disks;
+
+} // namespace
+
+void start_disks(std::size_t count) {
+    disks = std::vector<disk_state>();
+    disks.reserve(count);
+}
+
+disk_state &add_disk() {
+    return disks.emplace_back();
+}
+
+const std::string &disk_root(const disk_state *disk) {
+    return disk->root;
+}
+host_dir &disk_tree(disk_state *disk) {
+    return disk->tree;
+}
+bool disk_protected(const disk_state *disk) {
+    return disk->write_protected;
+}
+
+void forget_host_dirs() {
+    for (disk_state &disk : disks) host_forget(disk.tree);
+}
+
+void forget_lookups(disk_state *disk) {
+    host_forget(disk->tree);
+}
+
+// Two drives may hold the same host directory (a floppy folder inside a fixed disk's), so
+// every disk hears of a change.
+void note_lookups(host_change change, const std::string &path, const host_info *now) {
+    for (disk_state &disk : disks) host_note(disk.tree, change, path, now);
+}
+
+std::uint32_t disk_cluster_bytes(const disk_state *disk) {
+    return disk->cluster_bytes;
+}
+std::int64_t disk_free_clusters(const disk_state *disk) {
+    return disk->free_clusters;
+}
+std::int64_t disk_clusters(const disk_state *disk) {
+    return disk->clusters;
+}
+
+bool disk_root_full(disk_state *disk, const std::string &dir) {
+    if (disk->root_names < 0 || dir != disk->root) return false;
+    const auto names = static_cast<std::int64_t>(host_names(disk->tree, dir).size());
+    return names >= disk->root_names;
+}
+
+bool disk_room_for_dir(const disk_state *disk) {
+    return disk->clusters < 0 || disk->free_clusters != 0;
+}
+
+namespace {
+
+std::int64_t clusters_of(const disk_state *disk, std::int64_t bytes) {
+    const std::int64_t c = disk->cluster_bytes;
+    return bytes <= 0 ? 0 : (bytes + c - 1) / c;
+}
+
+} // namespace
+
+std::int64_t disk_room_for(const disk_state *disk, std::int64_t size) {
+    if (disk->free_clusters < 0) return -1;
+    return (clusters_of(disk, size) + disk->free_clusters) * disk->cluster_bytes;
+}
+
+void resize_room(disk_state *disk, std::int64_t from, std::int64_t to) {
+    if (disk->free_clusters < 0) return;
+    disk->free_clusters += clusters_of(disk, from) - clusters_of(disk, to);
+    if (disk->free_clusters < 0) disk->free_clusters = 0;
+}
+
+void disk_fill(disk_state *disk) {
+    disk->free_clusters = 0;
+}
+
+} // namespace pc
