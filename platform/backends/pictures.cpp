@@ -42,7 +42,33 @@ constexpr std::array<png_color, 16> vga_palette = {{
 struct pictures_state {
     std::string dir;    // where the pictures go; empty: none are made
     font_glyphs glyphs; // the console font, read once at start
+    int before = 0;     // the highest NNN.png the folder held at start: this run's follow it
 };
+
+// The highest number of a picture NNN.png (three digits or more, a file) in the folder, or 0.
+int highest_picture(const std::string &dir) {
+    host_handle h = no_handle;
+    if (open_at(current_dir, dir, {.access = file_access::read, .directory = true}, h)) return 0;
+    std::vector<std::string> names;
+    list_dir(h, false, names);
+    int highest = 0;
+    for (const std::string &name : names) {
+        const std::size_t digits = name.size() - 4;
+        if (name.size() < 7 || name.compare(digits, 4, ".png") != 0 || digits > 9) continue;
+        int n = 0;
+        bool all_digits = true;
+        for (std::size_t i = 0; i < digits; ++i) {
+            all_digits = all_digits && name[i] >= '0' && name[i] <= '9';
+            n = n * 10 + (name[i] - '0');
+        }
+        host_info info;
+        if (all_digits && n > highest && !info_at(h, name, links::no_follow, info) &&
+            info.kind == file_kind::file)
+            highest = n;
+    }
+    close_handle(h);
+    return highest;
+}
 
 pictures_state pictures;
 
@@ -187,6 +213,8 @@ bool start_pictures(const std::string &dir, const std::string &font, std::string
         return false;
     }
     pictures.dir = dir;
+    // As --screens appends, the pictures of this run follow those already there.
+    pictures.before = highest_picture(dir);
     return true;
 }
 
@@ -196,7 +224,7 @@ bool pictures_on() {
 
 bool write_picture(int number, std::span<const std::uint16_t> cells, std::string &message) {
     char name[16];
-    std::snprintf(name, sizeof name, "/%03d.png", number);
+    std::snprintf(name, sizeof name, "/%03d.png", pictures.before + number);
     const std::string path = pictures.dir + name;
     if (write_png(path, cells)) return true;
     message = "--pictures: cannot write " + path;

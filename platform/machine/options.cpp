@@ -166,7 +166,8 @@ struct pending {
 struct parse_state {
     std::vector<pending> later; // options about disks, taken once all drives are known
     bool dosbox_given = false;
-    dosbox_drives dosbox; // the drives of --dosbox, added once the other options are known
+    bool font_given = false; // --font, which only the pictures use
+    dosbox_drives dosbox;    // the drives of --dosbox, added once the other options are known
 };
 
 // --dosbox [FILE].
@@ -328,7 +329,10 @@ int take_option(const option_spec &o, const std::string &arg, const std::string 
         if (value.empty()) return refuse(message, "--pictures: expected a directory");
         config.pictures_dir = value;
         return taken;
-    case option_id::font: config.font_file = value; return taken;
+    case option_id::font:
+        config.font_file = value;
+        state.font_given = true;
+        return taken;
     case option_id::trace: config.trace_file = value; return taken;
     case option_id::trace_free: config.trace_free = true; return taken;
     case option_id::no_links: config.no_links = true; return taken;
@@ -363,6 +367,8 @@ int parse_options(int argc, char **argv, machine_config &config, std::string &me
         }
         const option_spec *o = find_option(arg);
         if (o == nullptr) return refuse(message, "unknown option: " + arg);
+        if (o->value == value_kind::none && has_value)
+            return refuse(message, arg + ": takes no value, got " + arg + "=" + value);
         if (o->value == value_kind::needed && !has_value) {
             if (i + 1 >= argc) return refuse(message, arg + ": needs a value");
             value = argv[++i];
@@ -376,6 +382,9 @@ int parse_options(int argc, char **argv, machine_config &config, std::string &me
         const int result = take_option(*o, arg, value, state, config, message);
         if (result != taken) return result;
     }
+    // The font is the pictures': without them it would be read for nothing.
+    if (state.font_given && config.pictures_dir.empty())
+        return refuse(message, "--font: the font of the pictures, given without --pictures");
     if (state.dosbox_given) add_dosbox_drives(state.dosbox, config);
     for (const pending &p : state.later) {
         const int result = take_option(*p.option, p.arg, p.value, state, config, message);

@@ -101,6 +101,12 @@ TEST_F(Options, UnusableOptionsEndWithStatus2AndALineNamingTheOption) {
         {{"--pictures", disk, "--font", "/dev/zero"}, "console font"},
         {{"--floppy", "A:" + dir / "fifo"}, "--floppy"},
         {{"--keys-file", dir / "huge.keys"}, "--keys-file"},
+        // An option that takes no value given one, and the pictures' font without them.
+        {{"--help=foo"}, "--help"},
+        {{"--version=2"}, "--version"},
+        {{"--fixed", "C:" + disk, "--attributes=yes"}, "--attributes"},
+        {{"--fixed", "C:" + disk, "--font", "/usr/share/consolefonts/default8x16.psf.gz"},
+         "--font"},
     };
     for (const bad_case &c : cases) {
         std::string line;
@@ -179,10 +185,10 @@ TEST(OptionsHelp, HelpAndVersionEndWithStatus0) {
             EXPECT_EQ(r.status, 0) << option;
             EXPECT_EQ(r.out.rfind("usage: " + name + " [options]\n", 0), 0u) << r.out;
             for (const char *listed :
-                 {"--floppy", "--fixed", "--cd", "--protect", "--free", "--cluster", "--memory",
-                  "--fault", "--keys", "--keys-file", "--screens", "--attributes", "--pictures",
-                  "--font", "--trace", "--stop-at", "--fault-at", "--full-at", "--dump-at",
-                  "--no-links"})
+                 {"--floppy",  "--fixed",      "--cd",       "--protect", "--free",
+                  "--cluster", "--memory",     "--fault",    "--keys",    "--keys-file",
+                  "--screens", "--attributes", "--pictures", "--font",    "--trace",
+                  "--stop-at", "--fault-at",   "--full-at",  "--dump-at", "--no-links"})
                 EXPECT_NE(r.out.find(listed), std::string::npos) << listed;
             EXPECT_EQ(r.err, "");
             EXPECT_TRUE(r.screens.empty());

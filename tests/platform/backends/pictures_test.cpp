@@ -157,6 +157,19 @@ TEST(Pictures, TheBlinkBitIsABrightBackgroundAndOnlyLinesFillTheNinthColumn) {
     }
 }
 
+// As --screens appends, a second run's pictures follow the first's in the same folder.
+TEST(Pictures, ASecondRunNumbersOnFromTheLastPicture) {
+    test::temp_dir dir;
+    test::make_dir(dir / "pictures");
+    ASSERT_EQ(run_first_alert(dir).status, 0);
+    const std::string first = test::read_file(dir / "pictures/001.png");
+    ASSERT_EQ(run_first_alert(dir).status, 0);
+    EXPECT_EQ(test::list_dir(dir / "pictures"),
+              (std::vector<std::string>{"001.png", "002.png", "003.png", "004.png"}));
+    EXPECT_EQ(test::read_file(dir / "pictures/001.png"), first);
+    EXPECT_EQ(test::read_file(dir / "pictures/003.png"), first);
+}
+
 TEST(Pictures, APictureThatCannotBeWrittenStopsThePicturesNotTheRun) {
     test::temp_dir dir;
     // A folder where the first picture should go: that file can never be written.
