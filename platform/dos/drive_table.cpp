@@ -63,9 +63,17 @@ bool make_image_disk(const disk_config &config, const std::string &path, const s
     return true;
 }
 
+// A folder already given as a disk: the same folder under two names would be one disk in two
+// drives.
+struct given_folder {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::string as_given;
+};
+
 // option and letter name the disk in a message: "--fixed: no such directory: x (drive C:)".
 bool make_disk(const disk_config &config, const std::string &option, char letter, disk_state &disk,
-               std::string &message) {
+               std::vector<given_folder> &given, std::string &message) {
     const std::string drive = std::string(" (drive ") + letter + ":)";
     disk.write_protected = config.write_protected;
     disk.cluster_bytes = config.cluster_bytes != 0 ? config.cluster_bytes
@@ -88,6 +96,13 @@ bool make_disk(const disk_config &config, const std::string &option, char letter
             config.host_dir + drive;
         return false;
     }
+    for (const given_folder &g : given) {
+        if (g.device != info.device || g.inode != info.inode) continue;
+        message = option + ": " + config.host_dir + " is the folder " + g.as_given +
+                  " already given as a disk" + drive;
+        return false;
+    }
+    given.push_back({info.device, info.inode, config.host_dir});
     disk.root = resolved;
     if (disk.root.size() > 1 && disk.root.back() == '/') disk.root.pop_back();
     disk.tree.root = disk.root;
@@ -109,12 +124,13 @@ bool start_drives(const drive_options &options, std::string &message) {
     table.drives[0].floppy = table.drives[1].floppy = true;
     table.drives[0].exists = table.drives[1].exists = true;
     bool b_given = false;
+    std::vector<given_folder> given;
     for (const drive_config &f : options.floppies) {
         drive_state &d = table.drives[static_cast<std::size_t>(f.letter - 'A')];
         b_given = b_given || f.letter == 'B';
         for (const disk_config &dc : f.disks) {
             disk_state &disk = add_disk();
-            if (!make_disk(dc, "--floppy", f.letter, disk, message)) return false;
+            if (!make_disk(dc, "--floppy", f.letter, disk, given, message)) return false;
             d.disks.push_back(&disk);
         }
         d.inserted = d.disks.empty() || d.disks[0]->root.empty() ? -1 : 0;
@@ -123,7 +139,7 @@ bool start_drives(const drive_options &options, std::string &message) {
     for (const drive_config &f : options.fixed) {
         drive_state &d = table.drives[static_cast<std::size_t>(f.letter - 'A')];
         disk_state &disk = add_disk();
-        if (!make_disk(f.disks[0], "--fixed", f.letter, disk, message)) return false;
+        if (!make_disk(f.disks[0], "--fixed", f.letter, disk, given, message)) return false;
         d.exists = true;
         d.disks.push_back(&disk);
         d.inserted = 0;

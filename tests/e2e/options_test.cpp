@@ -4,6 +4,7 @@
 #include "tests/support/files.h"
 #include "tests/support/run.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -20,6 +21,9 @@ class Options : public ::testing::Test {
   protected:
     void SetUp() override {
         test::make_dir(dir / "disk");
+        test::make_dir(dir / "disk2");
+        test::make_dir(dir / "disk3");
+        std::filesystem::create_directory_symlink(dir / "disk", dir / "alias");
         test::make_dir(dir / "games/install");
         test::write_file(dir / "file", "not a directory");
         test::write_file(dir / "keys.txt", "Enter Bogus\n");
@@ -28,6 +32,8 @@ class Options : public ::testing::Test {
     }
     test::temp_dir dir;
     std::string disk = dir / "disk";
+    std::string disk2 = dir / "disk2";
+    std::string disk3 = dir / "disk3";
 };
 
 TEST_F(Options, UnusableOptionsEndWithStatus2AndALineNamingTheOption) {
@@ -101,6 +107,11 @@ TEST_F(Options, UnusableOptionsEndWithStatus2AndALineNamingTheOption) {
         {{"--pictures", disk, "--font", "/dev/zero"}, "console font"},
         {{"--floppy", "A:" + dir / "fifo"}, "--floppy"},
         {{"--keys-file", dir / "huge.keys"}, "--keys-file"},
+        // One folder given as two disks, by one name or by two (a floppy folder inside the
+        // fixed disk's folder is another folder, and is taken).
+        {{"--floppy", "A:" + disk + "," + disk}, "--floppy"},
+        {{"--floppy", "A:" + disk, "--fixed", "C:" + dir / "alias"}, "--fixed"},
+        {{"--fixed", "C:" + disk, "--fixed", "D:" + disk}, "--fixed"},
         // An option that takes no value given one, and the pictures' font without them.
         {{"--help=foo"}, "--help"},
         {{"--version=2"}, "--version"},
@@ -132,13 +143,13 @@ TEST_F(Options, UsableOptionsInEveryAcceptedSpelling) {
         {"--floppy=A:" + disk},
         {"--floppy", "A:-," + disk + ",-", "--protect", "a:2", "--free", "A:2=1M"},
         {"--floppy", "B:" + disk, "--fixed", "c:" + dir.path(), "--cd", "c:\\games\\install"},
-        {"--fixed", "C:" + disk, "--fixed", "D:" + disk, "--free", "D:1=0", "--memory", "420000"},
+        {"--fixed", "C:" + disk, "--fixed", "D:" + disk2, "--free", "D:1=0", "--memory", "420000"},
         {"--fixed", "C:" + disk, "--memory", "955K", "--fault", "write-protect:any:*:always",
          "--fault", "12:close:C:\\*.DAT:3"},
         {"--fixed", "C:" + disk, "--trace", dir / "trace.txt", "--stop-at", "1000"},
-        {"--floppy", "A:" + disk + "," + disk, "--cluster", "a:2=512", "--cluster", "A:1=64K",
-         "--fixed", "C:" + disk, "--cluster", "C:1=1", "--trace", dir / "trace.txt", "--trace-free",
-         "--full-at", "3"},
+        {"--floppy", "A:" + disk + "," + disk2, "--cluster", "a:2=512", "--cluster", "A:1=64K",
+         "--fixed", "C:" + disk3, "--cluster", "C:1=1", "--trace", dir / "trace.txt",
+         "--trace-free", "--full-at", "3"},
     };
     for (const std::vector<std::string> &c : cases) {
         std::vector<std::string> options = c;
