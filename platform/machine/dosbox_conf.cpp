@@ -281,6 +281,7 @@ std::vector<std::string> dosbox_conf_places(std::string_view xdg_config_home,
 bool read_dosbox_text(std::string_view file, std::string_view text, std::string_view home,
                       dosbox_drives &drives, std::string &message) {
     bool in_autoexec = false;
+    bool autoexec_found = false;
     place where;
     int number = 0;
     for (const std::string_view raw : text_lines(text)) {
@@ -290,6 +291,7 @@ bool read_dosbox_text(std::string_view file, std::string_view text, std::string_
             const auto close = line.find(']');
             in_autoexec = close != std::string_view::npos &&
                           lower(trim(line.substr(1, close - 1))) == "autoexec";
+            autoexec_found = autoexec_found || in_autoexec;
             continue;
         }
         if (!in_autoexec || line.empty() || line.front() == '#') continue;
@@ -335,9 +337,13 @@ bool read_dosbox_text(std::string_view file, std::string_view text, std::string_
         drives.cd_from = std::string(option) + std::string(file) + ":" + std::to_string(where.line);
     }
     drives.first_letter = where.mounted.substr(0, 1);
-    if (where.mounted.empty())
+    if (where.mounted.empty()) {
         drives.notes.push_back(std::string(option) + std::string(file) +
                                ": mounts no drive this PC can serve");
+        drives.nothing_mounted =
+            drives.notes.back() + (autoexec_found ? " (none of its mounts is one it can use)"
+                                                  : " (it has no [autoexec] section)");
+    }
     note_gap(file, drives);
     return true;
 }

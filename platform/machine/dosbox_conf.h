@@ -18,6 +18,9 @@ struct dosbox_drives {
     std::string cd;                     // "L:\DIR" from the L: and cd lines, or empty
     std::string cd_from;                // "--dosbox: FILE:LINE" of the last of those lines
     std::vector<std::string> notes;     // lines for the user: the file used, each mount skipped
+    // When no drive is mounted: why, in one line that names the file ("--dosbox: FILE: mounts
+    // no drive this PC can serve (no [autoexec] section)"); empty when a drive is.
+    std::string nothing_mounted;
 };
 
 // The files DOSBox, DOSBox Staging and DOSBox 0.74 read, in the order they are tried.

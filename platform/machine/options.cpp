@@ -176,6 +176,11 @@ int take_dosbox(const std::string &value, parse_state &state, machine_config &co
     if (state.dosbox_given) return refuse(message, "--dosbox: given twice");
     state.dosbox_given = true;
     if (!read_dosbox_conf(value, state.dosbox, message)) return unusable;
+    // A configuration that mounts nothing this PC can serve would start an empty PC.
+    if (!state.dosbox.nothing_mounted.empty()) {
+        message = state.dosbox.nothing_mounted;
+        return unusable;
+    }
     for (const std::string &note : state.dosbox.notes) warn(note);
     if (config.first_drive_given.empty()) config.first_drive_given = state.dosbox.first_letter;
     return taken;

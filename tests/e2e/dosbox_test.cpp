@@ -173,7 +173,16 @@ TEST_F(Dosbox, ALineItCannotUseStopsTheRunWithTheFileAndLine) {
     // A file that cannot be read is named on its own; an option given twice is a command line
     // written wrong, which points to --help.
     test::write_file(dir / "huge.conf", std::string((1 << 20) + 1, '#'));
+    // A configuration that mounts nothing this PC can serve would start an empty PC.
+    test::write_file(dir / "bare.conf", "[sdl]\nfullscreen=false\n");
+    test::write_file(dir / "cdrom.conf", "[autoexec]\nmount d /no/cdrom -t cdrom\n");
     const std::pair<std::vector<std::string>, std::string> unreadable[] = {
+        {{dir / "bare.conf"},
+         dir / "bare.conf" + ": mounts no drive this PC can serve (it has no [autoexec] "
+                             "section)"},
+        {{dir / "cdrom.conf"},
+         dir / "cdrom.conf" + ": mounts no drive this PC can serve (none of its mounts is "
+                              "one it can use)"},
         {{dir / "none.conf"}, "cannot read " + dir / "none.conf"},
         {{dir / "hard"}, "a directory, not a configuration file: " + dir / "hard"},
         {{"/dev/zero"}, "not a plain file, not a configuration file: /dev/zero"},
