@@ -84,7 +84,11 @@ bool make_disk(const disk_config &config, const std::string &option, char letter
     std::string resolved;
     host_info info;
     if (!resolve_host_path(config.host_dir, resolved, info)) {
-        message = option + ": no such directory: " + config.host_dir + drive;
+        // A floppy disk is a folder or an image: either may be what is missing.
+        message =
+            option +
+            (option == "--floppy" ? ": no such file or directory: " : ": no such directory: ") +
+            config.host_dir + drive;
         return false;
     }
     if (info.kind == file_kind::file && option == "--floppy")

@@ -314,8 +314,11 @@ bool read_dosbox_text(std::string_view file, std::string_view text, std::string_
                 message = at + v.reason;
                 return false;
             }
-            if (!v.reason.empty())
-                drives.notes.push_back(at + "skipped, " + v.reason + ": " + std::string(line));
+            if (!v.reason.empty()) {
+                // A reason that ends on a drive's colon needs no second one before the line.
+                const char *joint = v.reason.back() == ':' ? " " : ": ";
+                drives.notes.push_back(at + "skipped, " + v.reason + joint + std::string(line));
+            }
             const char letter = m.positional.empty() ? 0 : letter_of(m.positional[0]);
             const auto was = where.mounted.find(letter);
             if (m.unmount && was != std::string::npos) where.mounted.erase(was, 1);

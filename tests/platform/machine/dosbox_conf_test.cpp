@@ -116,6 +116,8 @@ TEST_F(DosboxConf, EachKindOfLineMakesItsDrives) {
         for (std::size_t i = 0; i < c.notes.size(); ++i) {
             EXPECT_NE(drives.notes[i].find(c.notes[i]), std::string::npos) << drives.notes[i];
             EXPECT_EQ(drives.notes[i].rfind("--dosbox: dosbox.conf", 0), 0u) << drives.notes[i];
+            // No doubled punctuation where a reason ends on a drive's colon.
+            EXPECT_EQ(drives.notes[i].find("::"), std::string::npos) << drives.notes[i];
         }
     }
 }
