@@ -167,12 +167,8 @@ bool read_psf_font(const std::string &path, font_glyphs &glyphs, std::string &re
     // Opened without waiting, and read only if it is a plain file: a FIFO or a device given
     // as the font is never waited on.
     host_handle h = no_handle;
-    if (open_at(current_dir, path, {.non_blocking = true}, h)) return false;
     host_info info;
-    if (info_of(h, info) || info.kind != file_kind::file) {
-        close_handle(h);
-        return false;
-    }
+    if (open_plain_file(current_dir, path, links::follow, h, info)) return false;
     // The header (two magic bytes, a mode byte, the glyph height), then the glyphs.
     std::array<std::uint8_t, 4 + sizeof glyphs> bytes{};
     const std::size_t read = font_bytes(h, bytes);

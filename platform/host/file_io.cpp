@@ -56,14 +56,9 @@ host_error copy_file_at(const std::string &from, host_handle dir, const std::str
     // its bytes: a FIFO would wait for a writer, a device never end. Opened without waiting,
     // the file is copied only if it is a plain one.
     host_handle in = no_handle;
-    if (const host_error e =
-            open_at(current_dir, from, {.no_follow = true, .non_blocking = true}, in))
-        return e;
     host_info info;
-    if (info_of(in, info) || info.kind != file_kind::file) {
-        close_handle(in);
-        return host_error_of(host_errc::denied);
-    }
+    if (const host_error e = open_plain_file(current_dir, from, links::no_follow, in, info))
+        return e.code == host_errc::invalid ? host_error_of(host_errc::denied) : e;
     host_handle out = no_handle;
     host_error error = open_at(dir, to,
                                {.access = file_access::write,

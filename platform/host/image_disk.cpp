@@ -91,11 +91,9 @@ host_error read_whole(const std::string &path, std::vector<std::uint8_t> &bytes)
     // Opened without waiting, and read only if it is a plain file: a FIFO or a device put
     // where an image was is never waited on.
     host_handle h = no_handle;
-    if (const host_error e = open_at(current_dir, path, {.non_blocking = true}, h)) return e;
     host_info info;
-    host_error e = info_of(h, info);
-    if (!e && (info.kind != file_kind::file || info.size > max_image_bytes))
-        e = host_error_of(host_errc::invalid);
+    if (const host_error e = open_plain_file(current_dir, path, links::follow, h, info)) return e;
+    host_error e = info.size > max_image_bytes ? host_error_of(host_errc::invalid) : host_error{};
     if (!e) bytes.resize(static_cast<std::size_t>(info.size));
     if (!e) e = read_all(h, bytes.data(), bytes.size());
     close_handle(h);

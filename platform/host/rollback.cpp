@@ -135,11 +135,10 @@ std::string state_at(const reached &r) {
 // The bytes of a plain file, opened without following a link or waiting on a special file.
 bool plain_bytes(host_handle dir, const std::string &name, std::string &bytes) {
     host_handle h = no_handle;
-    if (open_at(dir, name, {.no_follow = true, .non_blocking = true}, h)) return false;
     host_info info;
-    bool ok = !info_of(h, info) && info.kind == file_kind::file;
-    bytes.assign(ok ? static_cast<std::size_t>(info.size) : 0, '\0');
-    ok = ok && !read_all(h, bytes.data(), bytes.size());
+    if (open_plain_file(dir, name, links::no_follow, h, info)) return false;
+    bytes.assign(static_cast<std::size_t>(info.size), '\0');
+    const bool ok = !read_all(h, bytes.data(), bytes.size());
     close_handle(h);
     return ok;
 }

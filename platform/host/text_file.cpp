@@ -10,12 +10,8 @@ bool read_text_file(const std::string &path, std::string &text, std::size_t limi
     // Opened without waiting, and read only if it is a plain file: a FIFO would wait for a
     // writer, a device never end.
     host_handle h = no_handle;
-    if (open_at(current_dir, path, {.non_blocking = true}, h)) return false;
     host_info info;
-    if (info_of(h, info) || info.kind != file_kind::file) {
-        close_handle(h);
-        return false;
-    }
+    if (open_plain_file(current_dir, path, links::follow, h, info)) return false;
     char buffer[65536];
     bool ok = true;
     while (text.size() <= limit) {

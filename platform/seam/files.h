@@ -95,6 +95,13 @@ enum class links : std::uint8_t { follow, no_follow };
 host_error info_of(host_handle h, host_info &info);
 host_error info_at(host_handle dir, const std::string &name, links link, host_info &info);
 
+// Opens name beneath dir for reading only if it is a plain file (link: whether a link at the
+// name is followed), without ever waiting: a FIFO would wait for a writer, a device never end.
+// info is what the host says of the file opened. Anything else is not opened: invalid, or
+// the open's own error; out is no_handle then.
+host_error open_plain_file(host_handle dir, const std::string &name, links link, host_handle &out,
+                           host_info &info);
+
 // Whether the name beneath dir is there (following a link), or may be run.
 enum class access_check : std::uint8_t { exists, run };
 host_error check_access_at(host_handle dir, const std::string &name, access_check check);
