@@ -164,6 +164,21 @@ void expect_kept(const outcome &refused, const std::string &reason, const tree &
     EXPECT_EQ(test::tree_changes(left, test::snapshot(w.root)), "");
 }
 
+// Answers the run as a user would up to its wait number stop (from 1), and leaves it waiting
+// there; false when it ends before.
+bool answer_until_wait(session &run, const world &w, int stop) {
+    user u;
+    u.w = &w;
+    screen s;
+    int waits = 0;
+    while (run.next(s)) {
+        if (s.leaving) continue;
+        if (++waits == stop) return true;
+        run.send(u.respond(s));
+    }
+    return false;
+}
+
 class OwnMountPoint : public ::testing::TestWithParam<layout_case> {
   protected:
     void SetUp() override {
@@ -240,19 +255,9 @@ TEST_P(OwnMountPointAtAWait, AnEndAtTheLastWaitIsRolledBackWhole) {
     for (const int signal : {0, SIGINT}) {
         SCOPED_TRACE(signal == 0 ? "events ran out" : "SIGINT");
         session run(binary(GetParam().kzp35), w_.options());
-        user u;
-        u.w = &w_;
-        screen s;
-        int waits = 0;
-        while (run.next(s)) {
-            if (s.leaving) continue;
-            if (++waits == whole.waits - 1) {
-                ASSERT_NE(test::tree_changes(before_, test::snapshot(w_.root)), "");
-                if (signal != 0) kill(run.pid(), signal);
-                break;
-            }
-            run.send(u.respond(s));
-        }
+        ASSERT_TRUE(answer_until_wait(run, w_, whole.waits - 1));
+        ASSERT_NE(test::tree_changes(before_, test::snapshot(w_.root)), "");
+        if (signal != 0) kill(run.pid(), signal);
         expect_rolled_back(run.finish(), signal == 0 ? 3 : 128 + signal, before_, w_);
         if (HasFailure()) return;
     }
@@ -423,15 +428,7 @@ TEST_P(OwnMountPointAtAWait, AnEndOnDisksFilledFromOutsideKeepsTheJournal) {
     const run_report whole = run_as_user(good, binary(GetParam().kzp35), {}, dialog_plan::none);
     ASSERT_TRUE(whole.finished);
     session run(binary(GetParam().kzp35), w_.options());
-    user u;
-    u.w = &w_;
-    screen s;
-    int waits = 0;
-    while (run.next(s)) {
-        if (s.leaving) continue;
-        if (++waits == whole.waits - 1) break;
-        run.send(u.respond(s));
-    }
+    ASSERT_TRUE(answer_until_wait(run, w_, whole.waits - 1));
     for (const std::string &disk : disk_folders(w_)) test::fill_up(disk, "FILLER.BIN");
     tree full_before = before_;
     for (const auto &[path, bytes] : test::snapshot(w_.root))
