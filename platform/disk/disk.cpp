@@ -2,6 +2,8 @@
 #include "platform/disk/disk.h"
 #include "platform/disk/disk_room.h"
 
+#include <algorithm>
+#include <deque>
 #include <vector>
 
 namespace pc {
@@ -11,16 +13,48 @@ namespace {
 // Every disk of every drive, in the order the drive table made them; room for all is made
 // first, so that the drive table's pointers hold as disks are added.
 std::vector<disk_state> disks;
+// The folders the disks live in, each once, at addresses that hold as more are made.
+std::deque<journal_place> places;
 
 } // namespace
 
 void start_disks(std::size_t count) {
+    for (journal_place &place : places)
+        if (is_open(place.dir)) close_handle(place.dir);
+    places.clear();
     disks = std::vector<disk_state>();
     disks.reserve(count);
 }
 
 disk_state &add_disk() {
     return disks.emplace_back();
+}
+
+journal_place *disk_place_at(const std::string &root, host_handle dir,
+                             const std::uint64_t *device) {
+    auto same = std::find_if(places.begin(), places.end(),
+                             [&](const journal_place &p) { return p.root == root; });
+    journal_place &place = same != places.end() ? *same : places.emplace_back();
+    place.root = root;
+    if (is_open(dir) && is_open(place.dir)) {
+        close_handle(dir);
+    } else if (is_open(dir)) {
+        place.dir = dir;
+        place.device_known = device != nullptr;
+        if (device != nullptr) place.device = *device;
+    }
+    return &place;
+}
+
+const disk_state *disk_of_folder(std::uint64_t device, std::uint64_t inode) {
+    for (const disk_state &disk : disks)
+        if (!disk.given.empty() && disk.folder_device == device && disk.folder_inode == inode)
+            return &disk;
+    return nullptr;
+}
+
+journal_place *disk_journal(const disk_state *disk) {
+    return disk->image_path.empty() ? disk->place : nullptr;
 }
 
 const std::string &disk_root(const disk_state *disk) {

@@ -1,11 +1,14 @@
 // A disk as the virtual PC holds it, private to platform/: its host directory and the
-// lookups of it, its label and protection, and its room as DOS counts it. Every disk of every
-// drive lives here, so that a change the PC makes is told to each disk that sees the path
-// (two drives may hold the same host directory). The changes themselves go through
-// disk_changes.h alone.
+// lookups of it, its place for the journal (its folder held open, which is its lock), its
+// label and protection, its room as DOS counts it, and for a floppy image its backing. Every
+// disk of every drive lives here, so that a change the PC makes is told to each disk that
+// sees the path (two drives may hold the same host directory). Disks are made by
+// disk_open.h; the changes go through disk_changes.h alone.
 #pragma once
 
 #include "platform/host/host_dir.h"
+#include "platform/host/image_disk.h"
+#include "platform/host/journal.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -14,27 +17,43 @@
 namespace pc {
 
 struct disk_state {
-    std::string root;  // the host directory, resolved, without a trailing '/'
-    std::string label; // its last name, for the status line
+    std::string root;                // the host directory, resolved, without a trailing '/'
+    std::string label;               // its last name, for the status line
+    std::string given;               // a folder disk's path as the user gave it
+    std::uint64_t folder_device = 0; // a folder disk's identity on the host: one folder is
+    std::uint64_t folder_inode = 0;  // one disk, under whatever name it is given
+    // Where the journal keeps the disk: its own folder, or its image's folder (shared by the
+    // images there, whose journal keeps each image file; the work directory has none).
+    journal_place *place = nullptr;
     bool write_protected = false;
     std::uint32_t cluster_bytes = 0; // the unit DOS hands out space in
     std::int64_t free_clusters = -1; // left where --free or --full-at limits the disk, else -1
     std::int64_t clusters = -1;      // an image's clusters, or -1 where the host has the room
-    // A floppy image: the file (resolved), as given, and the number it is opened under; root
-    // is then the work directory it is unpacked into.
+    // A floppy image: the file (resolved), as given, and the image opened from it; root is
+    // then the work directory it is unpacked into.
     std::string image_path; // empty for a directory
     std::string image_given;
     std::string image_drive;      // " (drive A:)", for a message
     std::int64_t image_free = -1; // what --free gives, -1 for the image's own
-    int image = -1;
+    image_state *image = nullptr; // until the images are dropped at the end of the run
     std::int64_t root_names = -1; // what an image's root directory can hold, else -1
     host_dir tree;                // its host directories and what lookups learnt of them
 };
 
-// Drops every disk and makes room for count new ones (the drive table starts again).
+// Drops every disk and its place (their folders closed, and so unlocked) and makes room for
+// count new ones (the drive table starts again).
 void start_disks(std::size_t count);
 // A new disk, one of the count: its address holds until start_disks is called again.
 disk_state &add_disk();
+// The place of the folder root, made for the first disk there and shared by the rest: dir,
+// when open, is the folder's handle (the place takes it, or closes it where it has one), and
+// device its file system where known. Its address holds until start_disks.
+journal_place *disk_place_at(const std::string &root, host_handle dir, const std::uint64_t *device);
+// The folder disk made already on this host folder, or null.
+const disk_state *disk_of_folder(std::uint64_t device, std::uint64_t inode);
+// The journal's place for the changes made on the disk: null for an image's work directory,
+// thrown away at the end (the image's folder keeps the image itself).
+journal_place *disk_journal(const disk_state *disk);
 
 const std::string &disk_root(const disk_state *disk); // host directory, no trailing '/'
 host_dir &disk_tree(disk_state *disk);                // its lookups, see platform/host/

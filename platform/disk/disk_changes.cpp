@@ -62,13 +62,13 @@ host_error rename_no_replace(const std::string &from, const std::string &to) {
 // Moves a created file in where the lookup found nothing. Where the journal keeps the disk the
 // rename replaces nothing; a file found there after all (or a host that cannot tell) is kept
 // like any other replaced, before the rename onto it.
-bool move_in(const std::string &root, const std::string &temp, const std::string &host_path,
+bool move_in(journal_place *place, const std::string &temp, const std::string &host_path,
              const host_info &info) {
-    if (!journal_move_in(root, host_path, info)) return false;
-    if (!journal_keeps(root)) return !rename_at(current_dir, temp, current_dir, host_path);
+    if (!journal_move_in(place, host_path, info)) return false;
+    if (!journal_keeps(place)) return !rename_at(current_dir, temp, current_dir, host_path);
     const host_error e = host_rename_new(temp, host_path);
     if (!e) return true;
-    if (!may_stand_there(e) || !journal_keep_found(root, host_path)) return false;
+    if (!may_stand_there(e) || !journal_keep_found(place, host_path)) return false;
     return !rename_at(current_dir, temp, current_dir, host_path);
 }
 
@@ -76,7 +76,7 @@ bool move_in(const std::string &root, const std::string &temp, const std::string
 
 disk_change disk_create(disk_state *disk, const host_entry &entry, const std::string &dir,
                         std::string &temp, host_handle &fd) {
-    if (!journal_temporary(disk->root, hidden_stem(dir) + std::to_string(temp_serial + 1)))
+    if (!journal_temporary(disk_journal(disk), hidden_stem(dir) + std::to_string(temp_serial + 1)))
         return refused();
     if (const host_error e = make_hidden_file(dir, temp, fd)) return host_result(e);
     if (entry.exists) resize_room(disk, entry.info.size, 0);
@@ -92,10 +92,10 @@ disk_change disk_place(disk_state *disk, host_handle &fd, const std::string &tem
     close_handle(fd);
     fd = no_handle;
     // A file new to its directory moves in without a look at what stands there.
-    const bool moved =
-        known && fresh ? move_in(disk->root, temp, host_path, info)
-                       : journal_replace(disk->root, host_path, temp, known ? &info : nullptr) &&
-                             !rename_at(current_dir, temp, current_dir, host_path);
+    const bool moved = known && fresh ? move_in(disk_journal(disk), temp, host_path, info)
+                                      : journal_replace(disk_journal(disk), host_path, temp,
+                                                        known ? &info : nullptr) &&
+                                            !rename_at(current_dir, temp, current_dir, host_path);
     if (!moved) {
         remove_at(current_dir, temp, remove_kind::file);
         return refused();
@@ -111,7 +111,7 @@ void disk_drop_temporary(host_handle &fd, const std::string &temp) {
 }
 
 disk_change disk_remove(disk_state *disk, const host_entry &entry) {
-    if (!journal_remove(disk->root, entry.path)) return refused();
+    if (!journal_remove(disk_journal(disk), entry.path)) return refused();
     if (const host_error e = remove_at(current_dir, entry.path, remove_kind::file))
         return host_result(e);
     note_lookups(host_change::gone, entry.path);
@@ -120,7 +120,7 @@ disk_change disk_remove(disk_state *disk, const host_entry &entry) {
 }
 
 disk_change disk_mkdir(disk_state *disk, const host_entry &entry) {
-    if (!journal_mkdir(disk->root, entry.path)) return refused();
+    if (!journal_mkdir(disk_journal(disk), entry.path)) return refused();
     if (const host_error e = make_dir_at(current_dir, entry.path, 0777)) return host_result(e);
     note_lookups(host_change::made, entry.path);
     // A directory takes a cluster of a floppy image, as of any DOS disk.
@@ -134,10 +134,11 @@ disk_change disk_rename(disk_state *disk, const host_entry &from, const host_ent
     // name the listing does not hold has nothing to keep, and the rename cannot replace what
     // may have come there since.
     const bool plain = from.info.kind == file_kind::file && !from.through_link;
-    if (!journal_rename(disk->root, to.path, from.path, plain ? &from.info : nullptr, to.vacant))
+    if (!journal_rename(disk_journal(disk), to.path, from.path, plain ? &from.info : nullptr,
+                        to.vacant))
         return refused();
     if (const host_error e = rename_no_replace(from.path, to.path)) {
-        if (e == host_errc::exists && to.vacant) journal_keep_found(disk->root, to.path);
+        if (e == host_errc::exists && to.vacant) journal_keep_found(disk_journal(disk), to.path);
         return host_result(e);
     }
     note_lookups(host_change::gone, from.path);
@@ -148,7 +149,7 @@ disk_change disk_rename(disk_state *disk, const host_entry &from, const host_ent
 }
 
 disk_change disk_open_in_place(disk_state *disk, const std::string &host_path, host_handle &fd) {
-    if (!journal_write_in_place(disk->root, host_path)) return refused();
+    if (!journal_write_in_place(disk_journal(disk), host_path)) return refused();
     return host_result(open_at(current_dir, host_path, {.access = file_access::write}, fd));
 }
 

@@ -4,8 +4,7 @@
 // DOS).
 #include "platform/dos/drive_table.h"
 #include "platform/disk/disk.h"
-#include "platform/host/file_io.h"
-#include "platform/host/host_dir.h"
+#include "platform/disk/disk_open.h"
 #include "platform/host/image_disk.h"
 #include "platform/pc.h"
 
@@ -34,86 +33,6 @@ drive_table table;
 
 const std::string no_label;
 
-// The last name of a folder or image as the user gave it, trailing '/'s passed over:
-// "demo-pc/install/" is "install". (The journal's last_name takes what follows the last '/'
-// as it stands, nothing after a trailing one; the host paths it is given have none.)
-std::string last_name_ignoring_trailing_slashes(const std::string &path) {
-    std::string p = path;
-    while (p.size() > 1 && p.back() == '/') p.pop_back();
-    const auto slash = p.rfind('/');
-    return slash == std::string::npos ? p : p.substr(slash + 1);
-}
-
-// A floppy image: its work directory is the disk. It is opened once the journal has settled
-// what an earlier run left (open_image_disks).
-bool make_image_disk(const disk_config &config, const std::string &path, const std::string &drive,
-                     disk_state &disk, std::string &message) {
-    if (config.cluster_bytes != 0) {
-        message =
-            "--cluster: " + config.host_dir + " is an image; its clusters are its own" + drive;
-        return false;
-    }
-    disk.image_path = path;
-    disk.image_given = config.host_dir;
-    disk.image_drive = drive;
-    disk.image_free = config.free_bytes;
-    disk.root = image_work_dir(path);
-    disk.tree.root = disk.root;
-    disk.label = last_name_ignoring_trailing_slashes(config.host_dir);
-    return true;
-}
-
-// A folder already given as a disk: the same folder under two names would be one disk in two
-// drives.
-struct given_folder {
-    std::uint64_t device = 0;
-    std::uint64_t inode = 0;
-    std::string as_given;
-};
-
-// option and letter name the disk in a message: "--fixed: no such directory: x (drive C:)".
-bool make_disk(const disk_config &config, const std::string &option, char letter, disk_state &disk,
-               std::vector<given_folder> &given, std::string &message) {
-    const std::string drive = std::string(" (drive ") + letter + ":)";
-    disk.write_protected = config.write_protected;
-    disk.cluster_bytes = config.cluster_bytes != 0 ? config.cluster_bytes
-                         : option == "--floppy"    ? floppy_cluster_bytes
-                                                   : fixed_cluster_bytes;
-    disk.free_clusters = config.free_bytes < 0 ? -1 : config.free_bytes / disk.cluster_bytes;
-    if (config.host_dir.empty()) return true;
-    std::string resolved;
-    host_info info;
-    if (!resolve_host_path(config.host_dir, resolved, info)) {
-        // A floppy disk is a folder or an image: either may be what is missing.
-        message =
-            option +
-            (option == "--floppy" ? ": no such file or directory: " : ": no such directory: ") +
-            config.host_dir + drive;
-        return false;
-    }
-    if (info.kind == file_kind::file && option == "--floppy")
-        return make_image_disk(config, resolved, drive, disk, message);
-    if (info.kind != file_kind::dir) {
-        message =
-            option + ": not a directory" +
-            (info.kind == file_kind::file ? " (hard-disk images are not supported): " : ": ") +
-            config.host_dir + drive;
-        return false;
-    }
-    for (const given_folder &g : given) {
-        if (g.device != info.device || g.inode != info.inode) continue;
-        message = option + ": " + config.host_dir + " is the folder " + g.as_given +
-                  " already given as a disk" + drive;
-        return false;
-    }
-    given.push_back({info.device, info.inode, config.host_dir});
-    disk.root = resolved;
-    if (disk.root.size() > 1 && disk.root.back() == '/') disk.root.pop_back();
-    disk.tree.root = disk.root;
-    disk.label = last_name_ignoring_trailing_slashes(config.host_dir);
-    return true;
-}
-
 } // namespace
 
 bool start_drives(const drive_options &options, std::string &message) {
@@ -128,13 +47,12 @@ bool start_drives(const drive_options &options, std::string &message) {
     table.drives[0].floppy = table.drives[1].floppy = true;
     table.drives[0].exists = table.drives[1].exists = true;
     bool b_given = false;
-    std::vector<given_folder> given;
     for (const drive_config &f : options.floppies) {
         drive_state &d = table.drives[static_cast<std::size_t>(f.letter - 'A')];
         b_given = b_given || f.letter == 'B';
         for (const disk_config &dc : f.disks) {
             disk_state &disk = add_disk();
-            if (!make_disk(dc, "--floppy", f.letter, disk, given, message)) return false;
+            if (!make_disk(dc, "--floppy", f.letter, disk, message)) return false;
             d.disks.push_back(&disk);
         }
         d.inserted = d.disks.empty() || d.disks[0]->root.empty() ? -1 : 0;
@@ -143,7 +61,7 @@ bool start_drives(const drive_options &options, std::string &message) {
     for (const drive_config &f : options.fixed) {
         drive_state &d = table.drives[static_cast<std::size_t>(f.letter - 'A')];
         disk_state &disk = add_disk();
-        if (!make_disk(f.disks[0], "--fixed", f.letter, disk, given, message)) return false;
+        if (!make_disk(f.disks[0], "--fixed", f.letter, disk, message)) return false;
         d.exists = true;
         d.disks.push_back(&disk);
         d.inserted = 0;
@@ -210,39 +128,18 @@ std::string &drive_cwd(int drive) {
     return table.drives[static_cast<std::size_t>(physical_drive(drive))].cwd;
 }
 
-std::vector<std::string> disk_roots() {
-    std::vector<std::string> roots;
+std::vector<journal_place *> disk_places() {
+    std::vector<journal_place *> places;
     for (const drive_state &d : table.drives)
         for (const disk_state *disk : d.disks)
-            if (!disk->image_path.empty())
-                roots.push_back(image_folder(disk->image_path));
-            else if (!disk->root.empty())
-                roots.push_back(disk->root);
-    return roots;
+            if (disk->place != nullptr) places.push_back(disk->place);
+    return places;
 }
 
 bool open_image_disks(std::string &message) {
-    for (drive_state &d : table.drives) {
-        for (disk_state *each : d.disks) {
-            disk_state &disk = *each;
-            if (disk.image_path.empty()) continue;
-            image_info info;
-            std::string reason;
-            disk.image = open_image(disk.image_path, disk.write_protected, info, reason);
-            if (disk.image < 0) {
-                message = "--floppy: " + disk.image_given + ": " + reason + disk.image_drive;
-                return false;
-            }
-            disk.root = info.work_dir;
-            disk.write_protected = disk.write_protected || info.read_only;
-            disk.cluster_bytes = info.cluster_bytes;
-            disk.clusters = info.clusters;
-            disk.root_names = info.root_names;
-            const std::int64_t limit =
-                disk.image_free < 0 ? info.free_clusters : disk.image_free / info.cluster_bytes;
-            disk.free_clusters = std::min<std::int64_t>(limit, info.free_clusters);
-        }
-    }
+    for (drive_state &d : table.drives)
+        for (disk_state *disk : d.disks)
+            if (!open_image_of(*disk, message)) return false;
     return true;
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/disk/disk.h"
+#include "platform/disk/disk_open.h"
 
 #include <cstdint>
 #include <span>
@@ -9,20 +10,6 @@
 #include <vector>
 
 namespace pc {
-
-// One disk of a drive as the options give it.
-struct disk_config {
-    std::string host_dir; // a directory or a floppy image file; empty: an empty slot ("-")
-    bool write_protected = false;
-    std::int64_t free_bytes = -1;    // -1: the host's own free space is the limit
-    std::uint32_t cluster_bytes = 0; // 0: the default of the drive's kind
-};
-
-// The cluster sizes of a disk where --cluster does not set one, as DOS formats them: a
-// high-density floppy and a hard disk of a few hundred megabytes.
-constexpr std::uint32_t floppy_cluster_bytes = 1024;
-constexpr std::uint32_t fixed_cluster_bytes = 2048;
-constexpr std::uint32_t max_cluster_bytes = 64 * 1024;
 
 // A drive as the options give it: its letter and the disks of its slots.
 struct drive_config {
@@ -39,9 +26,10 @@ struct drive_options {
 
 bool start_drives(const drive_options &options, std::string &message);
 void set_current_drive(int drive);
-// The host directory of every disk in every drive, empty slots left out; for a floppy image
-// the folder that holds it, whose journal keeps the image as it was.
-std::vector<std::string> disk_roots();
+// The journal's place of every disk in every drive, in the drives' order, empty slots left out:
+// a disk's folder, or for a floppy image the folder that holds it, whose journal keeps the
+// image as it was (one place may come more than once).
+std::vector<journal_place *> disk_places();
 // Opens the floppy images among the disks (checked, locked, unpacked); false with a message
 // naming the image when one cannot be used.
 bool open_image_disks(std::string &message);

@@ -6,15 +6,8 @@ namespace pc {
 
 namespace {
 
-// Directories resolved and held open until a lock takes them.
-struct held_dir {
-    host_handle handle = no_handle;
-    std::uint64_t device = 0;
-};
-
 struct file_io_state {
     bool links_refused = false;               // --no-links
-    std::map<std::string, held_dir> held;     // by their resolved path, until a lock takes them
     std::map<std::uint64_t, bool> fills_list; // whether a device's file system fills its
                                               // listings, asked of the host once per device
 };
@@ -108,7 +101,8 @@ host_error copy_link_at(const std::string &from, host_handle dir, const std::str
     return symlink_at(target, dir, to);
 }
 
-bool resolve_host_path(const std::string &path, std::string &resolved, host_info &info) {
+bool resolve_host_path(const std::string &path, std::string &resolved, host_info &info,
+                       host_handle *dir) {
     // A directory is opened as one, so that the handle can serve its lock later; anything
     // else only as a place.
     bool directory = true;
@@ -121,30 +115,12 @@ bool resolve_host_path(const std::string &path, std::string &resolved, host_info
     const bool found = !info_of(h, info);
     // Without /proc, the C library walks the path.
     const bool named = found && (named_by_host || !real_path_at(current_dir, path, resolved));
-    if (!named || !directory) {
+    if (!named || !directory || dir == nullptr) {
         close_handle(h);
         return named;
     }
-    std::string key = resolved;
-    if (key.size() > 1 && key.back() == '/') key.pop_back();
-    held_dir &held = io.held[key];
-    if (is_open(held.handle)) close_handle(held.handle);
-    held = held_dir{h, info.device};
+    *dir = h;
     return true;
-}
-
-host_handle take_held_dir(const std::string &root, std::uint64_t &device) {
-    const auto at = io.held.find(root);
-    if (at == io.held.end()) return no_handle;
-    const host_handle h = at->second.handle;
-    device = at->second.device;
-    io.held.erase(at);
-    return h;
-}
-
-void drop_held_dirs() {
-    for (const auto &[root, held] : io.held) close_handle(held.handle);
-    io.held.clear();
 }
 
 namespace {

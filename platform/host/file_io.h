@@ -32,13 +32,10 @@ std::optional<std::string> link_target(const std::string &path);
 
 // The canonical form of path (its links and dots resolved, as realpath gives it) and what the
 // host says of it: the kernel names the file it opened, in four calls however deep the path.
-// A directory's handle is held for its lock (take_held_dir, by the resolved path without a
-// trailing slash), and those not taken are closed by drop_held_dirs.
-bool resolve_host_path(const std::string &path, std::string &resolved, host_info &info);
-// The held handle of a resolved directory, now the caller's, and its device; no_handle when
-// none.
-host_handle take_held_dir(const std::string &root, std::uint64_t &device);
-void drop_held_dirs();
+// A directory's handle is the caller's in *dir when dir is given (it serves the disk's lock);
+// else nothing is left open.
+bool resolve_host_path(const std::string &path, std::string &resolved, host_info &info,
+                       host_handle *dir = nullptr);
 
 // The names in a directory but "." and "..", in the order the host gives them; empty when it
 // cannot be read. Read straight into a buffer, without the C library's own look at the folder.

@@ -16,13 +16,13 @@
 #include "platform/seam/processes.h"
 
 #include <cstdlib>
+#include <deque>
 #include <map>
 #include <vector>
 
 namespace pc {
 
-namespace {
-
+// A file of an image as last written: enough to tell whether the run changed it.
 struct file_state {
     bool directory = false;
     std::int64_t size = 0;
@@ -33,19 +33,23 @@ struct file_state {
 
 using disk_files = std::map<std::string, file_state>; // by path from the root, "SS2/TOP.DAT"
 
+// One image of the run: what the disk that stands for it refers to.
 struct image_state {
-    std::string path;             // the image file, resolved
-    std::string folder;           // the directory that holds it
-    std::string name;             // its file name
-    std::string work;             // the work directory beside it
-    host_handle lock = no_handle; // holds the lock file's exclusive lock for the run
+    std::string path;               // the image file, resolved
+    std::string folder;             // the directory that holds it
+    journal_place *place = nullptr; // that directory, whose journal keeps the image as it was
+    std::string name;               // its file name
+    std::string work;               // the work directory beside it
+    host_handle lock = no_handle;   // holds the lock file's exclusive lock for the run
     bool write_protected = false;
     disk_files written;              // what the image holds: as unpacked, then as last written
     std::string failure;             // why the last write-back failed; empty when it did not
     std::uint64_t lost_clusters = 0; // taken by no file at start: a changed copy may keep them
 };
 
-std::vector<image_state> images; // every image of the run, by number
+namespace {
+
+std::deque<image_state> images; // every image of the run, at addresses that hold
 
 constexpr std::int64_t max_image_bytes = 4 * 1024 * 1024; // more than the largest floppy
 
@@ -289,7 +293,7 @@ bool write_back(image_state &image, const disk_files &now, std::string &reason) 
         image_layout layout;
         if (read_whole(copy, changed) || !read_layout(changed, layout, reason)) return false;
         sync_path(copy);
-        if (!journal_replace(image.folder, image.path, copy)) {
+        if (!journal_replace(image.place, image.path, copy)) {
             reason = "no journal can keep it as it was";
             return false;
         }
@@ -329,45 +333,46 @@ std::string image_work_dir(const std::string &path) {
            image_work_name(path.substr(path.rfind('/') + 1), std::to_string(host_pid()));
 }
 
-int open_image(const std::string &path, bool write_protected, image_info &info,
-               std::string &reason) {
+image_state *open_image(const std::string &path, journal_place *place, bool write_protected,
+                        image_info &info, std::string &reason) {
     for (const char *tool : {"mcopy", "fsck.fat"}) {
         if (!tool_found(tool)) {
             reason = std::string(tool) + " is not installed (Debian packages mtools, dosfstools)";
-            return -1;
+            return nullptr;
         }
     }
     image_state image;
     image.path = path;
     image.folder = image_folder(path);
+    image.place = place;
     image.name = path.substr(path.rfind('/') + 1);
     image.work = image_work_dir(path);
     for (const image_state &other : images) {
         if (other.path == path) {
             reason = "the same image is given twice";
-            return -1;
+            return nullptr;
         }
     }
     host_info found;
     if (info_at(current_dir, path, links::follow, found) || !owner_may(found, owner_read)) {
         reason = "cannot be read";
-        return -1;
+        return nullptr;
     }
-    if (!floppy_size(static_cast<std::uint64_t>(found.size), reason)) return -1;
+    if (!floppy_size(static_cast<std::uint64_t>(found.size), reason)) return nullptr;
     info.read_only = !owner_may(found, owner_write);
     image.write_protected = write_protected || info.read_only;
     std::vector<std::uint8_t> bytes;
     image_layout layout;
     if (const host_error e = read_whole(path, bytes)) {
         reason = "cannot be read: " + host_error_text(e);
-        return -1;
+        return nullptr;
     }
-    if (!read_layout(bytes, layout, reason)) return -1;
+    if (!read_layout(bytes, layout, reason)) return nullptr;
     const tool_result check = run_tool({"fsck.fat", "-n", path});
     const fsck_verdict verdict = judge_fsck(check);
     if (verdict.damaged) {
         reason = "damaged file system (" + tool_failure("fsck.fat -n", check) + ")";
-        return -1;
+        return nullptr;
     }
     image.lost_clusters = verdict.lost;
     // A folder takes new names when its mode lets it and its mount is not read-only: the
@@ -388,22 +393,22 @@ int open_image(const std::string &path, bool write_protected, image_info &info,
             (open_refused == host_errc::read_only_fs || open_refused == host_errc::denied ||
              open_refused == host_errc::not_permitted);
         if (!locked_beside && is_open(image.lock)) close_handle(image.lock);
-        if (!locked_beside && (!refused || !image.write_protected)) return -1;
+        if (!locked_beside && (!refused || !image.write_protected)) return nullptr;
         if (!locked_beside) image.lock = no_handle;
     }
     if (locked_beside) {
         remove_leftovers(image);
     } else if (!image.write_protected) {
         reason = "its folder is not writable, so it cannot be replaced (give it with --protect)";
-        return -1;
+        return nullptr;
     } else if (!read_only_place(image, reason)) {
         if (is_open(image.lock)) close_handle(image.lock);
-        return -1;
+        return nullptr;
     }
     if (!unpack(image, layout, bytes, reason)) {
         remove_tree(image.work);
         close_handle(image.lock);
-        return -1;
+        return nullptr;
     }
     info.work_dir = image.work;
     info.cluster_bytes = layout.cluster_bytes;
@@ -418,13 +423,11 @@ int open_image(const std::string &path, bool write_protected, image_info &info,
              (one ? "it is" : "they are") + "; fsck.fat -a " + path + " reclaims " +
              (one ? "it" : "them"));
     }
-    images.push_back(std::move(image));
-    return static_cast<int>(images.size()) - 1;
+    return &images.emplace_back(std::move(image));
 }
 
-void image_left(int id) {
-    if (id < 0 || id >= static_cast<int>(images.size())) return;
-    take_changes(images[static_cast<std::size_t>(id)]);
+void image_left(image_state *image) {
+    if (image != nullptr) take_changes(*image);
 }
 
 void write_images() {

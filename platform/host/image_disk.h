@@ -7,6 +7,8 @@
 // A lock file beside the image keeps other runs off it for the whole run.
 #pragma once
 
+#include "platform/host/journal.h"
+
 #include <cstdint>
 #include <string>
 
@@ -21,16 +23,19 @@ struct image_info {
     bool read_only = false;       // the image file has no owner write bit: a write-protected disk
 };
 
+struct image_state; // an image of the run, made by open_image, until drop_images
+
 // The folder that holds the image at path, and the hidden work directory beside it.
 std::string image_folder(const std::string &path);
 std::string image_work_dir(const std::string &path);
 
-// Locks, checks and unpacks the image at path. Returns its number, or -1 with the reason. A
-// write-protected image (protected, or a read-only file) is never replaced.
-int open_image(const std::string &path, bool write_protected, image_info &info,
-               std::string &reason);
-// The disk of image id left the drive: what changed on it goes into the image.
-void image_left(int id);
+// Locks, checks and unpacks the image at path, whose folder is place. Returns it, or null
+// with the reason. A write-protected image (protected, or a read-only file) is never
+// replaced.
+image_state *open_image(const std::string &path, journal_place *place, bool write_protected,
+                        image_info &info, std::string &reason);
+// The disk of the image left the drive: what changed on it goes into the image.
+void image_left(image_state *image);
 // Every image takes the changes made on it so far (before the run's changes are committed).
 void write_images();
 // A run that ends well: every image takes its changes, the work directories go. A line for

@@ -26,49 +26,62 @@
 
 #include "platform/seam/files.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 namespace pc {
 
-// Locks each disk (a host directory) for this run, then settles what an earlier run left:
-// a finished run's journal is dropped, an unfinished one rolled back. False, with a one-line
-// message, when the run must not start.
-bool start_journal(const std::vector<std::string> &roots, std::string &message);
+// A host folder whose changes one journal keeps: a disk's own folder, or a folder of floppy
+// images, which the image disks in it share. The disks own their places (platform/disk/); the
+// journal locks each at the start and finds its journal through it.
+struct journal_place {
+    std::string root;            // the folder, resolved, without a trailing '/'
+    host_handle dir = no_handle; // the folder held open: the run's lock, and what the commit
+                                 // syncs; opened by the start where the disk did not
+    std::uint64_t device = 0;    // its file system, where known (device_known)
+    bool device_known = false;
+    bool locked = false; // the start locked it: the journal keeps its changes
+};
+
+// Locks each place for this run, then settles what an earlier run left there: a finished
+// run's journal is dropped, an unfinished one rolled back. False, with a one-line message,
+// when the run must not start.
+bool start_journal(const std::vector<journal_place *> &places, std::string &message);
 // What the start rolled back, in a few words for the status line; empty when nothing.
 const std::string &journal_notice();
 
-// Each is called before the change it names, on a host path of the disk at root: the old
+// Each is called before the change it names, on a host path inside place: the old
 // state is kept (once per run) and what will stand there afterwards is noted. False when
 // that cannot be done (no room for the journal, say): the change must not be made then. The
-// journal only notes and keeps: the change itself is the caller's (platform/disk/).
+// journal only notes and keeps: the change itself is the caller's (platform/disk/). A place
+// the start did not lock (or none) is not journalled, and every note there holds.
 // host_path takes the place of the file now at from (a rename onto it); from_now, when the
 // caller has it, is what the host says of that file's open handle.
-bool journal_replace(const std::string &root, const std::string &host_path, const std::string &from,
+bool journal_replace(journal_place *place, const std::string &host_path, const std::string &from,
                      const host_info *from_now = nullptr);
 // A file (from_now: what the host says of its open handle) moves to host_path, where the
 // lookups found nothing: nothing is looked for to keep, and the rename that follows must be
 // one that replaces nothing.
-bool journal_move_in(const std::string &root, const std::string &host_path,
-                     const host_info &from_now);
+bool journal_move_in(journal_place *place, const std::string &host_path, const host_info &from_now);
 // The file at from moves to to (where nothing stands), in one note; from_now, when the caller
 // has it, is what the host says of the file at from, its link not followed. to_vacant: the caller's
 // listing of to's directory has no name there, so nothing is looked for to keep; the rename that
 // follows must then be one that replaces nothing.
-bool journal_rename(const std::string &root, const std::string &to, const std::string &from,
+bool journal_rename(journal_place *place, const std::string &to, const std::string &from,
                     const host_info *from_now = nullptr, bool to_vacant = false);
 // A rename that was to replace nothing met a file at host_path: it is kept (where the path's
 // note said nothing stood there), so that a rollback finds it as the run found it.
-bool journal_keep_found(const std::string &root, const std::string &host_path);
-bool journal_remove(const std::string &root, const std::string &host_path);
-bool journal_mkdir(const std::string &root, const std::string &host_path);
+bool journal_keep_found(journal_place *place, const std::string &host_path);
+bool journal_remove(journal_place *place, const std::string &host_path);
+bool journal_mkdir(journal_place *place, const std::string &host_path);
 // A hidden file the machine writes on the way to a replacement: gone after a rollback.
-bool journal_temporary(const std::string &root, const std::string &host_path);
+bool journal_temporary(journal_place *place, const std::string &host_path);
 // The file is about to be written where it lies: its bytes are copied.
-bool journal_write_in_place(const std::string &root, const std::string &host_path);
-// Whether the journal keeps root's changes: a disk the start locked. A floppy image's work
-// directory is not one (the journal of the image's folder keeps the image itself).
-bool journal_keeps(const std::string &root);
+bool journal_write_in_place(journal_place *place, const std::string &host_path);
+// Whether the journal keeps the changes made in place: one the start locked. A floppy image's
+// work directory has none (the journal of the image's folder keeps the image itself).
+bool journal_keeps(const journal_place *place);
 
 // The run has come to its end well: what it wrote is made durable, then the journals go.
 void commit_journal();

@@ -33,20 +33,25 @@ void retire_logs() {
     }
 }
 
+// The locked place of root, or null.
+journal_place *place_of(const std::string &root) {
+    for (journal_place *place : journal.places)
+        if (place->root == root) return place;
+    return nullptr;
+}
+
 // One sync per host file system the run wrote on. One disk needs no look at its file system,
 // nor one whose file system the start learnt.
 void make_durable(const std::vector<std::string> &roots) {
     std::set<std::uint64_t> synced;
     for (const std::string &root : roots) {
-        const auto lock = journal.locks.find(root);
-        if (lock == journal.locks.end()) continue;
-        std::uint64_t device = 0;
+        journal_place *place = place_of(root);
+        if (place == nullptr || !is_open(place->dir)) continue;
+        std::uint64_t device = place->device;
         host_info info;
-        if (const auto known = journal.devices.find(root); known != journal.devices.end())
-            device = known->second;
-        else if (roots.size() > 1 && !info_of(lock->second, info))
+        if (!place->device_known && roots.size() > 1 && !info_of(place->dir, info))
             device = info.device;
-        if (roots.size() == 1 || synced.insert(device).second) sync_file_system(lock->second);
+        if (roots.size() == 1 || synced.insert(device).second) sync_file_system(place->dir);
     }
 }
 

@@ -52,14 +52,16 @@ bool listed(open_journal &j) {
     return j.listed;
 }
 
-open_journal *journal_for(const std::string &root) {
+open_journal *journal_for(journal_place *place) {
     for (open_journal &j : journal.open)
-        if (j.root == root) return &j;
+        if (j.place == place) return &j;
+    const std::string &root = place->root;
     open_journal j;
+    j.place = place;
     j.root = root;
-    for (const std::string &place : journal_places(root)) {
-        if (!make_dir_at(current_dir, place, 0700)) {
-            j.dir = place;
+    for (const std::string &dir : journal_places(root)) {
+        if (!make_dir_at(current_dir, dir, 0700)) {
+            j.dir = dir;
             break;
         }
     }
@@ -91,14 +93,21 @@ std::string relative(const std::string &root, const std::string &host_path) {
 // machine has just made there itself (nothing stood there before the run).
 enum class before_change : std::uint8_t { look, made_now };
 
-// The journal of root when the run's changes there are journalled: j set, or false when the
-// change must not be made. A disk the start did not lock is a floppy image's work directory,
-// thrown away at the end: the journal of the image's folder keeps the image itself (j null).
-bool journal_of(const std::string &root, open_journal *&j) {
+// The journal of place when the run's changes there are journalled: j set, or false when the
+// change must not be made. A disk with no place the start locked is a floppy image's work
+// directory, thrown away at the end: the journal of the image's folder keeps the image itself
+// (j null).
+bool journal_of(journal_place *place, open_journal *&j) {
     j = nullptr;
-    if (journal.locks.count(root) == 0) return true;
-    j = journal_for(root);
+    if (!journal_keeps(place)) return true;
+    j = journal_for(place);
     return j != nullptr && is_open(j->log);
+}
+
+const std::string no_root;
+
+const std::string &root_of(const journal_place *place) {
+    return place == nullptr ? no_root : place->root;
 }
 
 // Keeps the old state of host_path (path inside the disk), the first time the run changes it,
@@ -199,12 +208,12 @@ std::string state_now(const open_journal &j, const std::string &host_path,
 }
 
 // Keeps the old state of host_path and notes the one it will have, in one write.
-bool note(const std::string &root, const std::string &host_path, const std::string &will_be,
+bool note(journal_place *place, const std::string &host_path, const std::string &will_be,
           bool in_place) {
-    const std::string path = relative(root, host_path);
+    const std::string path = relative(root_of(place), host_path);
     if (path.empty()) return true;
     open_journal *j = nullptr;
-    if (!journal_of(root, j)) return false;
+    if (!journal_of(place, j)) return false;
     if (j == nullptr) return true;
     notes_batch batch;
     if (!keep_old(*j, host_path, path, in_place, before_change::look, batch)) return false;
@@ -214,27 +223,28 @@ bool note(const std::string &root, const std::string &host_path, const std::stri
 
 } // namespace
 
-bool journal_replace(const std::string &root, const std::string &host_path, const std::string &from,
+bool journal_replace(journal_place *place, const std::string &host_path, const std::string &from,
                      const host_info *from_now) {
-    const std::string path = relative(root, host_path);
+    const std::string path = relative(root_of(place), host_path);
     if (path.empty()) return true;
     open_journal *j = nullptr;
-    if (!journal_of(root, j)) return false;
+    if (!journal_of(place, j)) return false;
     if (j == nullptr) return true;
-    const std::string will_be =
-        from_now != nullptr ? stat_state(*from_now) : state_now(*j, from, relative(root, from));
-    return note(root, host_path, will_be, false);
+    const std::string will_be = from_now != nullptr
+                                    ? stat_state(*from_now)
+                                    : state_now(*j, from, relative(root_of(place), from));
+    return note(place, host_path, will_be, false);
 }
 
-bool journal_keeps(const std::string &root) {
-    return journal.locks.count(root) != 0;
+bool journal_keeps(const journal_place *place) {
+    return place != nullptr && place->locked;
 }
 
-bool journal_move_in(const std::string &root, const std::string &host_path,
+bool journal_move_in(journal_place *place, const std::string &host_path,
                      const host_info &from_now) {
-    const std::string path = relative(root, host_path);
+    const std::string path = relative(root_of(place), host_path);
     open_journal *j = nullptr;
-    if (!journal_of(root, j)) return false;
+    if (!journal_of(place, j)) return false;
     if (j == nullptr || path.empty()) return true;
     notes_batch batch;
     const bool fresh = j->kept.count(path) == 0;
@@ -245,13 +255,13 @@ bool journal_move_in(const std::string &root, const std::string &host_path,
     return true;
 }
 
-bool journal_rename(const std::string &root, const std::string &to, const std::string &from,
+bool journal_rename(journal_place *place, const std::string &to, const std::string &from,
                     const host_info *from_now, bool to_vacant) {
-    const std::string to_path = relative(root, to);
-    const std::string from_path = relative(root, from);
+    const std::string to_path = relative(root_of(place), to);
+    const std::string from_path = relative(root_of(place), from);
     if (to_path.empty() || from_path.empty()) return true;
     open_journal *j = nullptr;
-    if (!journal_of(root, j)) return false;
+    if (!journal_of(place, j)) return false;
     if (j == nullptr) return true;
     notes_batch batch;
     const std::string moved =
@@ -267,11 +277,11 @@ bool journal_rename(const std::string &root, const std::string &to, const std::s
     return true;
 }
 
-bool journal_keep_found(const std::string &root, const std::string &host_path) {
-    const std::string path = relative(root, host_path);
+bool journal_keep_found(journal_place *place, const std::string &host_path) {
+    const std::string path = relative(root_of(place), host_path);
     if (path.empty()) return true;
     open_journal *j = nullptr;
-    if (!journal_of(root, j)) return false;
+    if (!journal_of(place, j)) return false;
     if (j == nullptr) return true;
     // Where the path's note said nothing stood, a second line for it keeps the file, as a
     // rollback reads it.
@@ -283,24 +293,24 @@ bool journal_keep_found(const std::string &root, const std::string &host_path) {
            write_notes(*j, batch);
 }
 
-bool journal_remove(const std::string &root, const std::string &host_path) {
-    return note(root, host_path, "none", false);
+bool journal_remove(journal_place *place, const std::string &host_path) {
+    return note(place, host_path, "none", false);
 }
 
-bool journal_mkdir(const std::string &root, const std::string &host_path) {
-    return note(root, host_path, "d", false);
+bool journal_mkdir(journal_place *place, const std::string &host_path) {
+    return note(place, host_path, "d", false);
 }
 
-bool journal_temporary(const std::string &root, const std::string &host_path) {
+bool journal_temporary(journal_place *place, const std::string &host_path) {
     // The hidden file was made by this run a moment ago under a name no one else takes: a
     // rollback removes it, and there is nothing of it to keep. A rollback sweeps the run's
     // hidden names from the disk's own folder and every folder its log names, so a folder
     // named already needs no line, and one line for a folder covers every hidden file made
     // there after it.
-    const std::string path = relative(root, host_path);
+    const std::string path = relative(root_of(place), host_path);
     if (path.empty()) return true;
     open_journal *j = nullptr;
-    if (!journal_of(root, j)) return false;
+    if (!journal_of(place, j)) return false;
     if (j == nullptr) return true;
     const std::string folder = path.substr(0, path.find_last_of('/') + 1);
     if (j->swept_folders.count(folder) != 0) return true;
@@ -310,8 +320,8 @@ bool journal_temporary(const std::string &root, const std::string &host_path) {
     return write_notes(*j, batch);
 }
 
-bool journal_write_in_place(const std::string &root, const std::string &host_path) {
-    return note(root, host_path, "*", true);
+bool journal_write_in_place(journal_place *place, const std::string &host_path) {
+    return note(place, host_path, "*", true);
 }
 
 } // namespace pc

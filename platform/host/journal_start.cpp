@@ -18,10 +18,11 @@ namespace pc {
 
 namespace {
 
+// The places of the run no longer the journal's: their handles are their disks', and the
+// locks go when the disks close them.
 void release_locks() {
-    for (const auto &[root, h] : journal.locks) close_handle(h);
-    journal.locks.clear();
-    journal.devices.clear();
+    for (journal_place *place : journal.places) place->locked = false;
+    journal.places.clear();
 }
 
 struct found_journal {
@@ -108,7 +109,7 @@ void rollback_at_exit() {
 
 } // namespace
 
-bool start_journal(const std::vector<std::string> &roots, std::string &message) {
+bool start_journal(const std::vector<journal_place *> &places, std::string &message) {
     // A machine started again in the same process (a program that embeds the machine, such
     // as a test) without its own end has not ended well, as its images are dropped unwritten;
     // nor has a process that ends without it.
@@ -121,26 +122,20 @@ bool start_journal(const std::vector<std::string> &roots, std::string &message) 
     journal.pid = std::to_string(host_pid());
     next_segment();
     std::vector<std::string> disks;
-    for (const std::string &root : roots) {
-        if (root.empty() || journal.locks.count(root) != 0) continue;
-        std::uint64_t device = 0;
-        host_handle h = take_held_dir(root, device);
-        if (is_open(h))
-            journal.devices[root] = device;
-        else
-            open_at(current_dir, root, {.directory = true}, h);
-        if (!is_open(h)) continue;
-        if (lock_exclusive(h)) {
-            close_handle(h);
+    for (journal_place *place : places) {
+        if (place == nullptr || place->root.empty() || place->locked) continue;
+        if (!is_open(place->dir))
+            open_at(current_dir, place->root, {.directory = true}, place->dir);
+        if (!is_open(place->dir)) continue;
+        if (lock_exclusive(place->dir)) {
             release_locks();
-            drop_held_dirs();
-            message = "disk " + root + " is in use by another run";
+            message = "disk " + place->root + " is in use by another run";
             return false;
         }
-        journal.locks[root] = h;
-        disks.push_back(root);
+        place->locked = true;
+        journal.places.push_back(place);
+        disks.push_back(place->root);
     }
-    drop_held_dirs();
     if (settle_leftovers(disks, message)) return true;
     release_locks();
     return false;

@@ -2,6 +2,7 @@
 // made during the run, its start and its two ends. Private to the journal.
 #pragma once
 
+#include "platform/host/journal.h"
 #include "platform/seam/files.h"
 
 #include <cstdint>
@@ -13,7 +14,8 @@
 namespace pc {
 
 struct open_journal {
-    std::string root;                         // the disk
+    journal_place *place = nullptr;           // the disk's folder, which the start locked
+    std::string root;                         // its path (place->root)
     std::string dir;                          // its journal
     host_handle log = no_handle;              // the log, open for appending
     std::string header;                       // the log's first lines, until they are written
@@ -32,10 +34,8 @@ struct open_journal {
 };
 
 struct journal_state {
-    std::map<std::string, host_handle> locks;     // each disk's root and the handle holding its
-                                                  // lock
-    std::map<std::string, std::uint64_t> devices; // each locked disk's file system, where known
-    std::vector<open_journal> open;               // the journals of this run, in the order opened
+    std::vector<journal_place *> places; // the places this run locked, in the order given
+    std::vector<open_journal> open;      // the journals of this run, in the order opened
     std::string pid;
     std::string run; // this run's name in its journals
     unsigned segment = 0;

@@ -127,9 +127,12 @@ bool start_machine(const machine_config &config, std::string &message) {
     machine.out = nullptr;
     drop_images();
     const bool started = [&]() {
+        // A machine started again without its own end has not ended well: its run is put back
+        // while its disks still hold their folders.
+        if (!rollback_journal(message)) return false;
         if (!start_drives(drive_options{config.floppies, config.fixed}, message)) return false;
         refuse_host_links(config.no_links);
-        if (!start_journal(disk_roots(), message)) return false;
+        if (!start_journal(disk_places(), message)) return false;
         if (!open_image_disks(message)) return false;
         if (!start_cd(config, message)) return false;
         start_memory(config.memory_bytes);
