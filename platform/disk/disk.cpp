@@ -1,5 +1,6 @@
 // The disks of the PC: where each lives, what is known of it, and its room.
 #include "platform/disk/disk.h"
+#include "platform/disk/disk_put_back.h"
 #include "platform/disk/disk_room.h"
 
 #include <algorithm>
@@ -19,6 +20,8 @@ std::deque<journal_place> places;
 } // namespace
 
 void start_disks(std::size_t count) {
+    // A rollback, of this run or of one that an earlier one left, changes the disks here.
+    set_put_back(put_back_disks);
     for (journal_place &place : places)
         if (is_open(place.dir)) close_handle(place.dir);
     places.clear();

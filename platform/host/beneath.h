@@ -1,6 +1,6 @@
 // A disk's folders opened beneath its root, each once: a path inside the disk is reached from
 // the root name by name, and a link met on the way is refused, so that nothing a disk holds
-// (a link to a folder elsewhere) leads a change outside it. Private to platform/host/.
+// (a link to a folder elsewhere) leads a change outside it. Private to platform/.
 #pragma once
 
 #include "platform/seam/files.h"

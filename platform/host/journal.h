@@ -20,8 +20,9 @@
 //   journalled -- rollback_journal, or the next start after a cut -->  no run (put back),
 //                 or kept (a step the host refused: every later start tries again)
 // Journal files: journal_notes.cpp (the notes), journal_start.cpp (locks, earlier runs),
-// journal_end.cpp (commit and rollback), rollback.cpp (reading a log back and undoing it),
-// journal_log.h (the log's lines).
+// journal_end.cpp (commit and rollback), rollback.cpp (reading a log back and checking it
+// whole: the disk module puts it back, platform/disk/disk_put_back.h), journal_log.h (the
+// log's lines).
 #pragma once
 
 #include "platform/seam/files.h"

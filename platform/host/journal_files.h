@@ -41,6 +41,7 @@ void remove_journal(const std::string &dir, const std::vector<std::string> *know
 void clear_journal(const std::string &dir);
 bool read_lines(const std::string &path, std::vector<std::string> &lines);
 std::string last_name(const std::string &path);
+std::string parent_of(const std::string &path); // "" for a name without a folder
 
 // Puts back the disks of one run from its journals (dirs[i] the journal of roots[i]); the
 // run's own hidden files (named for pid) go too. False, with a message, when a file has

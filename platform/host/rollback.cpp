@@ -1,12 +1,14 @@
-// Reading a journal back and undoing what its run did. Every check comes before the first
-// change, so a refusal leaves the disks and the journal as they were; the undo itself can be
-// cut and done again, since each step it takes is one a second pass finds done. A step the
-// host refuses ends the undo there, and the journals stay for a later start to take it up.
+// Reading a journal back and checking it for the undo of its run. Every check comes before
+// the first change, so a refusal leaves the disks and the journal as they were; the undo
+// itself (platform/disk/disk_put_back.h) can be cut and done again, since each step it takes
+// is one a second pass finds done. A step the host refuses ends the undo there, and the
+// journals stay for a later start to take it up.
 #include "platform/base/hidden_names.h"
 #include "platform/host/beneath.h"
 #include "platform/host/file_io.h"
 #include "platform/host/journal_files.h"
 #include "platform/host/journal_log.h"
+#include "platform/host/rollback_plan.h"
 #include "platform/host/text_file.h"
 #include "platform/seam/files.h"
 
@@ -17,23 +19,6 @@
 namespace pc {
 
 namespace {
-
-// What the log says of one path.
-struct path_notes {
-    std::string saved = "-";    // the kept old file in the journal, or "-"
-    std::string before;         // its state before the run
-    std::set<std::string> seen; // every state the run may have left it in
-    bool left = false;          // its kept file is gone: the path stays as it is
-};
-
-struct disk_notes {
-    std::vector<std::string> order; // paths in the order first noted
-    std::map<std::string, path_notes> paths;
-    // The log names its format: its paths were noted with the disk's links resolved, so a
-    // link on the way to one is no path the journal wrote. An older log's paths may pass
-    // through links that stay inside the disk.
-    bool resolved = false;
-};
 
 // A path of the log names a place inside its disk: relative, with no empty, "." or ".." part.
 bool inside_disk(const std::string &path) {
@@ -110,26 +95,12 @@ bool read_notes(const std::string &dir, disk_notes &notes, std::string &message)
     return true;
 }
 
-// A path of the disk as the rollback reaches it: its folder's handle, beneath the disk's root
-// (no_handle where no folder stands there, and why), and its own name.
-struct reached {
-    host_handle folder = no_handle;
-    host_error missing; // why no folder stands there
-    std::string name;
-};
-
 // The path's folder beneath the root; false where a link leads on the way.
 bool reach(beneath_root &b, const std::string &path, reached &r) {
     const path_parts parts = split_path(path);
     r.name = parts.name;
     r.missing = folder_beneath(b, parts.folder, r.folder);
     return r.missing != host_errc::loop;
-}
-
-std::string state_at(const reached &r) {
-    host_info info;
-    if (!is_open(r.folder) || info_at(r.folder, r.name, links::no_follow, info)) return "none";
-    return stat_state(info);
 }
 
 // The bytes of a plain file, opened without following a link or waiting on a special file.
@@ -178,77 +149,8 @@ bool unchanged(const std::string &dir, const reached &r, const std::string &path
     return true;
 }
 
-// What putting one path back came to.
-enum class put_back_outcome : std::uint8_t {
-    nothing, // the path was as it was before the run already
-    changed,
-    failed, // the host refused: the path is as the run left it
-};
-
-struct put_back_result {
-    put_back_outcome outcome = put_back_outcome::nothing;
-    host_error error; // why the host refused, when it did
-};
-
-// Brings a kept copy back from a journal on another file system than its disk, where no
-// rename reaches: its bytes (or a link's target) go under a hidden name of the run beside the
-// path, synced, which then takes the path's name. The host's error when the disk will not
-// take it (no room, say); nothing of it is left then.
-host_error copy_back(const std::string &kept, const reached &r, const std::string &temp) {
-    host_info info;
-    if (const host_error e = info_at(current_dir, kept, links::no_follow, info)) return e;
-    remove_at(r.folder, temp, remove_kind::file); // left by a rollback cut short
-    host_error e = info.kind == file_kind::link ? copy_link_at(kept, r.folder, temp)
-                                                : copy_file_at(kept, r.folder, temp);
-    if (!e) e = rename_at(r.folder, temp, r.folder, r.name);
-    if (!e) return {};
-    remove_at(r.folder, temp, remove_kind::file);
-    return e;
-}
-
-// Puts one path back; temp_prefix names the hidden files of the run.
-put_back_result put_back(const std::string &dir, const reached &r, const path_notes &p,
-                         const std::string &temp_prefix) {
-    const auto done = [](const host_error &e) {
-        return e ? put_back_result{put_back_outcome::failed, e}
-                 : put_back_result{put_back_outcome::changed, {}};
-    };
-    if (p.saved != "-") {
-        const std::string kept = dir + "/" + p.saved;
-        if (check_access_at(current_dir, kept, access_check::exists)) return {};
-        if (!is_open(r.folder)) return {put_back_outcome::failed, r.missing}; // its folder is gone
-        const host_error moved = rename_at(current_dir, kept, r.folder, r.name);
-        if (moved != host_errc::cross_device) return done(moved);
-        return done(copy_back(kept, r, temp_prefix + "back"));
-    }
-    if (p.before != "none") return {};
-    const std::string now = state_at(r);
-    if (now == "none") return {};
-    if (now == "d") {
-        host_handle made = no_handle;
-        open_at(r.folder, r.name,
-                {.access = file_access::place, .directory = true, .no_follow = true}, made);
-        for (const std::string &name : host_names_at(r.folder, r.name))
-            if (is_open(made) && hidden_of_ours(name)) remove_at(made, name, remove_kind::file);
-        if (is_open(made)) close_handle(made);
-        return done(remove_at(r.folder, r.name, remove_kind::empty_dir));
-    }
-    const host_error removed = remove_at(r.folder, r.name, remove_kind::file);
-    return done(removed == host_errc::not_found ? host_error{} : removed);
-}
-
-std::string parent_of(const std::string &path) {
-    const auto slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash);
-}
-
-// The disks of a run opened beneath their roots, closed again at the end of the rollback.
-struct opened_disks {
-    std::vector<beneath_root> disks;
-    ~opened_disks() {
-        for (beneath_root &b : disks) close_beneath(b);
-    }
-};
+// The disk module's put-back (platform/disk/), set when the disks are made.
+put_back_run put_back_disks = nullptr;
 
 std::string outside_message(const std::string &dir) {
     return "the journal " + dir +
@@ -303,72 +205,62 @@ bool read_lines(const std::string &path, std::vector<std::string> &lines) {
     return true;
 }
 
+std::string parent_of(const std::string &path) {
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
 std::string last_name(const std::string &path) {
     const auto slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+std::string state_at(const reached &r) {
+    host_info info;
+    if (!is_open(r.folder) || info_at(r.folder, r.name, links::no_follow, info)) return "none";
+    return stat_state(info);
+}
+
+void set_put_back(put_back_run run) {
+    put_back_disks = run;
+}
+
 bool roll_back(const std::vector<std::string> &dirs, const std::vector<std::string> &roots,
                const std::string &pid, int &count, std::string &message) {
-    std::vector<disk_notes> notes(dirs.size());
-    for (std::size_t i = 0; i < dirs.size(); ++i)
-        if (!read_notes(dirs[i], notes[i], message)) return false;
-    opened_disks opened;
-    opened.disks.resize(dirs.size());
-    std::vector<std::map<std::string, reached>> where(dirs.size());
+    roll_back_plan plan;
+    plan.pid = pid;
+    plan.disks.resize(dirs.size());
     for (std::size_t i = 0; i < dirs.size(); ++i) {
-        beneath_root &b = opened.disks[i];
-        if (notes[i].order.empty()) continue; // nothing to undo there (its log is gone, say)
-        if (const host_error e = open_beneath(b, roots[i], !notes[i].resolved)) {
-            message = "cannot open " + roots[i] + ": " + host_error_text(e) + "; its journal " +
-                      dirs[i] + " is kept and nothing was rolled back (see the README)";
+        plan.disks[i].dir = dirs[i];
+        plan.disks[i].root = roots[i];
+        if (!read_notes(dirs[i], plan.disks[i].notes, message)) return false;
+    }
+    for (disk_plan &d : plan.disks) {
+        if (d.notes.order.empty()) continue; // nothing to undo there (its log is gone, say)
+        if (const host_error e = open_beneath(d.opened, d.root, !d.notes.resolved)) {
+            message = "cannot open " + d.root + ": " + host_error_text(e) + "; its journal " +
+                      d.dir + " is kept and nothing was rolled back (see the README)";
             return false;
         }
-        for (const std::string &path : notes[i].order) {
-            reached &r = where[i][path];
-            if (!reach(b, path, r)) {
-                message = outside_message(dirs[i]);
+        for (const std::string &path : d.notes.order) {
+            reached &r = d.where[path];
+            if (!reach(d.opened, path, r)) {
+                message = outside_message(d.dir);
                 return false;
             }
-            if (unchanged(dirs[i], r, path, notes[i].paths[path], notes[i])) continue;
-            message = roots[i] + "/" + path + " has changed since a run that did not finish; " +
-                      "its journal " + dirs[i] + " is kept and nothing was rolled back (see " +
+            if (unchanged(d.dir, r, path, d.notes.paths[path], d.notes)) continue;
+            message = d.root + "/" + path + " has changed since a run that did not finish; " +
+                      "its journal " + d.dir + " is kept and nothing was rolled back (see " +
                       "the README)";
             return false;
         }
     }
     count = 0;
-    const std::string temp_prefix = pc::temp_prefix(pid);
-    for (std::size_t i = 0; i < dirs.size(); ++i) {
-        std::set<std::string> folders = {""};
-        const std::vector<std::string> &order = notes[i].order;
-        // What the run made goes first, so that a kept file copied back finds the room it
-        // had; then the kept files come back, the last changed first.
-        for (const bool kept_pass : {false, true})
-            for (auto it = order.rbegin(); it != order.rend(); ++it) {
-                const path_notes &p = notes[i].paths[*it];
-                if ((p.saved != "-") != kept_pass) continue;
-                folders.insert(parent_of(*it));
-                const put_back_result done = put_back(dirs[i], where[i][*it], p, temp_prefix);
-                if (done.outcome == put_back_outcome::failed) {
-                    message = "cannot put back " + roots[i] + "/" + *it + ": " +
-                              host_error_text(done.error) + "; the journal " + dirs[i] +
-                              " is kept with what it has not put back (see the README)";
-                    return false;
-                }
-                if (done.outcome == put_back_outcome::changed && !hidden_of_ours(last_name(*it)))
-                    ++count;
-            }
-        // The run's half-written files under hidden names.
-        for (const std::string &folder : folders) {
-            if (!is_open(opened.disks[i].root)) break;
-            host_handle h = no_handle;
-            if (folder_beneath(opened.disks[i], folder, h)) continue;
-            for (const std::string &name : host_names_at(h, "."))
-                if (name.rfind(temp_prefix, 0) == 0) remove_at(h, name, remove_kind::file);
-        }
+    if (put_back_disks == nullptr) {
+        message = "no disk is there to put back; the journals are kept (see the README)";
+        return false;
     }
-    return true;
+    return put_back_disks(plan, count, message);
 }
 
 } // namespace pc

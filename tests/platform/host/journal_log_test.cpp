@@ -1,5 +1,6 @@
 // A journal's log read and written by its codec, and what a rollback makes of a log and the
 // disk it names, with no machine started: log text and files in, verdict and files out.
+#include "platform/disk/disk_put_back.h"
 #include "platform/host/journal_files.h"
 #include "platform/host/journal_log.h"
 #include "tests/support/files.h"
@@ -208,6 +209,8 @@ TEST_P(RollbackVerdict, Holds) {
     const auto before = test::snapshot(root);
     int count = -1;
     std::string message;
+    // The journal checks, the disk module puts back, as when the machine runs.
+    pc::set_put_back(pc::put_back_disks);
     const bool rolled = pc::roll_back({journal}, {root}, "9", count, message);
     EXPECT_EQ(rolled, c.expected == verdict::rolled_back) << message;
     if (c.expected == verdict::rolled_back) {
