@@ -5,6 +5,7 @@
 #include "platform/backends/dumps.h"
 #include "platform/backends/floppies.h"
 #include "platform/base/warn.h"
+#include "platform/disk/disk_ends.h"
 #include "platform/dos/critical.h"
 #include "platform/dos/dos_files.h"
 #include "platform/dos/dos_names.h"
@@ -13,7 +14,6 @@
 #include "platform/dos/probes.h"
 #include "platform/dos/service.h"
 #include "platform/host/file_io.h"
-#include "platform/host/image_disk.h"
 #include "platform/host/journal.h"
 #include "platform/seam/files.h"
 #include "platform/seam/signals.h"
@@ -125,11 +125,10 @@ bool start_machine(const machine_config &config, std::string &message) {
     discard_open_files();
     if (machine.out != nullptr) machine.out->end();
     machine.out = nullptr;
-    drop_images();
     const bool started = [&]() {
         // A machine started again without its own end has not ended well: its run is put back
         // while its disks still hold their folders.
-        if (!rollback_journal(message)) return false;
+        if (!roll_back_disks(message)) return false;
         if (!start_drives(drive_options{config.floppies, config.fixed}, message)) return false;
         refuse_host_links(config.no_links);
         if (!start_journal(disk_places(), message)) return false;
@@ -148,7 +147,7 @@ bool start_machine(const machine_config &config, std::string &message) {
         return true;
     }();
     // A start that fails leaves no work of the images behind.
-    if (!started) drop_images();
+    if (std::string ignored; !started) roll_back_disks(ignored);
     return started;
 }
 
@@ -161,13 +160,11 @@ void end_machine(int status) {
     machine.out = nullptr;
     // A run that ends well (through DOS's exit, status 0) keeps what it wrote, the images
     // taking their last changes first; any other end puts the disks back as they were.
-    const std::string unsaved = status == 0 ? end_images() : drop_images();
-    if (!unsaved.empty()) std::fputs(unsaved.c_str(), stderr);
-    if (status == 0) {
-        commit_journal();
-        if (!unsaved.empty()) status = status_image_not_written;
-    } else if (std::string message; !rollback_journal(message)) {
-        warn(message);
+    const disks_ended ended = end_disks(status == 0);
+    if (!ended.unsaved.empty()) std::fputs(ended.unsaved.c_str(), stderr);
+    if (status == 0 && !ended.unsaved.empty()) status = status_image_not_written;
+    if (!ended.rolled_back) {
+        warn(ended.message);
         status = status_not_rolled_back;
     }
     end_dumps();
@@ -186,14 +183,12 @@ std::uint16_t bios_read_key() {
 }
 
 void dos_disk_reset() {
-    write_images();
-    commit_journal();
+    commit_disks();
 }
 
 void dos_exit(std::uint8_t code) {
     dump_screen(true);
-    write_images();
-    commit_journal();
+    commit_disks();
     end_machine(code);
 }
 
