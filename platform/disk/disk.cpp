@@ -63,9 +63,6 @@ journal_place *disk_journal(const disk_state *disk) {
 const std::string &disk_root(const disk_state *disk) {
     return disk->root;
 }
-host_dir &disk_tree(disk_state *disk) {
-    return disk->tree;
-}
 bool disk_protected(const disk_state *disk) {
     return disk->write_protected;
 }
@@ -74,7 +71,22 @@ void forget_host_dirs() {
     for (disk_state &disk : disks) host_forget(disk.tree);
 }
 
-void forget_lookups(disk_state *disk) {
+host_entry disk_find(disk_state *disk, const std::string &dir, const std::string &name) {
+    return host_find(disk->tree, dir, name);
+}
+std::vector<std::string> disk_names(disk_state *disk, const std::string &dir) {
+    return host_names(disk->tree, dir);
+}
+bool disk_dir_writable(disk_state *disk, const std::string &dir) {
+    return host_dir_writable(disk->tree, dir);
+}
+
+void disk_taken_out(disk_state *disk) {
+    image_left(disk->image);
+    host_forget(disk->tree);
+}
+
+void disk_put_in(disk_state *disk) {
     host_forget(disk->tree);
 }
 

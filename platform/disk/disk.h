@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace pc {
 
@@ -56,12 +57,20 @@ const disk_state *disk_of_folder(std::uint64_t device, std::uint64_t inode);
 journal_place *disk_journal(const disk_state *disk);
 
 const std::string &disk_root(const disk_state *disk); // host directory, no trailing '/'
-host_dir &disk_tree(disk_state *disk);                // its lookups, see platform/host/
 bool disk_protected(const disk_state *disk);
+
+// The disk's lookups (platform/host/host_dir.h), which DOS's names are found through: a DOS
+// name in the host directory dir, the host names there, and whether dir takes new names.
+host_entry disk_find(disk_state *disk, const std::string &dir, const std::string &name);
+std::vector<std::string> disk_names(disk_state *disk, const std::string &dir);
+bool disk_dir_writable(disk_state *disk, const std::string &dir);
 // What lookups learnt is forgotten at each wait for a key, so that what a user changed by
 // hand meanwhile is seen.
 void forget_host_dirs();
-void forget_lookups(disk_state *disk);
+// A floppy disk taken out of its drive: an image takes what changed on it, and what was
+// learnt of it may not hold when it comes back. One put in is looked at afresh.
+void disk_taken_out(disk_state *disk);
+void disk_put_in(disk_state *disk);
 
 // Free space in whole clusters, as DOS counts it: a file takes its size rounded up to the
 // disk's cluster size. Where neither --free nor --full-at limits the disk, the host's own

@@ -109,7 +109,7 @@ bool dos_find_first(const char *path, std::uint16_t attributes, find_data *dta, 
             if (resolve_parent(disk, inside, parent) != 0) return failure(error_path_not_found);
             if (!valid) return failure(error_file_not_found);
             std::vector<std::string> names;
-            for (const std::string &host : host_names(disk_tree(disk), parent)) {
+            for (const std::string &host : disk_names(disk, parent)) {
                 entry_name name{};
                 if (!to_entry_name(host, false, name) || !matches(pattern, name)) continue;
                 names.push_back(upper_name(host));

@@ -60,7 +60,7 @@ std::uint16_t canonical_path(const char *path, dos_path &out) {
 }
 
 host_entry find_entry(disk_state *disk, const std::string &dir, const std::string &name) {
-    return host_find(disk_tree(disk), dir, name);
+    return disk_find(disk, dir, name);
 }
 
 std::uint16_t resolve_parent(disk_state *disk, const dos_path &path, std::string &parent) {
@@ -74,7 +74,7 @@ std::uint16_t resolve_parent(disk_state *disk, const dos_path &path, std::string
 }
 
 bool directory_writable(disk_state *disk, const std::string &dir) {
-    return host_dir_writable(disk_tree(disk), dir);
+    return disk_dir_writable(disk, dir);
 }
 
 } // namespace pc

@@ -5,7 +5,6 @@
 #include "platform/dos/drive_table.h"
 #include "platform/disk/disk.h"
 #include "platform/disk/disk_open.h"
-#include "platform/host/image_disk.h"
 #include "platform/pc.h"
 
 #include <algorithm>
@@ -107,13 +106,14 @@ const std::string &disk_label(int drive, int disk) {
 bool change_disk(int drive, int disk) {
     drive_state &d = table.drives[static_cast<std::size_t>(physical_drive(drive))];
     if (!d.floppy || disk >= static_cast<int>(d.disks.size())) return false;
+    // The same disk put in again has not left the drive: what was learnt of it is looked at
+    // afresh all the same.
     if (d.inserted >= 0 && d.inserted != disk)
-        image_left(d.disks[static_cast<std::size_t>(d.inserted)]->image);
-    // What was learnt of the disk taken out, or of the one put in when it was last in the
-    // drive, may have changed while it was out.
-    if (d.inserted >= 0) forget_lookups(d.disks[static_cast<std::size_t>(d.inserted)]);
+        disk_taken_out(d.disks[static_cast<std::size_t>(d.inserted)]);
+    else if (d.inserted >= 0)
+        disk_put_in(d.disks[static_cast<std::size_t>(d.inserted)]);
     d.inserted = disk >= 0 && !d.disks[static_cast<std::size_t>(disk)]->root.empty() ? disk : -1;
-    if (d.inserted >= 0) forget_lookups(d.disks[static_cast<std::size_t>(d.inserted)]);
+    if (d.inserted >= 0) disk_put_in(d.disks[static_cast<std::size_t>(d.inserted)]);
     return true;
 }
 
