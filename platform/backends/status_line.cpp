@@ -51,19 +51,25 @@ std::string drive_text(int drive, std::size_t label_max) {
     return text;
 }
 
-// The keys, by their full names or, where room is short, compact.
+// The keys, by their full names or, where room is short, compact. With a drive B: of its own
+// the compact line leaves the digits to the pick, whose line then names them and the key of
+// the other drive, so that both fit 80 columns beside the drives.
 std::string keys_text(bool compact) {
     if (status.picking >= 0) {
-        std::string text = std::string("Disk for ") + static_cast<char>('A' + status.picking) +
-                           ": " + range_text(status.picking);
-        if (compact)
-            return text + ", 0 ejects" + (b_shown() ? ", A/B drive" : "") + ", else cancel";
+        const char drive = static_cast<char>('A' + status.picking);
+        const char other = static_cast<char>('A' + 1 - status.picking);
+        std::string text = std::string("Disk for ") + drive + ": " + range_text(status.picking);
+        if (b_shown() && compact)
+            return text + ", 0 eject, " + other + " for " + other + ":, else cancel";
+        if (compact) return text + ", 0 ejects, else cancel";
         text += ", or 0 to eject";
-        if (b_shown()) text += "; A or B for the other drive";
+        if (b_shown()) text += std::string("; ") + other + " for drive " + other + ":";
         return text + "; any other key cancels";
     }
-    if (b_shown() && compact) return "^N next A: | ^D [B]n pick, 0 eject | ? = F1";
-    if (b_shown()) return "Ctrl-N next disk in A: | Ctrl-D [B] 1-9 pick, 0 eject | ? = F1";
+    if (b_shown() && compact) return "Ctrl-N next in A: | Ctrl-D pick a disk | ? = F1";
+    if (b_shown())
+        return "Ctrl-N next disk in A: | Ctrl-D " + range_text(0) + " pick in A:, Ctrl-D B " +
+               range_text(1) + " in B:, 0 eject | ? = F1";
     if (compact) return "^N next disk | ^D " + range_text(0) + " pick, 0 eject | ? = F1";
     return "Ctrl-N next disk | Ctrl-D " + range_text(0) + " pick, 0 eject | ? = F1";
 }
