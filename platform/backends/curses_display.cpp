@@ -151,4 +151,27 @@ bool terminal_type_known() {
     return true;
 }
 
+std::string terminal_lacks() {
+    int error = 0;
+    if (setupterm(nullptr, STDOUT_FILENO, &error) != OK) return "a terminal description";
+    // tigetstr gives a null pointer for a capability the terminal lacks, and (char *)-1 for a
+    // name that is no string capability at all.
+    const auto has = [](const char *name) {
+        const char *value = tigetstr(name);
+        return value != nullptr && value != reinterpret_cast<char *>(-1);
+    };
+    std::vector<std::string> lacking;
+    // The screen model draws every cell in its place and paints the display afresh after a
+    // resize; without colours the installer's boxes would not stand out from the screen.
+    if (!has("cup")) lacking.emplace_back("cursor addressing");
+    if (!has("clear")) lacking.emplace_back("clearing");
+    if (tigetnum("colors") < 8 || (!has("setaf") && !has("setf")))
+        lacking.emplace_back("8 colours");
+    del_curterm(cur_term);
+    std::string words;
+    for (std::size_t i = 0; i < lacking.size(); ++i)
+        words += (i == 0 ? "" : i + 1 == lacking.size() ? " and " : ", ") + lacking[i];
+    return words;
+}
+
 } // namespace pc

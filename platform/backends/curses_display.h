@@ -12,6 +12,9 @@ namespace pc {
 // Whether the terminal database knows TERM. Asked apart from start_display, since curses on
 // an unknown type fails without giving back what it took.
 bool terminal_type_known();
+// What the terminal of TERM lacks of what the display needs (cursor addressing, clearing and
+// 8 colours), as the words of a message; empty when it has all of it.
+std::string terminal_lacks();
 // Chooses a locale that writes UTF-8, where the one given has no box drawing.
 void choose_utf8_locale();
 // Starts curses on stdin and stdout, leaving the input to the key decoder. False when it

@@ -128,10 +128,17 @@ backend *start_terminal(std::string &message) {
         message = "no terminal: use --keys for a headless run";
         return nullptr;
     }
+    const char *type = std::getenv("TERM");
+    const std::string type_name = type != nullptr ? type : "";
     if (!terminal_type_known()) {
-        const char *type = std::getenv("TERM");
-        message = std::string("no terminal: cannot drive a terminal of type \"") +
-                  (type != nullptr ? type : "") + "\"; use --keys for a headless run";
+        message = "no terminal: cannot drive a terminal of type \"" + type_name +
+                  "\"; use --keys for a headless run";
+        return nullptr;
+    }
+    // Refused before anything is drawn: such a terminal would show the status line alone.
+    if (const std::string lacks = terminal_lacks(); !lacks.empty()) {
+        message = "no terminal: a terminal of type \"" + type_name + "\" lacks " + lacks +
+                  ", which the PC's screen needs; use --keys for a headless run";
         return nullptr;
     }
     choose_utf8_locale();

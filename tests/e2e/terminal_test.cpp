@@ -496,6 +496,38 @@ TEST_F(TerminalRun, TooSmallTerminalWaitsForALargerOne) {
     expect_ended(pane, 0);
 }
 
+// A terminal that cannot show the PC's screen is refused before anything is drawn, with one
+// line that names what it lacks.
+TEST_F(TerminalRun, ATerminalWithoutWhatTheScreenNeedsIsRefused) {
+    const struct {
+        const char *type;
+        const char *lacks;
+    } cases[] = {
+        {"dumb", "cursor addressing, clearing and 8 colours"},
+        {"vt100", "8 colours"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.type);
+        if (test::run_command({"infocmp", c.type}).status != 0) {
+            ADD_FAILURE() << "the terminal database has no " << c.type;
+            continue;
+        }
+        tmux_pane pane(200, 30);
+        ASSERT_TRUE(pane.started());
+        pane.wait_for(prompt);
+        const std::string command = std::string("TERM=") + c.type + " sh " + script();
+        pane.type_line(command);
+        expect_ended(pane, 2);
+        const std::vector<std::string> rows = lines_of(pane.capture());
+        ASSERT_GE(rows.size(), 4u);
+        EXPECT_EQ(rows[0], prompt + " " + command);
+        EXPECT_EQ(rows[1], std::string("kzp: no terminal: a terminal of type \"") + c.type +
+                               "\" lacks " + c.lacks +
+                               ", which the PC's screen needs; use --keys for a headless run");
+        EXPECT_EQ(rows[2], "kzp ended: status 2, terminal restored");
+    }
+}
+
 TEST(TerminalPane, AWaitForWhatNeverComesFailsNamingIt) {
     if (!tmux_installed()) GTEST_SKIP() << "tmux is not installed: the terminal is not tested";
     tmux_pane pane(80, 26);
