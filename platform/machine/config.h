@@ -35,6 +35,13 @@ struct machine_config {
     bool no_links = false;            // the host's hard links fail, as without them
 };
 
+// Whether the options give the PC a drive at all: without one there is nothing to install
+// from or onto.
+bool drives_given(const machine_config &config);
+// The line for a start given no drive: what to give, and the configuration of an emulator
+// that --dosbox would use, looked at but never read.
+std::string no_drive_message();
+
 // Parses the command line. Returns 0 when the machine should run, 1 when help or the version
 // was printed, 2 for a command line written wrong, 3 for a file it names that cannot be used
 // (the message names the option).

@@ -351,22 +351,44 @@ bool read_dosbox_text(std::string_view file, std::string_view text, std::string_
     return true;
 }
 
+namespace {
+
+std::string home_dir() {
+    const char *home = std::getenv("HOME");
+    return home == nullptr ? "" : home;
+}
+
+// The usual places in this process's environment.
+std::vector<std::string> usual_places() {
+    const char *xdg = std::getenv("XDG_CONFIG_HOME");
+    return dosbox_conf_places(xdg == nullptr ? "" : xdg, home_dir());
+}
+
+} // namespace
+
+std::string found_dosbox_conf() {
+    for (const std::string &p : usual_places()) {
+        host_info info;
+        if (!info_at(current_dir, p, links::follow, info) && info.kind == file_kind::file) return p;
+    }
+    return "";
+}
+
+std::string shown_conf_path(const std::string &path) {
+    const std::string home = home_dir();
+    if (!home.empty() && home != "/" && path.rfind(home + "/", 0) == 0)
+        return "~" + path.substr(home.size());
+    return path;
+}
+
 bool read_dosbox_conf(const std::string &file, dosbox_drives &drives, std::string &message) {
-    const char *home_env = std::getenv("HOME");
-    const std::string home = home_env == nullptr ? "" : home_env;
+    const std::string home = home_dir();
     std::string path = file;
     if (path.empty()) {
-        const char *xdg = std::getenv("XDG_CONFIG_HOME");
-        const std::vector<std::string> places = dosbox_conf_places(xdg == nullptr ? "" : xdg, home);
-        std::string tried;
-        for (const std::string &p : places) {
-            host_info info;
-            if (path.empty() && !info_at(current_dir, p, links::follow, info) &&
-                info.kind == file_kind::file)
-                path = p;
-            tried += (tried.empty() ? "" : ", ") + p;
-        }
+        path = found_dosbox_conf();
         if (path.empty()) {
+            std::string tried;
+            for (const std::string &p : usual_places()) tried += (tried.empty() ? "" : ", ") + p;
             message = std::string(option) + "none of the usual files is there: " + tried;
             return false;
         }

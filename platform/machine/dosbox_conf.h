@@ -28,6 +28,12 @@ struct dosbox_drives {
 std::vector<std::string> dosbox_conf_places(std::string_view xdg_config_home,
                                             std::string_view home);
 
+// The first of the usual places that holds a plain file, as --dosbox without a FILE takes it;
+// empty when none does. It is looked at, never read.
+std::string found_dosbox_conf();
+// A path as a message shows it: the home directory as ~.
+std::string shown_conf_path(const std::string &path);
+
 // Reads text, the contents of the configuration file named file. home stands in for '~'.
 // False with a message "FILE:LINE: reason" for a mount line that cannot be read.
 bool read_dosbox_text(std::string_view file, std::string_view text, std::string_view home,

@@ -16,6 +16,11 @@ int main(int argc, char **argv) {
         pc::warn(message + "\nTry '" + pc::program_name() + " --help' for more information.");
         return 2;
     }
+    // A first start often names no drive: it is told what to give, before anything starts.
+    if (parsed == 0 && !pc::drives_given(config)) {
+        pc::warn(pc::no_drive_message());
+        return 2;
+    }
     if (parsed == 3 || !pc::start_machine(config, message)) {
         pc::warn(message);
         return 2;

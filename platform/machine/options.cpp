@@ -19,6 +19,7 @@ namespace {
 constexpr std::string_view usage_text =
     "usage: %s [options]\n"
     "Runs the installer on a virtual PC whose drives are host directories and floppy images.\n"
+    "Name at least one drive: with --floppy, --fixed or --dosbox.\n"
     "\n"
     "Drives:\n"
     "  --floppy L:DISK[,DISK...]  floppy drive A: or B:; each DISK is a directory holding one\n"
@@ -357,6 +358,20 @@ int take_option(const option_spec &o, const std::string &arg, const std::string 
 }
 
 } // namespace
+
+bool drives_given(const machine_config &config) {
+    return !config.floppies.empty() || !config.fixed.empty();
+}
+
+std::string no_drive_message() {
+    const std::string name = program_name();
+    std::string message = "no drive given: name the PC's drives with --floppy, --fixed or "
+                          "--dosbox (see '" +
+                          name + " --help')";
+    if (const std::string found = found_dosbox_conf(); !found.empty())
+        message += "; found " + shown_conf_path(found) + ": " + name + " --dosbox uses it";
+    return message;
+}
 
 int parse_options(int argc, char **argv, machine_config &config, std::string &message) {
     parse_state state;

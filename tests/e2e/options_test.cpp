@@ -3,6 +3,7 @@
 // --help); help and the version end it with 0.
 #include "tests/support/files.h"
 #include "tests/support/run.h"
+#include "tests/support/tree.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -90,21 +91,21 @@ TEST_F(Options, UnusableOptionsEndWithStatus2AndALineNamingTheOption) {
         {{"--keys-file", dir / "keys.txt"}, "--keys-file"},
         {{"--keys-file", none}, "--keys-file"},
         {{"--keys-file", disk}, "--keys-file"},
-        {{"--trace", none + "/trace.txt"}, "--trace"},
+        {{"--fixed", "C:" + disk, "--trace", none + "/trace.txt"}, "--trace"},
         {{"--stop-at", "0"}, "--stop-at"},
         {{"--stop-at", "soon"}, "--stop-at"},
         {{"--dump-at", "0"}, "--dump-at"},
         {{"--pictures="}, "--pictures"},
-        {{"--pictures", none}, "--pictures"},
-        {{"--pictures", file}, "--pictures"},
-        {{"--pictures", disk, "--font", none}, "console font"},
-        {{"--pictures", disk, "--font", file}, "PSF1"},
+        {{"--fixed", "C:" + disk, "--pictures", none}, "--pictures"},
+        {{"--fixed", "C:" + disk, "--pictures", file}, "--pictures"},
+        {{"--fixed", "C:" + disk, "--pictures", disk, "--font", none}, "console font"},
+        {{"--fixed", "C:" + disk, "--pictures", disk, "--font", file}, "PSF1"},
         // Inputs that are no plain files are refused at once, never waited on nor read
         // without end: a FIFO nobody writes to, a device that never ends.
         {{"--dosbox", dir / "fifo"}, "--dosbox"},
         {{"--dosbox", "/dev/zero"}, "--dosbox"},
-        {{"--pictures", disk, "--font", dir / "fifo"}, "console font"},
-        {{"--pictures", disk, "--font", "/dev/zero"}, "console font"},
+        {{"--fixed", "C:" + disk, "--pictures", disk, "--font", dir / "fifo"}, "console font"},
+        {{"--fixed", "C:" + disk, "--pictures", disk, "--font", "/dev/zero"}, "console font"},
         {{"--floppy", "A:" + dir / "fifo"}, "--floppy"},
         {{"--keys-file", dir / "huge.keys"}, "--keys-file"},
         // One folder given as two disks, by one name or by two (a floppy folder inside the
@@ -186,6 +187,61 @@ TEST_F(Options, ACommandLineWrittenWrongPointsToHelpAndAnUnusableDirectoryDoesNo
     }
     const test::run_result r = test::run(test::kzp35_binary(), {"--bogus"});
     EXPECT_EQ(r.err, "kzp35: unknown option: --bogus\nTry 'kzp35 --help' for more information.\n");
+}
+
+// A start that names no drive, in the terminal or headless, is told what to give, and of the
+// configuration of an emulator that --dosbox would use: looked at, never read, and the PC is
+// not started on it.
+TEST(OptionsFirstStart, WithNoDriveTheRunSaysWhatToGive) {
+    const struct {
+        const char *present; // the configuration under the test's folder, or none
+        bool xdg_set;        // XDG_CONFIG_HOME is the folder's xdg/, else unset
+        const char *found;   // how the line names it: "~" the home, "$P" the test's folder
+    } cases[] = {
+        {nullptr, false, nullptr},
+        {"home/.config/dosbox/dosbox-staging.conf", false, "~/.config/dosbox/dosbox-staging.conf"},
+        {"home/.dosbox/dosbox-0.74-3.conf", false, "~/.dosbox/dosbox-0.74-3.conf"},
+        {"xdg/dosbox/dosbox-staging.conf", true, "$P/xdg/dosbox/dosbox-staging.conf"},
+        {"run/dosbox.conf", false, "dosbox.conf"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.present != nullptr ? c.present : "no configuration");
+        test::temp_dir place;
+        test::make_dir(place / "run");
+        test::make_dir(place / "home");
+        test::make_dir(place / "install");
+        if (c.present != nullptr)
+            test::write_file(place / c.present, "[autoexec]\nmount a " + place / "install\na:\n");
+        const std::map<std::string, std::string> before = test::snapshot(place.path());
+        for (const std::string *binary : {&test::kzp_binary(), &test::kzp35_binary()}) {
+            const std::string name = binary->substr(binary->rfind('/') + 1);
+            std::string expected = name +
+                                   ": no drive given: name the PC's drives with --floppy, --fixed "
+                                   "or --dosbox (see '" +
+                                   name + " --help')";
+            if (c.found != nullptr) {
+                std::string found = c.found;
+                if (found.rfind("$P", 0) == 0) found = place.path() + found.substr(2);
+                expected += "; found " + found + ": " + name + " --dosbox uses it";
+            }
+            for (const std::vector<std::string> &options :
+                 {std::vector<std::string>{}, {"--keys", "Enter"}, {"--memory", "500K"}}) {
+                std::vector<std::string> args = {"-C", place / "run", "HOME=" + place / "home"};
+                if (c.xdg_set)
+                    args.push_back("XDG_CONFIG_HOME=" + place / "xdg");
+                else
+                    args.insert(args.begin(), {"-u", "XDG_CONFIG_HOME"});
+                args.push_back(*binary);
+                args.insert(args.end(), options.begin(), options.end());
+                const test::run_result r = test::run("/usr/bin/env", args);
+                EXPECT_EQ(r.status, 2);
+                EXPECT_EQ(r.err, expected + "\n");
+                EXPECT_EQ(r.out, "");
+                EXPECT_TRUE(r.screens.empty());
+            }
+        }
+        EXPECT_EQ(test::snapshot(place.path()), before);
+    }
 }
 
 TEST(OptionsHelp, HelpAndVersionEndWithStatus0) {
