@@ -24,7 +24,6 @@ constexpr int status_row = screen_rows;
 struct display_state {
     SCREEN *screen = nullptr;          // the curses screen on stdin and stdout, while started
     std::array<wchar_t, 256> glyphs{}; // what each code page 437 byte is shown as
-    int width = 0;                     // the terminal's width, at the last resize
 };
 
 display_state display;
@@ -58,8 +57,8 @@ void curses_sink::put_cursor(int col, int row, std::uint16_t shape) {
     // Bit 5 of the start line hides the cursor, as on the PC's adapter.
     if ((shape & 0x2000) != 0) {
         curs_set(0);
-        // Where curs_set cannot hide it, the cursor waits out of the way.
-        move(status_row, display.width - 1);
+        // Where curs_set cannot hide it, the cursor waits out of the way, where the model says.
+        move(row, col);
         return;
     }
     const int start = (shape >> 8) & 0x1F;
@@ -111,7 +110,7 @@ void take_display_size(int &columns, int &rows) {
     if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0 &&
         is_term_resized(ws.ws_row, ws.ws_col))
         resizeterm(ws.ws_row, ws.ws_col);
-    columns = display.width = COLS;
+    columns = COLS;
     rows = LINES;
     erase();
     // A resize may leave anything on the terminal: the next flush paints all of it.

@@ -13,6 +13,7 @@ namespace {
 struct status_state {
     int picking = -1;      // the drive a Ctrl-D pick is for; -1 when no pick is under way
     bool key_seen = false; // a key has come: the start's notice has been read
+    std::chrono::steady_clock::time_point linger_end{}; // the last disk key's linger ends then
 };
 
 status_state status;
@@ -99,6 +100,16 @@ void next_disk(int drive) {
 
 void reset_status_line() {
     status = status_state{};
+    status.linger_end = std::chrono::steady_clock::now() + status_line_linger;
+}
+
+bool status_line_wanted(std::chrono::steady_clock::time_point now) {
+    return status.picking >= 0 || (!status.key_seen && !floppies().notice.empty()) ||
+           now < status.linger_end;
+}
+
+std::chrono::steady_clock::time_point status_line_linger_end() {
+    return status.linger_end;
 }
 
 std::string status_line_text(int width) {
@@ -139,6 +150,8 @@ std::string status_line_text(int width) {
 
 bool status_line_key(std::uint16_t key) {
     status.key_seen = true;
+    const bool disk_key = status.picking >= 0 || key == key_pick_disk || key == key_next_disk;
+    if (disk_key) status.linger_end = std::chrono::steady_clock::now() + status_line_linger;
     if (status.picking >= 0) {
         const char c = static_cast<char>(key & 0xFF);
         if (b_shown() && (c == 'a' || c == 'A' || c == 'b' || c == 'B')) {

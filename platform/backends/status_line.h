@@ -2,6 +2,7 @@
 // keys that change disks. Those keys belong to the terminal and never reach the program.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -13,8 +14,18 @@ constexpr std::uint16_t key_pick_disk = 0x2004; // Ctrl-D, then a digit: that di
 // '?': gives the program F1, for terminals that keep F1 for their own help.
 constexpr std::uint16_t key_second_f1 = 0x353F;
 
-// Forgets a pick begun with Ctrl-D.
+// How long the status line stays in view after a disk key, where the display has no row of its
+// own for it (a terminal of 24 or 25 rows) and it is drawn over a row of the PC's screen.
+constexpr std::chrono::seconds status_line_linger{3};
+
+// Forgets a pick begun with Ctrl-D. The start counts as a disk key: the first disk goes in.
 void reset_status_line();
+
+// Whether the status line asks to be seen now, where it has no row of its own: while a pick is
+// under way, while the start's notice stands, and for status_line_linger after a disk key.
+bool status_line_wanted(std::chrono::steady_clock::time_point now);
+// When the last disk key's linger ends (the past once it has).
+std::chrono::steady_clock::time_point status_line_linger_end();
 
 // The status line as it reads now, at most width characters of printable ASCII.
 std::string status_line_text(int width);

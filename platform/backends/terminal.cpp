@@ -1,7 +1,8 @@
-// The terminal back end: the PC's screen and the status line under it drawn on the curses
-// display through the screen model, keys read from the terminal as raw bytes through the key
-// decoder, the disk keys of the status line taken out of them, and the terminal's resizes and
-// the signals that end a run acted on between waits.
+// The terminal back end: the PC's screen and the status line drawn on the curses display
+// through the screen model, which fits them to the terminal's height; keys read from the
+// terminal as raw bytes through the key decoder, the view's key and the disk keys of the
+// status line taken out of them; and the terminal's resizes and the signals that end a run
+// acted on between waits.
 #include "platform/backends/backend.h"
 #include "platform/backends/curses_display.h"
 #include "platform/backends/end_signals.h"
@@ -98,10 +99,14 @@ key_wait terminal_backend::wait_key() {
         // With the terminal gone no key can come: the run ends as on a hangup.
         if (terminal.input.lost) return key_wait{0, 128 + SIGHUP};
         draw_changes(terminal.model, display_sink(), true);
+        // A status line drawn over the screen for a while goes when that while is over, key
+        // or no key.
+        const int settles_in = view_settles_in_ms(terminal.model);
+        if (settles_in >= 0 && !terminal.input.ready_within(settles_in)) continue;
         const std::uint16_t key = decode_key(terminal.input);
         // Keys typed while the screen cannot be seen are not answers to it.
         if (key == 0 || terminal.model.too_small) continue;
-        if (status_line_key(key)) continue;
+        if (view_key(terminal.model, key) || status_line_key(key)) continue;
         return key_wait{key == key_second_f1 ? key_f1 : key, -1};
     }
 }

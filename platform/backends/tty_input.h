@@ -22,6 +22,10 @@ struct tty_source final : byte_source {
 
     int get(int wait_ms) override;
     void unget(int byte) override { pushed = byte; }
+    // Whether a byte is there to get within wait_ms milliseconds, without taking it; false when
+    // none came or a watched signal cut the wait short. True at the terminal's end, which the
+    // next get then reports.
+    bool ready_within(int wait_ms);
 };
 
 } // namespace pc

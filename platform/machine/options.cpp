@@ -45,7 +45,7 @@ constexpr std::string_view usage_text =
     "  --memory SIZE              largest free block of conventional memory (default 600K)\n"
     "  --fault CODE:OP:PATTERN[:TIMES]\n"
     "                             make matching disk accesses raise critical error CODE\n"
-    "Running:\n"
+    "Running (in a terminal of at least 80x24 unless --keys or --keys-file is given):\n"
     "  --keys EVENTS              headless: use these events, one per wait for a key\n"
     "  --keys-file FILE           headless: the events from FILE ('#' starts a comment)\n"
     "  --screens FILE             append a dump of the screen at each wait and on leaving\n"

@@ -6,8 +6,10 @@
 #include "tests/support/spawn.h"
 #include "tests/support/tree.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 #include <sstream>
@@ -69,7 +71,8 @@ class tmux_pane {
     // The pane as it shows now: its text, or with -e its colours too.
     std::string capture(bool styled = false) const {
         std::vector<std::string> args = {"capture-pane", "-p", "-t", session_};
-        if (styled) args.push_back("-e");
+        // Styled, every cell: its trailing blanks too.
+        if (styled) args.insert(args.end(), {"-e", "-N"});
         tmux(args);
         return test::read_file(out_file());
     }
@@ -478,22 +481,200 @@ TEST_F(TerminalRun, TheStatusLineTellsOfARollbackAtTheStart) {
     }
 }
 
+// A terminal too small for even 24 of the screen's rows says so, and how to quit, and waits for
+// a larger one, or for Ctrl-C.
 TEST_F(TerminalRun, TooSmallTerminalWaitsForALargerOne) {
-    tmux_pane pane(70, 20);
-    ASSERT_TRUE(pane.started());
-    pane.wait_for(prompt);
-    pane.type_line("sh " + script());
-    const std::string notice = "KZP needs a terminal of at least 80x26; this one is 70x20";
-    const std::string screen = pane.wait_for(notice);
-    EXPECT_NE(screen.find(notice), std::string::npos) << screen;
-    pane.resize(100, 30);
-    const std::vector<std::string> rows = lines_of(wait_drawn(pane, "You are about to install"));
-    ASSERT_GE(rows.size(), 26u);
-    EXPECT_EQ(rows[7], std::string(8, ' ') +
-                           "│  You are about to install the new Q37 mission scenario files  │█");
-    EXPECT_EQ(rows[25], "A: disk 1 of 4, install" + status_keys);
-    pane.keys({"Escape"});
-    expect_ended(pane, 0);
+    const struct {
+        int columns;
+        int rows;
+        bool quit; // Ctrl-C at the notice, else a resize to 100x30
+    } cases[] = {{70, 20, false}, {80, 23, true}};
+    for (const auto &c : cases) {
+        const std::string size = std::to_string(c.columns) + "x" + std::to_string(c.rows);
+        SCOPED_TRACE(size);
+        tmux_pane pane(c.columns, c.rows);
+        ASSERT_TRUE(pane.started());
+        pane.wait_for(prompt);
+        pane.type_line("sh " + script());
+        const std::string notice = "KZP needs a terminal of at least 80x24; this one is " + size +
+                                   ".\nMake it larger, or press Ctrl-C to quit.";
+        const std::string screen = pane.wait_for(notice);
+        EXPECT_EQ(screen.rfind(notice + "\n", 0), 0u) << screen;
+        if (c.quit) {
+            pane.keys({"C-c"});
+            expect_ended(pane, 130);
+            continue;
+        }
+        pane.resize(100, 30);
+        const std::vector<std::string> rows =
+            lines_of(wait_drawn(pane, "You are about to install"));
+        ASSERT_GE(rows.size(), 26u);
+        EXPECT_EQ(rows[7],
+                  std::string(8, ' ') +
+                      "│  You are about to install the new Q37 mission scenario files  │█");
+        EXPECT_EQ(rows[25], "A: disk 1 of 4, install" + status_keys);
+        pane.keys({"Escape"});
+        expect_ended(pane, 0);
+    }
+}
+
+// A cell as a PC colour shows it on the terminal: dark and bright alike, since a terminal of
+// 8 colours draws the bright ones in bold.
+bool same_cell(const styled_cell &a, const styled_cell &b) {
+    const auto dark = [](int colour) { return colour >= 8 && colour < 16 ? colour - 8 : colour; };
+    return a.glyph == b.glyph && dark(a.fg) == dark(b.fg) && dark(a.bg) == dark(b.bg);
+}
+
+// The curses colour each PC colour is drawn in.
+constexpr int curses_of_pc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+// The glyphs of a UTF-8 row, one string each.
+std::vector<std::string> glyphs_of(const std::string &row) {
+    std::vector<std::string> glyphs;
+    for (std::size_t i = 0; i < row.size();) {
+        std::size_t len = 1;
+        while (i + len < row.size() && (static_cast<unsigned char>(row[i + len]) & 0xC0) == 0x80)
+            ++len;
+        glyphs.push_back(row.substr(i, len));
+        i += len;
+    }
+    return glyphs;
+}
+
+// Row r of a headless dump as the terminal shows it.
+std::vector<styled_cell> dump_row(const test::dump &d, int r) {
+    const std::vector<std::string> glyphs = glyphs_of(d.rows[static_cast<std::size_t>(r)]);
+    std::vector<styled_cell> cells;
+    for (std::size_t col = 0; col < glyphs.size(); ++col) {
+        const int attr =
+            std::stoi(d.attrs[static_cast<std::size_t>(r)].substr(col * 2, 2), nullptr, 16);
+        cells.push_back({glyphs[col], curses_of_pc[attr & 7], curses_of_pc[(attr >> 4) & 7]});
+    }
+    return cells;
+}
+
+// The status line, 80 columns of black on grey.
+std::vector<styled_cell> status_cells(const std::string &text) {
+    std::vector<styled_cell> cells;
+    for (std::size_t col = 0; col < 80; ++col)
+        cells.push_back({col < text.size() ? text.substr(col, 1) : " ", curses_black, curses_grey});
+    return cells;
+}
+
+// Waits until the pane's rows are the cells expected, row by row, while the screen settles;
+// fails naming the first cell that differs when they never are.
+void wait_for_cells(const tmux_pane &pane, const std::vector<std::vector<styled_cell>> &expected,
+                    const std::string &what) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+    std::string difference;
+    for (;;) {
+        const std::vector<std::vector<styled_cell>> rows = styled_rows(pane.capture(true));
+        difference.clear();
+        for (std::size_t r = 0; r < expected.size() && difference.empty(); ++r) {
+            if (r >= rows.size() || rows[r].size() != expected[r].size()) {
+                difference = "row " + std::to_string(r) + " has " +
+                             std::to_string(r < rows.size() ? rows[r].size() : 0) + " cells";
+                continue;
+            }
+            for (std::size_t c = 0; c < expected[r].size() && difference.empty(); ++c) {
+                const styled_cell &got = rows[r][c];
+                const styled_cell &want = expected[r][c];
+                if (!same_cell(got, want))
+                    difference = "row " + std::to_string(r) + " column " + std::to_string(c) +
+                                 ": \"" + got.glyph + "\" " + std::to_string(got.fg) + " on " +
+                                 std::to_string(got.bg) + ", not \"" + want.glyph + "\" " +
+                                 std::to_string(want.fg) + " on " + std::to_string(want.bg);
+            }
+        }
+        if (difference.empty()) return;
+        if (std::chrono::steady_clock::now() >= deadline) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ADD_FAILURE() << what << ": the pane never showed the screen expected; " << difference
+                  << "; it shows:\n"
+                  << pane.capture();
+}
+
+// The whole floppy install in a terminal of each common size, the screen read back cell by
+// cell at every wait against the dump that a headless run of the same keys makes there. At 26
+// rows the status line has the row under the screen; at 25 it is drawn over the PC's last row,
+// which holds only background on every screen of the install; at 24 the view leaves that row
+// out, and the status line shows over the view's last row while a pick is under way and for a
+// while after it, and is gone once the screen settles. Each disk is put in with a pick, whose
+// line stays until its digit, so that no step waits on the while.
+TEST_F(TerminalRun, AWholeInstallAtEachSizeShowsTheScreenOfAHeadlessRun) {
+    const std::string maker = std::string(KZP_SOURCE_DIR) + "/tools/make_demo_pc.sh";
+    const std::string headless_pc = dir_ / "headless";
+    ASSERT_EQ(std::system((maker + " " + headless_pc + " >/dev/null").c_str()), 0);
+    std::string disks = "A:";
+    for (const char *disk : {"install", "game2", "game3", "game4"})
+        disks += std::string(disks.size() > 2 ? "," : "") + headless_pc + "/" + disk;
+    const test::run_result headless =
+        test::run(test::kzp_binary(), {"--floppy", disks, "--keys",
+                                       "Enter insert:A:2 Enter insert:A:3 Enter insert:A:4 Enter "
+                                       "insert:A:1 Enter Enter"});
+    ASSERT_EQ(headless.status, 0) << headless.err;
+    const std::vector<const test::dump *> waits = headless.waits();
+    ASSERT_EQ(waits.size(), 6u);
+    for (const test::dump *d : waits) {
+        ASSERT_EQ(d->attrs.size(), 25u);
+        // The rule at 24 and 25 rows rests on it.
+        EXPECT_EQ(glyphs_of(d->rows[24]), std::vector<std::string>(80, " "));
+    }
+    struct step {
+        std::string pick; // the digit of the disk put in at this wait, or none
+        std::string disk; // the status line's drive part once it is in
+    };
+    const std::vector<step> steps = {
+        {"", "A: disk 1 of 4, install"},  {"2", "A: disk 2 of 4, game2"},
+        {"3", "A: disk 3 of 4, game3"},   {"4", "A: disk 4 of 4, game4"},
+        {"1", "A: disk 1 of 4, install"}, {"", "A: disk 1 of 4, install"},
+    };
+    const struct {
+        int rows;
+        int status_row;    // where the status line is while a pick is under way
+        bool status_stays; // and whether it stays there once the screen settles
+    } sizes[] = {{24, 23, false}, {25, 24, true}, {26, 25, true}};
+    for (const auto &size : sizes) {
+        SCOPED_TRACE("80x" + std::to_string(size.rows));
+        std::filesystem::remove_all(pc());
+        ASSERT_EQ(std::system((maker + " " + pc() + " >/dev/null").c_str()), 0);
+        tmux_pane pane(80, size.rows);
+        ASSERT_TRUE(pane.started());
+        pane.wait_for(prompt);
+        pane.type_line("sh " + script());
+        std::string disk = steps.front().disk;
+        for (std::size_t k = 0; k < steps.size(); ++k) {
+            const std::string what = "wait " + std::to_string(k + 1);
+            // The screen as the headless run had it, and the status line where it stays.
+            std::vector<std::vector<styled_cell>> expected;
+            for (int r = 0; r < std::min(size.rows, 25); ++r)
+                expected.push_back(dump_row(*waits[k], r));
+            expected.resize(
+                std::max(expected.size(), static_cast<std::size_t>(size.status_row + 1)));
+            if (size.status_stays)
+                expected[static_cast<std::size_t>(size.status_row)] =
+                    status_cells(disk + status_keys);
+            if (!steps[k].pick.empty()) {
+                wait_for_cells(pane, expected, what);
+                pane.keys({"C-d"});
+                std::vector<std::vector<styled_cell>> picking = expected;
+                picking[static_cast<std::size_t>(size.status_row)] =
+                    status_cells(disk + " | Disk for A: 1-4, or 0 to eject; any other key cancels");
+                wait_for_cells(pane, picking, what + ", picking");
+                pane.keys({steps[k].pick});
+                disk = steps[k].disk;
+                if (size.status_stays)
+                    expected[static_cast<std::size_t>(size.status_row)] =
+                        status_cells(disk + status_keys);
+            }
+            wait_for_cells(pane, expected, what + ", settled");
+            pane.keys({"Enter"});
+        }
+        expect_ended(pane, 0);
+        EXPECT_EQ(test::read_file(pc() + "/game3/S0.SSS"), "Set 2: S0.SSS\n");
+        EXPECT_EQ(test::read_file(pc() + "/install/SS1/S0.SSS"), "Set 1: S0.SSS\n");
+    }
 }
 
 // A terminal that cannot show the PC's screen is refused before anything is drawn, with one
