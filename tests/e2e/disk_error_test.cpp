@@ -2,6 +2,7 @@
 // it finish with every file right, Esc ending it where the files then stand.
 #include "tests/support/files.h"
 #include "tests/support/game.h"
+#include "tests/support/hard_runs.h"
 #include "tests/support/run.h"
 #include "tests/support/tree.h"
 
@@ -99,14 +100,18 @@ INSTANTIATE_TEST_SUITE_P(DiskErrors, RetriedFault, ::testing::ValuesIn(retried_c
 TEST_F(HardInstallDiskError, ReadFaultGivenUpEndsTheInstallAndTakesBackSS1) {
     // Set 2 is read after set 1 has gone into SS1; giving up there ends the operation, and
     // SS1 is emptied again so that the next run installs rather than switches.
-    const test::run_result r = run({"--fault", "read-fault:read:C:\\KZP\\S3.SSS"}, "Enter Esc");
+    // The same run as run(): started from C:\KZP. The screen where the fault falls shows the
+    // read it stops.
+    test::temp_dir probe;
+    const test::run_result r = test::run_on_dumping_at(
+        pc, test::make_hard_pc(probe.path(), false), {false, test::start_from::hard}, "Enter Esc",
+        {"--fault", "read-fault:read:C:\\KZP\\S3.SSS"}, "read C:\\KZP\\S3.SSS");
     ASSERT_EQ(r.status, 0) << r.err << r.last().text();
     const std::vector<const test::dump *> waits = r.waits();
     ASSERT_EQ(waits.size(), 2u) << "no alert after the give-up";
     EXPECT_TRUE(row_has(*waits[1], message_row, "Read error"));
-    // The run ends on the progress box of the read that was given up, with no alert of its own.
     EXPECT_TRUE(r.last().leaving);
-    EXPECT_TRUE(r.last().contains("Reading S3.SSS")) << r.last().text();
+    EXPECT_TRUE(r.at_access().contains("Reading S3.SSS")) << r.at_access().text();
 
     EXPECT_EQ(test::check_set(pc.game, 1, test::set_names()), "");
     EXPECT_EQ(test::list_dir(pc.game + "/SS1"), std::vector<std::string>{});

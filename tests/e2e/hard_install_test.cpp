@@ -112,15 +112,16 @@ TEST_P(HardInstall, ASet1SavedOnlyInPartIsRemovedAndTheNextRunInstallsAgain) {
         if (line.find(" write C:\\BELKORA\\Q37\\SS1\\S1.SSS") != std::string::npos)
             full_at = line.substr(0, line.find(' '));
     ASSERT_FALSE(full_at.empty());
-    const test::run_result full =
-        test::run_on(pc, GetParam(), "Enter Enter Esc", {"--full-at", full_at});
+    const test::run_result full = test::run_on(pc, GetParam(), "Enter Enter Esc",
+                                               {"--full-at", full_at, "--dump-at", full_at});
     EXPECT_EQ(full.status, 0) << full.err;
     const auto waits = full.waits();
     ASSERT_EQ(waits.size(), 3u) << full.last().text();
     // The transfer error alert leaves only with Esc: Enter brings it back.
     EXPECT_TRUE(waits[1]->contains("Disk Full."));
     EXPECT_EQ(waits[2]->rows, waits[1]->rows);
-    EXPECT_TRUE(full.last().contains("Copying Scenario 1 to disk")) << full.last().text();
+    // The write that met the full disk, under the heading of its pass.
+    EXPECT_TRUE(full.at_access().contains("Copying Scenario 1 to disk")) << full.at_access().text();
     EXPECT_EQ(test::check_names(pc.game + "/SS1", {}), "");
     EXPECT_EQ(test::check_names(pc.game + "/SS2", {}), "");
     EXPECT_EQ(test::check_set(pc.game, 1, test::set_names()), "");
@@ -226,7 +227,7 @@ struct disk_error_case {
     std::vector<std::string> more; // options that make the error
     const char *keys;
     const char *shown;   // what the dialog says
-    const char *heading; // the progress box the run ends with, after a stop
+    const char *heading; // the heading of the pass the error stopped, after a stop
     bool finished;       // else the install stopped there
     // After a stop: what SS1 and SS2 hold and the set in the game directory.
     std::vector<std::string> ss1;
@@ -298,8 +299,12 @@ class HardInstallFault
 TEST_P(HardInstallFault, RetryGoesOnAndEscapeStopsWhereItWas) {
     const auto &[start, c] = GetParam();
     test::temp_dir dir;
+    test::temp_dir probe;
     const test::hard_pc pc = test::make_hard_pc(dir.path(), start.kzp35);
-    const test::run_result r = test::run_on(pc, start, c.keys, c.more);
+    // The screen where the fault falls, the first access it matches.
+    const test::run_result r =
+        test::run_on_dumping_at(pc, test::make_hard_pc(probe.path(), start.kzp35), start, c.keys,
+                                c.more, test::fault_access(c.more.back()));
     EXPECT_EQ(r.status, 0) << r.err;
     const auto waits = r.waits();
     ASSERT_GE(waits.size(), 2u) << r.last().text();
@@ -313,9 +318,8 @@ TEST_P(HardInstallFault, RetryGoesOnAndEscapeStopsWhereItWas) {
         return;
     }
     EXPECT_EQ(waits.size(), 2u);
-    // The run ends with the progress box of the pass that stopped.
-    EXPECT_TRUE(r.last().leaving);
-    EXPECT_TRUE(r.last().contains(c.heading)) << r.last().text();
+    // The fault falls in the pass that then stops.
+    EXPECT_TRUE(r.at_access().contains(c.heading)) << r.at_access().text();
     EXPECT_EQ(test::check_names(pc.game + "/SS1", c.ss1), "");
     EXPECT_EQ(test::check_set(pc.game + "/SS1", 1, c.ss1), "");
     EXPECT_EQ(test::check_names(pc.game + "/SS2", c.ss2), "");
@@ -335,8 +339,9 @@ INSTANTIATE_TEST_SUITE_P(BothBuildsBothStarts, HardInstallFault,
 
 // ---- each pass: its heading, its file and its directory ----
 
-// A fault given up on a file of a pass ends the install there, with that pass's progress
-// box left on the screen. SET2 and UPDATES stand for where the start reads from. The marks
+// A fault given up on a file of a pass ends the install there; the screen where the fault
+// falls shows that pass's heading and its file. SET2 and UPDATES stand for where the start
+// reads from. The marks
 // (TOP.DAT, MNAME.DAT) are written under a name of their own first, so the faults fall on
 // S1.SSS. A failure from the game directory's write on, once both sets are kept, puts set 1
 // back there and takes SS1 back, so that the next run installs again.
@@ -385,18 +390,19 @@ TEST_P(HardInstallPass, ShowsItsHeadingAndWorksOnItsDirectory) {
     std::string fault = replace_all(c.fault, "SET2", floppy ? "A:\\SS2" : "C:\\KZP");
     fault = replace_all(fault, "UPDATES", floppy ? "A:\\UPDATE" : "C:\\KZP");
     const bool reading = fault.rfind("read", 0) == 0;
+    fault = std::string(reading ? "read-fault:" : "write-fault:") + fault;
     // A put-back ends with an alert that says so.
+    test::temp_dir probe;
     const test::run_result r =
-        test::run_on(pc, start, c.put_back ? "Enter Esc Enter" : "Enter Esc",
-                     {"--fault", std::string(reading ? "read-fault:" : "write-fault:") + fault});
+        test::run_on_dumping_at(pc, test::make_hard_pc(probe.path(), start.kzp35), start,
+                                c.put_back ? "Enter Esc Enter" : "Enter Esc", {"--fault", fault},
+                                test::fault_access(fault));
     EXPECT_EQ(r.status, 0) << r.err;
     ASSERT_EQ(r.waits().size(), c.put_back ? 3u : 2u) << r.last().text();
     EXPECT_TRUE(r.waits()[1]->contains(reading ? "Read error" : "Write error"));
-    if (!c.put_back) {
-        EXPECT_TRUE(r.last().contains(c.heading)) << r.last().text();
-        EXPECT_TRUE(r.last().contains(c.status)) << r.last().text();
-        return;
-    }
+    EXPECT_TRUE(r.at_access().contains(c.heading)) << r.at_access().text();
+    EXPECT_TRUE(r.at_access().contains(c.status)) << r.at_access().text();
+    if (!c.put_back) return;
     EXPECT_TRUE(r.waits()[2]->contains("directory holds its original scenario"))
         << r.waits()[2]->text();
     EXPECT_EQ(test::check_set(pc.game, 1, test::set_names()), "");

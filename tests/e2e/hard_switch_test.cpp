@@ -200,7 +200,9 @@ struct switch_error_case {
     std::vector<std::string> more; // options that make the error
     const char *keys;
     std::vector<std::string> waits; // a text each wait shows, in order
-    const char *ends_with;          // what the last screen shows, or null when it finished
+    // Null when it finished; else the heading of the pass the fault stopped, as the screen
+    // shows it where the fault falls, or empty when a put-back or a refusal ends the run.
+    const char *stopped_in;
     // After a stop: the files of the game directory from set 1, the rest from set 2; and
     // whether SS2 has taken the game directory's top scores.
     std::vector<std::string> game_from_set1;
@@ -285,7 +287,14 @@ TEST_P(HardSwitchError, RetryGoesOnAndEscapeStopsWhereItWas) {
     test::temp_dir dir;
     const test::hard_pc pc = installed_pc(dir.path(), kzp35, 2, c.game_top, c.ss2_top);
     const auto before = test::snapshot(dir.path());
-    const test::run_result r = test::run_on(pc, {kzp35, start_from::floppy}, c.keys, c.more);
+    const bool stopped_in_pass = c.stopped_in != nullptr && *c.stopped_in != '\0';
+    test::temp_dir probe;
+    const test::run_result r =
+        stopped_in_pass
+            ? test::run_on_dumping_at(
+                  pc, installed_pc(probe.path(), kzp35, 2, c.game_top, c.ss2_top),
+                  {kzp35, start_from::floppy}, c.keys, c.more, test::fault_access(c.more.back()))
+            : test::run_on(pc, {kzp35, start_from::floppy}, c.keys, c.more);
     EXPECT_EQ(r.status, 0) << r.err;
     const auto waits = r.waits();
     ASSERT_EQ(waits.size(), c.waits.size()) << r.last().text();
@@ -295,12 +304,14 @@ TEST_P(HardSwitchError, RetryGoesOnAndEscapeStopsWhereItWas) {
         if (w->contains("Disk Error")) {
             EXPECT_TRUE(w->contains("Esc-Abort scenario switch"));
         }
-    if (c.ends_with == nullptr) {
+    if (c.stopped_in == nullptr) {
         EXPECT_EQ(test::check_layout(pc, {1, "", "", c.game_top}, pc.install + "/UPDATE"), "");
         return;
     }
     EXPECT_TRUE(r.last().leaving);
-    EXPECT_TRUE(r.last().contains(c.ends_with)) << r.last().text();
+    if (stopped_in_pass) {
+        EXPECT_TRUE(r.at_access().contains(c.stopped_in)) << r.at_access().text();
+    }
     if (!c.top_saved) {
         EXPECT_EQ(test::tree_changes(before, test::snapshot(dir.path())), "");
         return;
@@ -336,12 +347,13 @@ INSTANTIATE_TEST_SUITE_P(BothBuilds, HardSwitchError,
 
 // ---- each pass: its heading, its file and its directory ----
 
-// A fault given up on the first file of a pass ends the switch there, with that pass's
-// progress box left on the screen. In the game directory a file that fails stays whole, so the
-// put-back never writes it again; a fault on the put-back's read of the set in use ends that
-// too: its heading is the one left, under the alert that says the set could not be put back
-// whole. The marks (TOP.DAT, MNAME.DAT, S0.SSS) are written under a name of their own first,
-// TOP.$$$ for TOP.DAT, so the faults fall on that name.
+// A fault given up on the first file of a pass ends the switch there; the screen where the
+// fault falls shows that pass's heading and its file. In the game directory a file that fails
+// stays whole, so the put-back never writes it again; a fault on the put-back's read of the
+// set in use ends that too, with the alert that says the set could not be put back whole, and
+// the screen where that fault falls shows the put-back's heading. The marks (TOP.DAT, MNAME.DAT,
+// S0.SSS) are written under a name of their own first, TOP.$$$ for TOP.DAT, so the faults fall on
+// that name.
 struct switch_pass_case {
     const char *name;
     int game_set;
@@ -386,19 +398,23 @@ TEST_P(HardSwitchPass, ShowsItsHeadingAndWorksOnItsDirectory) {
     const test::hard_pc pc = installed_pc(dir.path(), kzp35, c.game_set, "-won");
     std::vector<std::string> faults = {"--fault", c.fault};
     if (c.put_back_fault != nullptr) faults.insert(faults.end(), {"--fault", c.put_back_fault});
-    const test::run_result r = test::run_on(pc, {kzp35, start_from::floppy}, c.keys, faults);
+    // The screen where the last fault falls: the pass it stops.
+    test::temp_dir probe;
+    const test::run_result r = test::run_on_dumping_at(
+        pc, installed_pc(probe.path(), kzp35, c.game_set, "-won"), {kzp35, start_from::floppy},
+        c.keys, faults, test::fault_access(faults.back()));
     EXPECT_EQ(r.status, 0) << r.err;
     std::vector<const test::dump *> waits = r.waits();
     ASSERT_FALSE(waits.empty());
-    // An alert after the disk error comes over the progress box and leaves it as it was.
+    // The alert after the disk error, which says how the put-back ended.
     if (c.last_alert != nullptr) {
         EXPECT_TRUE(waits.back()->contains(c.last_alert)) << waits.back()->text();
         waits.pop_back();
         ASSERT_FALSE(waits.empty());
     }
     EXPECT_TRUE(waits.back()->contains("Disk Error")) << waits.back()->text();
-    EXPECT_TRUE(r.last().contains(c.heading)) << r.last().text();
-    EXPECT_TRUE(r.last().contains(c.status)) << r.last().text();
+    EXPECT_TRUE(r.at_access().contains(c.heading)) << r.at_access().text();
+    EXPECT_TRUE(r.at_access().contains(c.status)) << r.at_access().text();
 }
 
 INSTANTIATE_TEST_SUITE_P(BothBuilds, HardSwitchPass,
@@ -412,14 +428,19 @@ INSTANTIATE_TEST_SUITE_P(BothBuilds, HardSwitchPass,
 // set is read before the top scores are kept.
 TEST(HardSwitchMissingFile, StopsBeforeAnythingIsWritten) {
     test::temp_dir dir;
+    test::temp_dir probe;
     const test::hard_pc pc = installed_pc(dir.path(), false, 2, "-won");
-    std::remove((pc.game + "/SS1/S5.SSS").c_str());
+    const test::hard_pc probe_pc = installed_pc(probe.path(), false, 2, "-won");
+    for (const test::hard_pc *p : {&pc, &probe_pc}) std::remove((p->game + "/SS1/S5.SSS").c_str());
     const auto game_before = test::snapshot(pc.game);
-    const test::run_result r = test::run_on(pc, {false, start_from::floppy}, "Enter Esc");
+    // The screen where the missing file is looked for: the pass that then stops.
+    const test::run_result r =
+        test::run_on_dumping_at(pc, probe_pc, {false, start_from::floppy}, "Enter Esc", {},
+                                "open C:\\BELKORA\\Q37\\SS1\\S5.SSS");
     EXPECT_EQ(r.status, 0) << r.err;
     ASSERT_EQ(r.waits().size(), 2u) << r.last().text();
     EXPECT_TRUE(r.waits()[1]->contains("No files to copy."));
-    EXPECT_TRUE(r.last().contains("Copying Scenario 1 to memory")) << r.last().text();
+    EXPECT_TRUE(r.at_access().contains("Copying Scenario 1 to memory")) << r.at_access().text();
     EXPECT_EQ(test::tree_changes(game_before, test::snapshot(pc.game)), "");
 }
 

@@ -2,6 +2,8 @@
 
 #include "tests/support/files.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 
 namespace test {
@@ -34,6 +36,20 @@ run_result run_on(const hard_pc &pc, const build_and_start &c, const std::string
     options.insert(options.end(), more.begin(), more.end());
     options.insert(options.end(), {"--keys", keys});
     return run(binary_for(c.kzp35), options);
+}
+
+run_result run_on_dumping_at(const hard_pc &pc, const hard_pc &probe, const build_and_start &c,
+                             const std::string &keys, const std::vector<std::string> &more,
+                             const std::string &access) {
+    temp_dir work;
+    std::vector<std::string> traced = more;
+    traced.insert(traced.end(), {"--trace", work / "trace.txt"});
+    run_on(probe, c, keys, traced);
+    const std::string number = first_access(read_file(work / "trace.txt"), access);
+    EXPECT_FALSE(number.empty()) << "the run makes no access " << access;
+    std::vector<std::string> dumping = more;
+    if (!number.empty()) dumping.insert(dumping.end(), {"--dump-at", number});
+    return run_on(pc, c, keys, dumping);
 }
 
 std::string check_names(const std::string &dir, std::vector<std::string> names) {

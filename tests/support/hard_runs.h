@@ -28,6 +28,12 @@ std::vector<std::string> hard_options(const hard_pc &pc, start_from start);
 std::string updates_folder(const hard_pc &pc, start_from start);
 run_result run_on(const hard_pc &pc, const build_and_start &c, const std::string &keys,
                   const std::vector<std::string> &more = {});
+// run_on with a dump of the screen where the work stands at the first disk access of the run
+// that --trace lists as access ("read C:\BELKORA\Q37\TOP.DAT"), its at_access(): the same run
+// on probe, a PC made as pc was, finds that access first.
+run_result run_on_dumping_at(const hard_pc &pc, const hard_pc &probe, const build_and_start &c,
+                             const std::string &keys, const std::vector<std::string> &more,
+                             const std::string &access);
 
 // What the game directory and its set directories hold: the set in the game directory and the
 // TOP.DAT tag of each copy of a set (tests/support/game.h).

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <regex>
+#include <sstream>
 
 namespace test {
 
@@ -17,8 +18,16 @@ const dump &run_result::last() const {
 std::vector<const dump *> run_result::waits() const {
     std::vector<const dump *> w;
     for (const dump &d : screens)
-        if (!d.leaving) w.push_back(&d);
+        if (!d.leaving && d.access == 0) w.push_back(&d);
     return w;
+}
+
+const dump &run_result::at_access() const {
+    static const dump none;
+    for (const dump &d : screens)
+        if (d.access != 0) return d;
+    ADD_FAILURE() << "the run took no dump at a disk access";
+    return none;
 }
 
 const std::string &kzp_binary() {
@@ -58,6 +67,30 @@ run_result run(const std::string &binary, const std::vector<std::string> &option
     const std::string text = read_file(screens);
     if (text != "<missing>") result.screens = parse_dumps(text);
     return result;
+}
+
+std::string first_access(const std::string &trace, const std::string &access) {
+    std::istringstream lines(trace);
+    for (std::string line; std::getline(lines, line);) {
+        const std::size_t space = line.find(' ');
+        if (space != std::string::npos && line.compare(space + 1, std::string::npos, access) == 0)
+            return line.substr(0, space);
+    }
+    return "";
+}
+
+std::string fault_access(const std::string &fault) {
+    // CODE:OP:PATTERN[:TIMES], where the pattern holds a drive's colon.
+    const std::size_t op = fault.find(':') + 1;
+    const std::size_t pattern = fault.find(':', op) + 1;
+    std::string path = fault.substr(pattern);
+    const std::size_t times = path.rfind(':');
+    if (times != std::string::npos &&
+        (path.compare(times + 1, std::string::npos, "always") == 0 ||
+         (times + 1 < path.size() &&
+          path.find_first_not_of("0123456789", times + 1) == std::string::npos)))
+        path.erase(times);
+    return fault.substr(op, pattern - op - 1) + " " + path;
 }
 
 std::set<std::string> help_options(const std::string &binary) {

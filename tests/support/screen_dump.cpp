@@ -9,6 +9,7 @@ namespace {
 constexpr int dump_rows = 25;
 constexpr std::size_t attr_digits = 160;
 const std::string header = "=== screen ";
+const std::string at_access = ": at disk access ";
 
 // An attribute row, told from a row of glyphs: 80 glyphs never make 160 hex digits.
 bool attribute_row(const std::string &line) {
@@ -51,6 +52,8 @@ bool read_dump_line(dump_reader &reader, const std::string &line) {
     dump d;
     std::from_chars(line.data() + header.size(), line.data() + line.size(), d.number);
     d.leaving = line.find(": leaving ===") != std::string::npos;
+    if (const std::size_t at = line.find(at_access); at != std::string::npos)
+        std::from_chars(line.data() + at + at_access.size(), line.data() + line.size(), d.access);
     reader.dumps.push_back(d);
     reader.rows_left = dump_rows;
     return false;

@@ -1,7 +1,8 @@
 // The screen dumps of --screens read back, the one reader of their format for the tests
 // (from a dumps file) and the proof tools (from a pipe, a line at a time as the program writes
 // them). A dump is a header line "=== screen N: WHAT ===", 25 rows of 80 glyphs, and with
-// --attributes 25 rows of 160 hex digits.
+// --attributes 25 rows of 160 hex digits. WHAT is "waiting for a key", "leaving", or for
+// --dump-at "at disk access N".
 #pragma once
 
 #include <string>
@@ -12,6 +13,7 @@ namespace test {
 struct dump {
     int number = 0;                 // N of the header, from 1
     bool leaving = false;           // the dump the program left with
+    int access = 0;                 // N of a dump at disk access N (--dump-at), else 0
     std::vector<std::string> rows;  // 25 rows of 80 glyphs
     std::vector<std::string> attrs; // 25 rows of 160 hex digits, with --attributes
     std::string text() const;       // the rows joined with newlines

@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <string>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -214,6 +215,7 @@ TEST_F(Headless, ADumpAtADiskAccessShowsTheProgressBox) {
     ASSERT_NE(at, r.screens.end());
     EXPECT_TRUE(at->contains("Copying Scenario 2 to disk"));
     EXPECT_FALSE(at->leaving);
+    EXPECT_EQ(at->access, std::stoi(access)); // "=== screen K: at disk access N ==="
     // The dumps around it are the same as without it, numbered on from it.
     const std::size_t i = static_cast<std::size_t>(at - r.screens.begin());
     for (std::size_t k = 0; k < plain.screens.size(); ++k) {
