@@ -138,6 +138,11 @@ void undo() {
     put_set1_back(install_undone, install_failed_head);
 }
 
+// A failed read before the first write onto a game disk: nothing to put back.
+void stopped() {
+    stop(install_stopped);
+}
+
 // The user's own Escape once a game disk has been written.
 void cancel() {
     put_set1_back(install_cancelled, install_cancelled_head);
@@ -151,12 +156,12 @@ void floppy_install() {
     for (bool &r : set1_read) r = false;
     const bool one_disk = shares_disk(2); // KZP35: groups 2 and 3 on one disk
     open_with(abort_installation);        // 1
-    if (!confirm(start_floppy_install, cancel_install, go_ahead_install)) return;            // 2
-    if (!prompt(ss2_marker, insert_install_disk, cancel_install, go_ahead_install)) return;  // 3
-    if (!read(file_list2, 1, 17, ss2_directory, &buffer2, copy_scenario2)) return;           // 4
-    if (!read(fix_list, 1, 3, update_directory, &buffer3, copy_update_files)) return;        // 5
-    if (!prompt(group_marker(0), group_prompt(0), cancel_install, go_ahead_install)) return; // 6
-    if (!take_set1(0)) return;                                                               // 7
+    if (!confirm(start_floppy_install, cancel_install, go_ahead_install)) return;               // 2
+    if (!prompt(ss2_marker, insert_install_disk, cancel_install, go_ahead_install)) return;     // 3
+    if (!read(file_list2, 1, 17, ss2_directory, &buffer2, copy_scenario2)) return stopped();    // 4
+    if (!read(fix_list, 1, 3, update_directory, &buffer3, copy_update_files)) return stopped(); // 5
+    if (!prompt(group_marker(0), group_prompt(0), cancel_install, go_ahead_install)) return;    // 6
+    if (!take_set1(0)) return stopped();                                                        // 7
     if (!game_holds_set1()) return;
     if (!room_on_game_disk(0, 0, 0, return_to_dos)) return;
     if (!overwrite(0)) return undo();                                             // 8

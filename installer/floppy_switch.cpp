@@ -96,7 +96,13 @@ bool put_on(int group, std::int16_t copy_type) {
 bool keep_scores(const char *kept_in, std::int16_t in_use) {
     room_plan plan = plan_for(kept_in);
     plan_entries(&plan, kept_in, file_list2, 1, 1);
-    return room_for(plan, install_disk_name, return_to_dos) && keep_top_scores(kept_in, in_use);
+    return room_for(plan, install_disk_name, return_to_dos) &&
+           keep_top_scores(kept_in, in_use, floppy_switch_stopped);
+}
+
+// A failed read before the first write onto a game disk: nothing to put back.
+void stopped() {
+    stop(floppy_switch_stopped);
 }
 
 // After a failed write onto a game disk: the set in use back where the other one replaced it,
@@ -136,25 +142,27 @@ void floppy_switch() {
     open_with(abort_switch);                                                                  // 1
     if (!confirm(start_floppy_switch, cancel_switch, go_ahead_switch)) return;                // 2
     if (!prompt(group_marker(0), group_prompt(0), cancel_install, go_ahead_install)) return;  // 3
-    if (!read(file_list2, 1, 2, game_root, &buffer2, copy_top_scores)) return;                // 4
+    if (!read(file_list2, 1, 2, game_root, &buffer2, copy_top_scores)) return stopped();      // 4
     if (!prompt(variant.program_file, insert_install_disk, cancel_install, go_ahead_install)) // 5
         return;
     std::int16_t put_on_type = copy_scenario2; // the set written onto the game disks
     std::int16_t in_use = copy_scenario1;
     const char *kept_in = ss1_directory; // the directory of the set in use
     if (set1_in_use(file_list2)) {       // 6
-        if (!confirm(switch_to_scenario2, cancel_install, go_ahead_install)) return;   // 7.1
-        if (!read(file_list1, 1, 17, ss2_directory, &buffer1, copy_scenario2)) return; // 7.3
+        if (!confirm(switch_to_scenario2, cancel_install, go_ahead_install)) return; // 7.1
+        if (!read(file_list1, 1, 17, ss2_directory, &buffer1, copy_scenario2))
+            return stopped(); // 7.3
         // The update files, for a game disk that lacks its own, when \UPDATE has them.
         updates_at_hand = updates_on_install_disk();
         if (updates_at_hand && !read(fix_list, 1, 2, update_directory, &buffer3, copy_update_files))
-            return;
+            return stopped();
     } else {
         put_on_type = copy_scenario1;
         in_use = copy_scenario2;
         kept_in = ss2_directory;
-        if (!confirm(switch_to_scenario1, cancel_install, go_ahead_install)) return;   // 8.1
-        if (!read(file_list1, 1, 17, ss1_directory, &buffer1, copy_scenario1)) return; // 8.3
+        if (!confirm(switch_to_scenario1, cancel_install, go_ahead_install)) return; // 8.1
+        if (!read(file_list1, 1, 17, ss1_directory, &buffer1, copy_scenario1))
+            return stopped(); // 8.3
     }
     if (!keep_scores(kept_in, in_use)) return; // 7.2, 8.2
     if (!prompt(group_marker(0), group_prompt(0), cancel_install, go_ahead_install)) return; // 9

@@ -32,9 +32,21 @@ namespace kzp {
 
 namespace {
 
-// Set 1 out of SS1 again, but for its mark, which was never written.
+// Before the game directory is written: nothing of it to put back.
+void stopped() {
+    stop(hard_install_stopped);
+}
+
+// Before the game directory is written: entries first to first + files - 1 of set 1, those
+// the writes into SS1 wrote, out of SS1 again, and the install stopped.
+void take_back(int first, int files) {
+    remove_written(ss1_path, first, files);
+    stopped();
+}
+
+// The same for all of set 1 but its mark, which was never written.
 void take_back() {
-    remove_written(ss1_path, 2, 16);
+    take_back(2, set_files - 1);
 }
 
 // After a failure from the game directory's write on: the files of set 1 that the install
@@ -90,18 +102,17 @@ void hard_install(bool from_floppy) {
     const char *updates_from = from_floppy ? update_directory : source_path;
     // Everything it writes goes onto this disk: known before the first directory is made.
     if (!room_on_hard_disk(set2_from, updates_from)) return;
-    make_directory(ss1_path);                                                     // 4
-    make_directory(ss2_path);                                                     // 5
-    if (!read(file_list1, 1, 17, belkora_path, &buffer1, copy_scenario1)) return; // 6
+    make_directory(ss1_path);                                                               // 4
+    make_directory(ss2_path);                                                               // 5
+    if (!read(file_list1, 1, 17, belkora_path, &buffer1, copy_scenario1)) return stopped(); // 6
     if (!game_holds_set1()) return;
-    if (!begin_save(ss1_path, copy_scenario1)) return;
+    if (!begin_save(ss1_path, copy_scenario1)) return stopped();
     if (!write(file_list1, 2, 17, ss1_path, copy_scenario1)) // 7
-        return remove_written(ss1_path, 2, replaced_by_failed_pass());
+        return take_back(2, replaced_by_failed_pass());
     if (!read(file_list2, 1, 17, set2_from, &buffer2, copy_scenario2)) return take_back(); // 8
     if (!write(file_list2, 1, 17, ss2_path, copy_scenario2)) return take_back();           // 10
     // 7, the mark: taken back too, as a rename given up on may have left it whole under its name.
-    if (!write(file_list1, 1, 1, ss1_path, copy_scenario1))
-        return remove_written(ss1_path, 1, set_files);
+    if (!write(file_list1, 1, 1, ss1_path, copy_scenario1)) return take_back(1, set_files);
     // From here on SS1 and SS2 hold their sets whole and the mark says so.
     if (!write(file_list2, 1, 17, belkora_path, copy_scenario2)) // 9
         return put_back_set1(replaced_by_failed_pass());

@@ -41,26 +41,31 @@ void put_back_in_use(const char *kept_in, std::int16_t copy_type, int replaced) 
     finish(whole ? hard_switch_undone : hard_switch_not_undone);
 }
 
+// A failed read before the first write into the game directory: nothing to put back.
+void stopped() {
+    stop(hard_switch_stopped);
+}
+
 } // namespace
 
 void hard_switch() {
-    open_with(abort_switch);                                                   // 1
-    if (!read(file_list2, 1, 2, dest_path, &buffer2, copy_top_scores)) return; // 2
+    open_with(abort_switch);                                                             // 1
+    if (!read(file_list2, 1, 2, dest_path, &buffer2, copy_top_scores)) return stopped(); // 2
     std::int16_t put_in = copy_scenario2; // the set written into the game directory
     std::int16_t in_use = copy_scenario1;
     const char *kept_in = ss1_path; // the directory of the set in use
     if (set1_in_use(file_list2)) {  // 3
-        if (!confirm(switch_to_scenario2, cancel_install, go_ahead_install)) return; // 4.1
-        if (!read(file_list1, 1, 17, ss2_path, &buffer1, copy_scenario2)) return;    // 4.3
+        if (!confirm(switch_to_scenario2, cancel_install, go_ahead_install)) return;        // 4.1
+        if (!read(file_list1, 1, 17, ss2_path, &buffer1, copy_scenario2)) return stopped(); // 4.3
     } else {
         put_in = copy_scenario1;
         in_use = copy_scenario2;
         kept_in = ss2_path;
-        if (!confirm(switch_to_scenario1, cancel_install, go_ahead_install)) return; // 5.1
-        if (!read(file_list1, 1, 17, ss1_path, &buffer1, copy_scenario1)) return;    // 5.3
+        if (!confirm(switch_to_scenario1, cancel_install, go_ahead_install)) return;        // 5.1
+        if (!read(file_list1, 1, 17, ss1_path, &buffer1, copy_scenario1)) return stopped(); // 5.3
     }
     if (!room_for_switch(kept_in)) return;
-    if (!keep_top_scores(kept_in, in_use)) return; // 4.2, 5.2
+    if (!keep_top_scores(kept_in, in_use, hard_switch_stopped)) return; // 4.2, 5.2
     if (!write(file_list1, 1, 17, belkora_path, put_in))
         return put_back_in_use(kept_in, in_use, replaced_by_failed_pass()); // 6
     finish(finished_hard_switch);                                           // 7

@@ -163,6 +163,14 @@ const char *const install_undone[] = {
     nullptr,
 };
 
+const char *const install_stopped[] = {
+    install_failed_head,
+    "Your game disks and the installation disk have not been",
+    "changed.  Correct the problem and run this scenario",
+    "installation program again.",
+    nullptr,
+};
+
 const char *const install_cancelled[] = {
     install_cancelled_head,
     "Your game disks hold their original scenario files again",
@@ -248,6 +256,14 @@ const char *const floppy_switch_undone[] = {
     nullptr,
 };
 
+const char *const floppy_switch_stopped[] = {
+    "The mission scenarios could not be switched.  Your game",
+    "disks hold the scenario files they held before.  Correct",
+    "the problem and run this scenario installation program",
+    "again.",
+    nullptr,
+};
+
 const char *const floppy_switch_left_tail[] = {
     "Both scenarios are kept on the installation disk.  Run",
     "this scenario installation program again to put one",
@@ -260,6 +276,14 @@ const char *const hard_install_undone[] = {
     "Your \\BELKORA\\Q37 directory holds its original scenario",
     "files again.  Correct the problem and run this scenario",
     "installation program again.",
+    nullptr,
+};
+
+const char *const hard_install_stopped[] = {
+    install_failed_head,
+    "Your \\BELKORA\\Q37 directory still holds its original",
+    "scenario files.  Correct the problem and run this",
+    "scenario installation program again.",
     nullptr,
 };
 
@@ -278,6 +302,14 @@ const char *const hard_switch_undone[] = {
     "\\BELKORA\\Q37 directory holds the scenario files it held",
     "before, and both scenarios are kept in its SS1 and SS2",
     "directories.  Correct the problem and run this scenario",
+    "installation program again.",
+    nullptr,
+};
+
+const char *const hard_switch_stopped[] = {
+    "The mission scenarios could not be switched.  Your",
+    "\\BELKORA\\Q37 directory holds the scenario files it held",
+    "before.  Correct the problem and run this scenario",
     "installation program again.",
     nullptr,
 };

@@ -25,6 +25,12 @@ extern const char *const insert_game_disk2[];
 extern const char *const insert_game_disk3[];
 extern const char *const insert_game_disk4[];
 extern const char *const install_undone[];
+// An operation stopped by a failed step before it changed what it would have to put back: the
+// floppy install, the hard install, the floppy switch and the hard switch.
+extern const char *const install_stopped[];
+extern const char *const hard_install_stopped[];
+extern const char *const floppy_switch_stopped[];
+extern const char *const hard_switch_stopped[];
 // The install cancelled at the installation disk's prompt, and every game disk put back.
 extern const char *const install_cancelled[];
 extern const char *const saved_set_incomplete[];

@@ -45,13 +45,15 @@ bool game_holds_set1() {
     return false;
 }
 
-bool keep_top_scores(const char *directory, std::int16_t copy_type) {
+bool keep_top_scores(const char *directory, std::int16_t copy_type, line_list stopped) {
     if (!saved_set_whole(directory)) {
         finish(saved_set_incomplete);
         return false;
     }
     if (same_file(list_entry(file_list2, 0), list_entry(file_list1, 0))) return true;
-    return write(file_list2, 1, 1, directory, copy_type);
+    if (write(file_list2, 1, 1, directory, copy_type)) return true;
+    stop(stopped);
+    return false;
 }
 
 } // namespace kzp

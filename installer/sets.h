@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/far_ptr.h"
+#include "ui/text.h"
 
 #include <cstdint>
 
@@ -25,7 +26,7 @@ bool game_holds_set1();
 // that directory, with the copy type given, unless it is byte for byte the TOP.DAT of the
 // other set just read (entry 1 of file_list1): an earlier switch stopped between writing the
 // other set's TOP.DAT and its MNAME.DAT, and those scores are not the set in use's. False
-// ends the switch.
-bool keep_top_scores(const char *directory, std::int16_t copy_type);
+// ends the switch, with its alert: saved_set_incomplete, or stopped when the write failed.
+bool keep_top_scores(const char *directory, std::int16_t copy_type, line_list stopped);
 
 } // namespace kzp

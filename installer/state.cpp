@@ -32,7 +32,8 @@ struct installer_state {
     char update_paths[2][full_path_size];
     bool set1_read[file_groups];
     // Set by open_with (steps.cpp) when a disk error was given up on before the operation
-    // opened; the read it ends says why, and clears it.
+    // opened; the operation's first read keeps it only when that error ended it, for the stop
+    // that follows to say why.
     bool given_up_before_start;
     // Filled in by room_for (room.cpp) and the floppy undos (name_left_disks) as they show
     // them.

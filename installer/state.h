@@ -21,7 +21,8 @@ extern game_disk_writes &disk_writes;
 extern char (&update_paths)[2][full_path_size];
 // The file groups of set 1 the floppy install has read whole (floppy_install.cpp).
 extern bool (&set1_read)[file_groups];
-// A disk error was given up on before the operation opened (steps.cpp).
+// A disk error was given up on before the operation opened, and no read has gone on since
+// but one it ended (steps.cpp).
 extern bool &given_up_before_start;
 // The hard install's alert naming the update file it could not set aside (hard_install.cpp).
 extern char (&update_not_kept_lines)[2][72];

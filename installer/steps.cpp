@@ -53,13 +53,9 @@ bool read(pc::far_ptr list, int a, int b, const char *directory, transfer_buffer
     store_copy_type(copy_type);
     const bool read_whole = read_files(buffer, directory, entry_pointer(list, a),
                                        static_cast<std::int16_t>(b - a + 1)) != 0;
-    // A disk error given up on before the operation opened ends its first read: the user is
-    // told so, not left with the progress box.
-    if (!read_whole && given_up_before_start && critical_error != 0) {
-        close_progress();
-        alert(given_up_before, nullptr, nullptr, return_to_dos, nullptr);
-    }
-    given_up_before_start = false;
+    // A disk error given up on before the operation opened ends its first read, and the stop
+    // that follows says so; any later read is the operation's own.
+    given_up_before_start = given_up_before_start && !read_whole && critical_error != 0;
     return read_whole;
 }
 
@@ -75,7 +71,12 @@ void make_directory(const char *path) {
 
 void finish(line_list message) {
     flush_disks(); // the operation has reached its end: what it wrote stays, even if cut now
+    close_progress();
     alert(message, nullptr, nullptr, return_to_dos, nullptr);
+}
+
+void stop(line_list message) {
+    finish(given_up_before_start ? given_up_before : message);
 }
 
 } // namespace kzp

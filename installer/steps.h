@@ -1,6 +1,7 @@
 // The step kinds every operation is built from, so that each operation reads as its list of
 // steps. A step that returns false ends the operation: the user pressed Escape, or a pass
-// failed and has already said why.
+// failed and has already said why. An operation ends on an alert that says how it ended and
+// what its disks then hold (finish, stop), never on the progress box of a failed pass.
 #pragma once
 
 #include "transfer/buffers.h"
@@ -20,6 +21,12 @@ bool read(pc::far_ptr list, int a, int b, const char *directory, transfer_buffer
           std::int16_t copy_type);
 bool write(pc::far_ptr list, int a, int b, const char *directory, std::int16_t copy_type);
 void make_directory(const char *path);
+// The operation's last alert: what it wrote is made to stay, the progress box a failed pass
+// left comes down, and message says how the operation ended.
 void finish(line_list message);
+// A step failed before the operation changed anything it would have to put back, and the
+// operation ends there: finish with message (what the disks hold), or with given_up_before
+// when what stopped the step was a disk error given up on before the operation opened.
+void stop(line_list message);
 
 } // namespace kzp

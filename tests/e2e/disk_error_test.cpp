@@ -101,15 +101,16 @@ TEST_F(HardInstallDiskError, ReadFaultGivenUpEndsTheInstallAndTakesBackSS1) {
     // Set 2 is read after set 1 has gone into SS1; giving up there ends the operation, and
     // SS1 is emptied again so that the next run installs rather than switches.
     // The same run as run(): started from C:\KZP. The screen where the fault falls shows the
-    // read it stops.
+    // read it stops; the alert after the give-up says that the game directory is as it was.
     test::temp_dir probe;
     const test::run_result r = test::run_on_dumping_at(
-        pc, test::make_hard_pc(probe.path(), false), {false, test::start_from::hard}, "Enter Esc",
-        {"--fault", "read-fault:read:C:\\KZP\\S3.SSS"}, "read C:\\KZP\\S3.SSS");
+        pc, test::make_hard_pc(probe.path(), false), {false, test::start_from::hard},
+        "Enter Esc Enter", {"--fault", "read-fault:read:C:\\KZP\\S3.SSS"}, "read C:\\KZP\\S3.SSS");
     ASSERT_EQ(r.status, 0) << r.err << r.last().text();
     const std::vector<const test::dump *> waits = r.waits();
-    ASSERT_EQ(waits.size(), 2u) << "no alert after the give-up";
+    ASSERT_EQ(waits.size(), 3u) << r.last().text();
     EXPECT_TRUE(row_has(*waits[1], message_row, "Read error"));
+    EXPECT_TRUE(waits[2]->contains("directory still holds its original")) << waits[2]->text();
     EXPECT_TRUE(r.last().leaving);
     EXPECT_TRUE(r.at_access().contains("Reading S3.SSS")) << r.at_access().text();
 
@@ -122,11 +123,13 @@ TEST_F(HardInstallDiskError, ReadFaultGivenUpEndsTheInstallAndTakesBackSS1) {
 
 TEST_F(HardInstallDiskError, WriteProtectedDiskGivenUpChangesNothing) {
     // Making SS1 meets the protection: the causes on F1, then Esc. Making SS2 is answered
-    // without a dialog, and the read of set 1 stops after its first file.
-    const test::run_result r = run({"--protect", "C:1"}, "Enter F1 Esc Esc");
+    // without a dialog, and the read of set 1 stops after its first file; the last alert says
+    // that the game directory is as it was.
+    const test::run_result r = run({"--protect", "C:1"}, "Enter F1 Esc Esc Enter");
     ASSERT_EQ(r.status, 0) << r.err << r.last().text();
     const std::vector<const test::dump *> waits = r.waits();
-    ASSERT_EQ(waits.size(), 4u);
+    ASSERT_EQ(waits.size(), 5u);
+    EXPECT_TRUE(waits[4]->contains("directory still holds its original")) << waits[4]->text();
     const test::dump &dialog = *waits[1];
     EXPECT_TRUE(row_has(dialog, message_row, "Disk is write protected")) << dialog.text();
     EXPECT_TRUE(row_has(dialog, footer_row, "Esc-Abort scenario installation"));

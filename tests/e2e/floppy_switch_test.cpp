@@ -211,8 +211,9 @@ TEST_P(FloppySwitch, FailureLeavesBothSetsForTheNextRun) {
     const row rows[] = {
         {"a file of set 1 missing from \\SS1",
          {},
-         "Enter " + give_game(0) + " " + give_install() + " Enter Esc",
-         {"start switch", first, "install disk", "to set 1", "copy error: No files to copy."},
+         "Enter " + give_game(0) + " " + give_install() + " Enter Esc Enter",
+         {"start switch", first, "install disk", "to set 1", "copy error: No files to copy.",
+          "switch stopped"},
          1,
          false},
         // Set 2 goes back where set 1 replaced it: what is not in memory is read from \SS2

@@ -36,6 +36,7 @@ const char put_back_install_disk[] =
     "◄─┘Put back original files";
 const char hard_install_undone[] = "directory holds its original scenario";
 const char hard_switch_undone[] = "\\BELKORA\\Q37 directory holds the scenario files it held";
+const char hard_install_stopped[] = "directory still holds its original";
 
 enum class machine {
     floppy,           // the floppy PC before an install
@@ -268,8 +269,8 @@ const full_case full_cases[] = {
     {"HardInstallGivesUpAsTheMarkTakesItsName",
      {.pc = machine::hard,
       .options = {"--fault", "12:rename:C:\\BELKORA\\Q37\\SS1\\TOP.$$$"},
-      .keys = "Enter Esc"},
-     {.waits = {start_install, "General failure 12"},
+      .keys = "Enter Esc Enter"},
+     {.waits = {start_install, "General failure 12", hard_install_stopped},
       .left = expect_taken_back,
       .next_first = start_install}},
     // The disk fills during the write of a file that is not a mark and stays full: that file

@@ -112,14 +112,15 @@ TEST_P(HardInstall, ASet1SavedOnlyInPartIsRemovedAndTheNextRunInstallsAgain) {
         if (line.find(" write C:\\BELKORA\\Q37\\SS1\\S1.SSS") != std::string::npos)
             full_at = line.substr(0, line.find(' '));
     ASSERT_FALSE(full_at.empty());
-    const test::run_result full = test::run_on(pc, GetParam(), "Enter Enter Esc",
+    const test::run_result full = test::run_on(pc, GetParam(), "Enter Enter Esc Enter",
                                                {"--full-at", full_at, "--dump-at", full_at});
     EXPECT_EQ(full.status, 0) << full.err;
     const auto waits = full.waits();
-    ASSERT_EQ(waits.size(), 3u) << full.last().text();
+    ASSERT_EQ(waits.size(), 4u) << full.last().text();
     // The transfer error alert leaves only with Esc: Enter brings it back.
     EXPECT_TRUE(waits[1]->contains("Disk Full."));
     EXPECT_EQ(waits[2]->rows, waits[1]->rows);
+    EXPECT_TRUE(waits[3]->contains("directory still holds its original")) << waits[3]->text();
     // The write that met the full disk, under the heading of its pass.
     EXPECT_TRUE(full.at_access().contains("Copying Scenario 1 to disk")) << full.at_access().text();
     EXPECT_EQ(test::check_names(pc.game + "/SS1", {}), "");
@@ -255,7 +256,7 @@ const disk_error_case disk_error_cases[] = {
     // holds set 1 and SS1 is taken back, so that the next run installs again.
     {"WriteFaultIntoSS2GivenUp",
      {"--fault", "write-fault:write:C:\\BELKORA\\Q37\\SS2\\S3.SSS"},
-     "Enter Esc",
+     "Enter Esc Enter",
      "Write error",
      "Copying Scenario 2 to disk",
      false,
@@ -274,7 +275,7 @@ const disk_error_case disk_error_cases[] = {
     // Given up while set 1 is read, the game directory is as it was and SS1 stays empty.
     {"ReadFaultInTheGameDirectoryGivenUp",
      {"--fault", "read-fault:read:C:\\BELKORA\\Q37\\S4.SSS"},
-     "Enter Esc",
+     "Enter Esc Enter",
      "Read error",
      "Copying Scenario 1 to memory",
      false,
@@ -284,7 +285,7 @@ const disk_error_case disk_error_cases[] = {
     // Given up while set 1 is written into SS1: what was written there is taken back.
     {"WriteFaultIntoSS1GivenUp",
      {"--fault", "write-fault:write:C:\\BELKORA\\Q37\\SS1\\S3.SSS"},
-     "Enter Esc",
+     "Enter Esc Enter",
      "Write error",
      "Copying Scenario 1 to disk",
      false,
@@ -317,8 +318,9 @@ TEST_P(HardInstallFault, RetryGoesOnAndEscapeStopsWhereItWas) {
                   "");
         return;
     }
-    EXPECT_EQ(waits.size(), 2u);
-    // The fault falls in the pass that then stops.
+    // The fault falls in the pass that then stops, and the last alert says so.
+    ASSERT_EQ(waits.size(), 3u);
+    EXPECT_TRUE(waits[2]->contains("directory still holds its original")) << waits[2]->text();
     EXPECT_TRUE(r.at_access().contains(c.heading)) << r.at_access().text();
     EXPECT_EQ(test::check_names(pc.game + "/SS1", c.ss1), "");
     EXPECT_EQ(test::check_set(pc.game + "/SS1", 1, c.ss1), "");
@@ -339,12 +341,12 @@ INSTANTIATE_TEST_SUITE_P(BothBuildsBothStarts, HardInstallFault,
 
 // ---- each pass: its heading, its file and its directory ----
 
-// A fault given up on a file of a pass ends the install there; the screen where the fault
-// falls shows that pass's heading and its file. SET2 and UPDATES stand for where the start
-// reads from. The marks
-// (TOP.DAT, MNAME.DAT) are written under a name of their own first, so the faults fall on
-// S1.SSS. A failure from the game directory's write on, once both sets are kept, puts set 1
-// back there and takes SS1 back, so that the next run installs again.
+// A fault given up on a file of a pass ends the install there, with the alert that says how
+// it ended; the screen where the fault falls shows that pass's heading and its file. SET2 and
+// UPDATES stand for where the start reads from. The marks (TOP.DAT, MNAME.DAT) are written
+// under a name of their own first, so the faults fall on S1.SSS. A failure from the game
+// directory's write on, once both sets are kept, puts set 1 back there and takes SS1 back, so
+// that the next run installs again.
 struct pass_case {
     const char *step;
     const char *fault; // op:path
@@ -391,20 +393,20 @@ TEST_P(HardInstallPass, ShowsItsHeadingAndWorksOnItsDirectory) {
     fault = replace_all(fault, "UPDATES", floppy ? "A:\\UPDATE" : "C:\\KZP");
     const bool reading = fault.rfind("read", 0) == 0;
     fault = std::string(reading ? "read-fault:" : "write-fault:") + fault;
-    // A put-back ends with an alert that says so.
+    // The last alert says whether set 1 was put back or the game directory never written.
     test::temp_dir probe;
     const test::run_result r =
         test::run_on_dumping_at(pc, test::make_hard_pc(probe.path(), start.kzp35), start,
-                                c.put_back ? "Enter Esc Enter" : "Enter Esc", {"--fault", fault},
-                                test::fault_access(fault));
+                                "Enter Esc Enter", {"--fault", fault}, test::fault_access(fault));
     EXPECT_EQ(r.status, 0) << r.err;
-    ASSERT_EQ(r.waits().size(), c.put_back ? 3u : 2u) << r.last().text();
+    ASSERT_EQ(r.waits().size(), 3u) << r.last().text();
     EXPECT_TRUE(r.waits()[1]->contains(reading ? "Read error" : "Write error"));
     EXPECT_TRUE(r.at_access().contains(c.heading)) << r.at_access().text();
     EXPECT_TRUE(r.at_access().contains(c.status)) << r.at_access().text();
-    if (!c.put_back) return;
-    EXPECT_TRUE(r.waits()[2]->contains("directory holds its original scenario"))
+    EXPECT_TRUE(r.waits()[2]->contains(c.put_back ? "directory holds its original scenario"
+                                                  : "directory still holds its original"))
         << r.waits()[2]->text();
+    if (!c.put_back) return;
     EXPECT_EQ(test::check_set(pc.game, 1, test::set_names()), "");
     EXPECT_EQ(test::check_names(pc.game + "/SS1", {}), "");
     EXPECT_EQ(test::check_set(pc.game + "/SS2", 2, test::set_names()), "");

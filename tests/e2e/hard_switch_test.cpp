@@ -19,6 +19,8 @@ using test::start_from;
 const char to_set1[] = "You are about to switch to mission scenario #1";
 const char to_set2[] = "You are about to switch to mission scenario #2.";
 const char finished[] = "We are finished switching the mission scenarios on your ";
+// The switch stopped before it wrote into the game directory.
+const char stopped[] = "before.  Correct the problem and run this scenario";
 
 const build_and_start all_starts[] = {
     {false, start_from::floppy},
@@ -233,8 +235,8 @@ const switch_error_case switch_error_cases[] = {
      true},
     {"ReadFaultOnTheTopScoresGivenUp",
      {"--fault", read_fault_top},
-     "Esc",
-     {"Read error"},
+     "Esc Enter",
+     {"Read error", stopped},
      "Copying Top Scores to memory",
      {},
      false},
@@ -347,13 +349,13 @@ INSTANTIATE_TEST_SUITE_P(BothBuilds, HardSwitchError,
 
 // ---- each pass: its heading, its file and its directory ----
 
-// A fault given up on the first file of a pass ends the switch there; the screen where the
-// fault falls shows that pass's heading and its file. In the game directory a file that fails
-// stays whole, so the put-back never writes it again; a fault on the put-back's read of the
-// set in use ends that too, with the alert that says the set could not be put back whole, and
-// the screen where that fault falls shows the put-back's heading. The marks (TOP.DAT, MNAME.DAT,
-// S0.SSS) are written under a name of their own first, TOP.$$$ for TOP.DAT, so the faults fall on
-// that name.
+// A fault given up on the first file of a pass ends the switch there, with the alert that says
+// the game directory holds what it held; the screen where the fault falls shows that pass's
+// heading and its file. In the game directory a file that fails stays whole, so the put-back
+// never writes it again; a fault on the put-back's read of the set in use ends that too, with
+// the alert that says the set could not be put back whole, and the screen where that fault
+// falls shows the put-back's heading. The marks (TOP.DAT, MNAME.DAT, S0.SSS) are written under
+// a name of their own first, TOP.$$$ for TOP.DAT, so the faults fall on that name.
 struct switch_pass_case {
     const char *name;
     int game_set;
@@ -361,7 +363,7 @@ struct switch_pass_case {
     const char *keys;
     const char *heading;
     const char *status;
-    const char *last_alert = nullptr;     // a text of the alert after the disk error, if any
+    const char *last_alert = stopped;     // a text of the alert after the disk error
     const char *put_back_fault = nullptr; // a fault that the put-back meets, if any
 };
 
@@ -370,20 +372,20 @@ void PrintTo(const switch_pass_case &c, std::ostream *os) {
 }
 
 const switch_pass_case switch_pass_cases[] = {
-    {"Set2InUseStep2", 2, "read-fault:read:C:\\BELKORA\\Q37\\TOP.DAT", "Esc",
+    {"Set2InUseStep2", 2, "read-fault:read:C:\\BELKORA\\Q37\\TOP.DAT", "Esc Enter",
      "Copying Top Scores to memory", "Reading TOP.DAT"},
-    {"Set2InUseStep5_2", 2, "write-fault:write:C:\\BELKORA\\Q37\\SS2\\TOP.$$$", "Enter Esc",
+    {"Set2InUseStep5_2", 2, "write-fault:write:C:\\BELKORA\\Q37\\SS2\\TOP.$$$", "Enter Esc Enter",
      "Copying Scenario 2 to disk", "Writing TOP.DAT"},
-    {"Set2InUseStep5_3", 2, "read-fault:read:C:\\BELKORA\\Q37\\SS1\\TOP.DAT", "Enter Esc",
+    {"Set2InUseStep5_3", 2, "read-fault:read:C:\\BELKORA\\Q37\\SS1\\TOP.DAT", "Enter Esc Enter",
      "Copying Scenario 1 to memory", "Reading TOP.DAT"},
     {"Set2InUseStep6", 2, "write-fault:write:C:\\BELKORA\\Q37\\S1.SSS", "Enter Esc Esc Enter",
      "Copying Scenario 2 to memory", "Reading S0.SSS", "all be put back.",
      "read-fault:read:C:\\BELKORA\\Q37\\SS2\\S0.SSS"},
-    {"Set1InUseStep2", 1, "read-fault:read:C:\\BELKORA\\Q37\\MNAME.DAT", "Esc",
+    {"Set1InUseStep2", 1, "read-fault:read:C:\\BELKORA\\Q37\\MNAME.DAT", "Esc Enter",
      "Copying Top Scores to memory", "Reading MNAME.DAT"},
-    {"Set1InUseStep4_2", 1, "write-fault:write:C:\\BELKORA\\Q37\\SS1\\TOP.$$$", "Enter Esc",
+    {"Set1InUseStep4_2", 1, "write-fault:write:C:\\BELKORA\\Q37\\SS1\\TOP.$$$", "Enter Esc Enter",
      "Copying Scenario 1 to disk", "Writing TOP.DAT"},
-    {"Set1InUseStep4_3", 1, "read-fault:read:C:\\BELKORA\\Q37\\SS2\\TOP.DAT", "Enter Esc",
+    {"Set1InUseStep4_3", 1, "read-fault:read:C:\\BELKORA\\Q37\\SS2\\TOP.DAT", "Enter Esc Enter",
      "Copying Scenario 2 to memory", "Reading TOP.DAT"},
     {"Set1InUseStep6", 1, "write-fault:write:C:\\BELKORA\\Q37\\S1.SSS", "Enter Esc Esc Enter",
      "Copying Scenario 1 to memory", "Reading S0.SSS", "all be put back.",
@@ -406,12 +408,10 @@ TEST_P(HardSwitchPass, ShowsItsHeadingAndWorksOnItsDirectory) {
     EXPECT_EQ(r.status, 0) << r.err;
     std::vector<const test::dump *> waits = r.waits();
     ASSERT_FALSE(waits.empty());
-    // The alert after the disk error, which says how the put-back ended.
-    if (c.last_alert != nullptr) {
-        EXPECT_TRUE(waits.back()->contains(c.last_alert)) << waits.back()->text();
-        waits.pop_back();
-        ASSERT_FALSE(waits.empty());
-    }
+    // The alert after the disk error, which says how the switch ended.
+    EXPECT_TRUE(waits.back()->contains(c.last_alert)) << waits.back()->text();
+    waits.pop_back();
+    ASSERT_FALSE(waits.empty());
     EXPECT_TRUE(waits.back()->contains("Disk Error")) << waits.back()->text();
     EXPECT_TRUE(r.at_access().contains(c.heading)) << r.at_access().text();
     EXPECT_TRUE(r.at_access().contains(c.status)) << r.at_access().text();
@@ -435,11 +435,12 @@ TEST(HardSwitchMissingFile, StopsBeforeAnythingIsWritten) {
     const auto game_before = test::snapshot(pc.game);
     // The screen where the missing file is looked for: the pass that then stops.
     const test::run_result r =
-        test::run_on_dumping_at(pc, probe_pc, {false, start_from::floppy}, "Enter Esc", {},
+        test::run_on_dumping_at(pc, probe_pc, {false, start_from::floppy}, "Enter Esc Enter", {},
                                 "open C:\\BELKORA\\Q37\\SS1\\S5.SSS");
     EXPECT_EQ(r.status, 0) << r.err;
-    ASSERT_EQ(r.waits().size(), 2u) << r.last().text();
+    ASSERT_EQ(r.waits().size(), 3u) << r.last().text();
     EXPECT_TRUE(r.waits()[1]->contains("No files to copy."));
+    EXPECT_TRUE(r.waits()[2]->contains(stopped)) << r.waits()[2]->text();
     EXPECT_TRUE(r.at_access().contains("Copying Scenario 1 to memory")) << r.at_access().text();
     EXPECT_EQ(test::tree_changes(game_before, test::snapshot(pc.game)), "");
 }

@@ -124,6 +124,10 @@ const shipped_alert shipped_alerts[] = {
     {"HardInstallNotUndone", hard_install_not_undone, nullptr, return_to_dos, nullptr},
     {"HardSwitchUndone", hard_switch_undone, nullptr, return_to_dos, nullptr},
     {"HardSwitchNotUndone", hard_switch_not_undone, nullptr, return_to_dos, nullptr},
+    {"InstallStopped", install_stopped, nullptr, return_to_dos, "stopped"},
+    {"FloppySwitchStopped", floppy_switch_stopped, nullptr, return_to_dos, "switch stopped"},
+    {"HardInstallStopped", hard_install_stopped, nullptr, return_to_dos, nullptr},
+    {"HardSwitchStopped", hard_switch_stopped, nullptr, return_to_dos, nullptr},
     {"SavedSetIncomplete", saved_set_incomplete, nullptr, return_to_dos, "kept set incomplete"},
     {"GameNotOriginal", game_not_original, nullptr, return_to_dos, "game not original"},
 };

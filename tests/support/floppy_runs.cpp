@@ -50,6 +50,8 @@ constexpr known_alert alerts[] = {
     {"Your original scenario files could not all be kept in", "not kept"},
     {"Both scenarios are kept on the installation disk.  Run", "switch left"},
     {"the original files, so nothing was put back on it.", "no room to put back"},
+    {"Your game disks and the installation disk have not been", "stopped"},
+    {"disks hold the scenario files they held before.  Correct", "switch stopped"},
     {"The new mission scenario files could not be installed.", "undone"},
     {"scenario installation program again to install them.", "cancelled"},
     {"The mission scenarios could not be switched.  Your game", "switch undone"},
