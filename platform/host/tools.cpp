@@ -30,9 +30,13 @@ std::string find_tool(const std::string &name) {
 }
 
 // mtools's own settings, in front of the environment: no long names, no configuration of the
-// user's, names as they are, and messages in plain English.
+// user's, names as they are, and messages in plain English. Its own look at the FAT is left
+// out: it takes the disk's last cluster for one past the end, and so refuses an image where a
+// chain leads into it (a directory grown into the last free cluster, say), which DOS and
+// fsck.fat take; the PC checks the image itself, and fsck.fat the changed copy.
 const std::vector<std::string> tool_settings = {"MTOOLS_NO_VFAT=1", "MTOOLSRC=/dev/null",
-                                                "MTOOLS_LOWER_CASE=0", "LC_ALL=C"};
+                                                "MTOOLS_LOWER_CASE=0", "MTOOLS_SKIP_CHECK=1",
+                                                "LC_ALL=C"};
 
 // How much of what a tool writes is kept: its first line is all a message takes.
 constexpr std::size_t kept_output = 4096;

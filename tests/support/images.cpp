@@ -13,12 +13,20 @@ namespace test {
 
 namespace {
 
+// An mtools command without mtools's own look at the FAT, as the PC runs it: that look
+// refuses a chain that leads into the disk's last cluster, which DOS and fsck.fat take.
+std::vector<std::string> unchecked(const std::vector<std::string> &argv) {
+    std::vector<std::string> with = {"env", "MTOOLS_SKIP_CHECK=1"};
+    with.insert(with.end(), argv.begin(), argv.end());
+    return with;
+}
+
 // Runs an mtools command; the test fails when it does.
 void mtool(const std::vector<std::string> &argv) {
     temp_dir out;
     child_io io;
     io.err = out / "err";
-    const int status = run_to_end(argv, io);
+    const int status = run_to_end(unchecked(argv), io);
     EXPECT_EQ(status, 0) << argv[0] << ": " << read_file(io.err);
 }
 
@@ -120,7 +128,7 @@ std::int64_t image_free_bytes(const std::string &image) {
     temp_dir out;
     child_io io;
     io.out = out / "out";
-    EXPECT_EQ(run_to_end({"mdir", "-i", image, "::"}, io), 0);
+    EXPECT_EQ(run_to_end(unchecked({"mdir", "-i", image, "::"}), io), 0);
     const std::string text = read_file(io.out);
     const auto end = text.find(" bytes free");
     const auto start = text.rfind('\n', end);

@@ -130,6 +130,26 @@ TEST_F(ImageDisk, NamesDosCannotGiveAreNotSeenAndStay) {
     EXPECT_EQ(test::image_check(odd), "");
 }
 
+// mtools's own look at a FAT takes the disk's last cluster for one past the end. The PC leaves
+// that look out, so that a file whose chain leads into the last cluster (B.TXT, grown into the
+// one cluster left) is written back as DOS would write it.
+TEST_F(ImageDisk, AChainIntoTheLastClusterIsWrittenBack) {
+    test::write_file(dir / "last/A.TXT", "a");
+    test::write_file(dir / "last/B.TXT", "b");
+    const std::string last = dir / "last.img";
+    test::pack_image(last, dir / "last", 360);
+    test::put_in_image(
+        last, "FILLER.BIN",
+        std::string(static_cast<std::size_t>(test::image_free_bytes(last) - 1024), 'x'));
+    test::start_pc({"--floppy", "A:" + last, "--keys", ""});
+    const std::string grown(2000, 'b');
+    EXPECT_EQ(test::dos_write_new("A:\\B.TXT", grown), 0);
+    EXPECT_EQ(test::free_space_of(1).free_clusters, 0);
+    EXPECT_EQ(pc::end_images(), "");
+    EXPECT_EQ(test::image_check(last), "");
+    EXPECT_EQ(test::image_snapshot(last).at("B.TXT"), grown);
+}
+
 TEST_F(ImageDisk, AFullImageTakesNoMoreFilesNorDirectories) {
     test::put_in_image(second, "FILLER.BIN",
                        std::string(static_cast<std::size_t>(test::image_free_bytes(second)), 'x'));
