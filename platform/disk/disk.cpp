@@ -123,7 +123,58 @@ std::int64_t clusters_of(const disk_state *disk, std::int64_t bytes) {
     return bytes <= 0 ? 0 : (bytes + c - 1) / c;
 }
 
+constexpr std::int64_t entry_bytes = 32; // a FAT directory entry
+constexpr std::int64_t dot_entries = 2;  // "." and "..", in every subdirectory
+
+std::int64_t names_per_cluster(const disk_state *disk) {
+    return disk->cluster_bytes / entry_bytes;
+}
+
+std::int64_t names_in(disk_state *disk, const std::string &dir) {
+    return static_cast<std::int64_t>(host_names(disk->tree, dir).size());
+}
+
+// The names a subdirectory of an image holds in the clusters it has. One the image did not
+// list (none should be, as the work directory is the PC's own) is taken to have the clusters
+// its names and its dot entries need now, and is known so from then on.
+std::int64_t &dir_capacity(disk_state *disk, const std::string &dir) {
+    const auto [at, added] = disk->dir_names.try_emplace(dir, 0);
+    if (added) {
+        const std::int64_t per = names_per_cluster(disk);
+        at->second = (names_in(disk, dir) + dot_entries + per - 1) / per * per - dot_entries;
+    }
+    return at->second;
+}
+
 } // namespace
+
+bool disk_dir_room(disk_state *disk, const std::string &dir, std::int64_t &left,
+                   std::int64_t &per_cluster) {
+    if (disk->clusters < 0) return false;
+    const std::int64_t names = names_in(disk, dir);
+    const bool root = dir == disk->root;
+    const std::int64_t capacity = root ? disk->root_names : dir_capacity(disk, dir);
+    left = capacity > names ? capacity - names : 0;
+    per_cluster = root ? 0 : names_per_cluster(disk);
+    return true;
+}
+
+std::int64_t dir_growth(disk_state *disk, const std::string &dir) {
+    if (disk->clusters < 0 || dir == disk->root) return 0;
+    return names_in(disk, dir) < dir_capacity(disk, dir) ? 0 : 1;
+}
+
+void grow_dir(disk_state *disk, const std::string &dir, std::int64_t clusters) {
+    if (clusters <= 0) return;
+    dir_capacity(disk, dir) += clusters * names_per_cluster(disk);
+    resize_room(disk, 0, clusters * disk->cluster_bytes);
+}
+
+void made_dir(disk_state *disk, const std::string &dir) {
+    if (disk->clusters < 0) return;
+    disk->dir_names[dir] = names_per_cluster(disk) - dot_entries;
+    resize_room(disk, 0, disk->cluster_bytes);
+}
 
 std::int64_t disk_room_for(const disk_state *disk, std::int64_t size) {
     if (disk->free_clusters < 0) return -1;

@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -38,7 +39,10 @@ struct disk_state {
     std::int64_t image_free = -1; // what --free gives, -1 for the image's own
     image_state *image = nullptr; // until the images are dropped at the end of the run
     std::int64_t root_names = -1; // what an image's root directory can hold, else -1
-    host_dir tree;                // its host directories and what lookups learnt of them
+    // An image's subdirectories by host path: the names each holds in the clusters it has, as
+    // unpacked, made or grown since (see dir_growth).
+    std::map<std::string, std::int64_t> dir_names;
+    host_dir tree; // its host directories and what lookups learnt of them
 };
 
 // Drops every disk and its place (their folders closed, and so unlocked) and makes room for
@@ -83,6 +87,12 @@ std::int64_t disk_clusters(const disk_state *disk);      // a floppy image's, el
 bool disk_root_full(disk_state *disk, const std::string &dir);
 // Whether a directory may be made: it takes a cluster of a floppy image, as of any DOS disk.
 bool disk_room_for_dir(const disk_state *disk);
+// The room for new names in the host directory dir, where the PC counts it as a FAT disk's (a
+// floppy image): the names dir can still take in the clusters it has (left), and the names a
+// cluster more gives it (per_cluster; 0 for a root directory, whose size is fixed). False
+// where a directory costs the disk nothing (a folder disk).
+bool disk_dir_room(disk_state *disk, const std::string &dir, std::int64_t &left,
+                   std::int64_t &per_cluster);
 // The size a file of size bytes may grow to on the disk: the clusters it holds and every free
 // one; -1 where the host limits the disk.
 std::int64_t disk_room_for(const disk_state *disk, std::int64_t size);

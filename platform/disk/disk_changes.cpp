@@ -21,6 +21,22 @@ disk_change host_result(const host_error &e) {
     return disk_change{true, e};
 }
 
+// A change the disk has no room for: refused before anything, as the host's full disk.
+disk_change no_room() {
+    return host_result(host_error_of(host_errc::no_space));
+}
+
+// Whether the disk has the clusters a change takes (where it counts them).
+bool has_clusters(const disk_state *disk, std::int64_t clusters) {
+    const std::int64_t free = disk_free_clusters(disk);
+    return clusters == 0 || free < 0 || clusters <= free;
+}
+
+// The host directory that holds path.
+std::string folder_of(const std::string &path) {
+    return path.substr(0, path.rfind('/'));
+}
+
 // The hidden names of this run in dir, all but their serial number. A leading dot makes the
 // name no DOS name, so the half-written file is never seen.
 std::string hidden_stem(const std::string &dir) {
@@ -76,10 +92,14 @@ bool move_in(journal_place *place, const std::string &temp, const std::string &h
 
 disk_change disk_create(disk_state *disk, const host_entry &entry, const std::string &dir,
                         std::string &temp, host_handle &fd) {
+    // A new name may make its directory grow; an existing one keeps its entry.
+    const std::int64_t growth = entry.exists ? 0 : dir_growth(disk, dir);
+    if (!has_clusters(disk, growth)) return no_room();
     if (!journal_temporary(disk_journal(disk), hidden_stem(dir) + std::to_string(temp_serial + 1)))
         return refused();
     if (const host_error e = make_hidden_file(dir, temp, fd)) return host_result(e);
     if (entry.exists) resize_room(disk, entry.info.size, 0);
+    grow_dir(disk, dir, growth);
     return {};
 }
 
@@ -120,11 +140,16 @@ disk_change disk_remove(disk_state *disk, const host_entry &entry) {
 }
 
 disk_change disk_mkdir(disk_state *disk, const host_entry &entry) {
+    // A directory takes a cluster of a floppy image, as of any DOS disk, and its name may make
+    // the directory that holds it grow.
+    const std::string parent = folder_of(entry.path);
+    const std::int64_t growth = dir_growth(disk, parent);
+    if (disk_clusters(disk) >= 0 && !has_clusters(disk, growth + 1)) return no_room();
     if (!journal_mkdir(disk_journal(disk), entry.path)) return refused();
     if (const host_error e = make_dir_at(current_dir, entry.path, 0777)) return host_result(e);
     note_lookups(host_change::made, entry.path);
-    // A directory takes a cluster of a floppy image, as of any DOS disk.
-    if (disk->clusters >= 0) resize_room(disk, 0, 1);
+    grow_dir(disk, parent, growth);
+    made_dir(disk, entry.path);
     return {};
 }
 
@@ -134,6 +159,10 @@ disk_change disk_rename(disk_state *disk, const host_entry &from, const host_ent
     // name the listing does not hold has nothing to keep, and the rename cannot replace what
     // may have come there since.
     const bool plain = from.info.kind == file_kind::file && !from.through_link;
+    // A name new to its directory may make the directory grow.
+    const std::string to_folder = folder_of(to.path);
+    const std::int64_t growth = same_folder ? 0 : dir_growth(disk, to_folder);
+    if (!has_clusters(disk, growth)) return no_room();
     if (!journal_rename(disk_journal(disk), to.path, from.path, plain ? &from.info : nullptr,
                         to.vacant))
         return refused();
@@ -145,6 +174,7 @@ disk_change disk_rename(disk_state *disk, const host_entry &from, const host_ent
     // Within its directory the file is the one it was, and the lookup of its new name needs
     // ask nothing.
     note_lookups(host_change::made, to.path, plain && same_folder ? &from.info : nullptr);
+    grow_dir(disk, to_folder, growth);
     return {};
 }
 

@@ -10,6 +10,10 @@
 //      host directory): what the PC's lookups knew of the path is brought up to date, from
 //      what the change learnt where it has that at hand, so that no lookup asks again.
 //   4. The room as DOS counts it: clusters taken or given back.
+// Before all four, a change that takes clusters the disk does not have is refused, with
+// nothing changed, as the host's full disk refuses it (error no_space): a new name in a
+// subdirectory of a floppy image whose clusters hold all the names they can, when no cluster
+// is free for it to grow by, and a directory made there without a cluster of its own.
 // A write in place keeps the order across its calls: disk_open_in_place makes the note at the
 // first write, disk_write_some moves bytes, disk_wrote notes the lookups and the room. Hidden
 // files (a created file on its way into place) are no DOS names: they have no lookup note,

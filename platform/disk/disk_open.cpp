@@ -102,6 +102,7 @@ bool open_image_of(disk_state &disk, std::string &message) {
     disk.cluster_bytes = info.cluster_bytes;
     disk.clusters = info.clusters;
     disk.root_names = info.root_names;
+    for (const auto &[path, names] : info.dir_names) disk.dir_names[disk.root + "/" + path] = names;
     const std::int64_t limit =
         disk.image_free < 0 ? info.free_clusters : disk.image_free / info.cluster_bytes;
     disk.free_clusters = std::min<std::int64_t>(limit, info.free_clusters);

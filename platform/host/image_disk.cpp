@@ -157,8 +157,9 @@ bool mtool(std::vector<std::string> argv, std::string &reason) {
     return false;
 }
 
+// Unpacks the image's files into its work directory; dir_names takes each directory's room.
 bool unpack(image_state &image, const image_layout &layout, const std::vector<std::uint8_t> &bytes,
-            std::string &reason) {
+            std::map<std::string, std::uint32_t> &dir_names, std::string &reason) {
     std::vector<image_entry> entries;
     if (!list_entries(bytes, layout, entries, reason)) return false;
     if (const host_error e = make_dir_at(current_dir, image.work, 0700)) {
@@ -172,6 +173,7 @@ bool unpack(image_state &image, const image_layout &layout, const std::vector<st
                 reason = "cannot unpack " + e.path + ": " + host_error_text(made);
                 return false;
             }
+            dir_names[e.path] = e.names;
             continue;
         }
         if (!mtool({"mcopy", "-n", "-m", "-i", image.path, "::/" + e.path, host}, reason))
@@ -405,7 +407,7 @@ image_state *open_image(const std::string &path, journal_place *place, bool writ
         if (is_open(image.lock)) close_handle(image.lock);
         return nullptr;
     }
-    if (!unpack(image, layout, bytes, reason)) {
+    if (!unpack(image, layout, bytes, info.dir_names, reason)) {
         remove_tree(image.work);
         close_handle(image.lock);
         return nullptr;

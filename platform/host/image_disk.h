@@ -10,6 +10,7 @@
 #include "platform/host/journal.h"
 
 #include <cstdint>
+#include <map>
 #include <string>
 
 namespace pc {
@@ -20,7 +21,10 @@ struct image_info {
     std::uint32_t clusters = 0;
     std::uint32_t free_clusters = 0;
     std::uint32_t root_names = 0; // the files and directories its root directory can hold
-    bool read_only = false;       // the image file has no owner write bit: a write-protected disk
+    // Each subdirectory's room, by its path from the root ("SS1", "SS1/OLD"): the names it
+    // holds in the clusters it has, before it takes another.
+    std::map<std::string, std::uint32_t> dir_names;
+    bool read_only = false; // the image file has no owner write bit: a write-protected disk
 };
 
 struct image_state; // an image of the run, made by open_image, until drop_images

@@ -80,17 +80,22 @@ struct walker {
     std::vector<image_entry> &entries;
     std::set<std::uint32_t> seen; // directory clusters already listed, against loops
 
-    bool list(std::span<const std::uint8_t> dir, const std::string &prefix, std::string &reason) {
+    // Lists the entries of dir; hidden counts those in use that are no name DOS sees.
+    bool list(std::span<const std::uint8_t> dir, const std::string &prefix, std::uint32_t &hidden,
+              std::string &reason) {
         for (std::size_t at = 0; at + entry_bytes <= dir.size(); at += entry_bytes) {
             const auto e = dir.subspan(at, entry_bytes);
             if (e[0] == 0x00) return true; // no entries after this one
-            if (e[0] == 0xE5 || e[0] == '.') continue;
+            if (e[0] == 0xE5) continue;
+            ++hidden;
+            if (e[0] == '.') continue;
             const std::uint8_t attributes = e[11];
             if (attributes == attribute_long_name || (attributes & attribute_volume) != 0) continue;
             // A name DOS cannot give is not seen, as on a folder disk, nor anything under it;
             // it stays in the image as it is.
             const std::string name = short_name(e);
             if (!valid_dos_name(name)) continue;
+            --hidden;
             image_entry entry;
             entry.path = prefix + name;
             entry.directory = (attributes & attribute_directory) != 0;
@@ -102,12 +107,17 @@ struct walker {
                 reason = "directory " + entry.path + " loops";
                 return false;
             }
-            if (!list_directory(first, entry.path + "/", reason)) return false;
+            const std::size_t index = entries.size() - 1;
+            std::uint32_t names = 0;
+            if (!list_directory(first, entry.path + "/", names, reason)) return false;
+            entries[index].names = names;
         }
         return true;
     }
 
-    bool list_directory(std::uint32_t first, const std::string &prefix, std::string &reason) {
+    // Lists the directory whose chain starts at first; names is the room it has for them.
+    bool list_directory(std::uint32_t first, const std::string &prefix, std::uint32_t &names,
+                        std::string &reason) {
         const std::vector<std::uint32_t> clusters = chain(image, layout, first);
         if (clusters.empty()) {
             reason = "directory " + prefix.substr(0, prefix.size() - 1) + " leaves the disk";
@@ -119,7 +129,10 @@ struct walker {
                                             layout.cluster_bytes);
             bytes.insert(bytes.end(), part.begin(), part.end());
         }
-        return list(bytes, prefix, reason);
+        std::uint32_t hidden = 0;
+        if (!list(bytes, prefix, hidden, reason)) return false;
+        names = static_cast<std::uint32_t>(bytes.size() / entry_bytes) - hidden;
+        return true;
     }
 };
 
@@ -204,7 +217,9 @@ bool list_entries(std::span<const std::uint8_t> image, const image_layout &layou
                   std::vector<image_entry> &entries, std::string &reason) {
     entries.clear();
     walker w{image, layout, entries, {}};
-    return w.list(image.subspan(layout.root_offset, layout.root_entries * entry_bytes), "", reason);
+    std::uint32_t hidden = 0; // the root's room is read_layout's
+    return w.list(image.subspan(layout.root_offset, layout.root_entries * entry_bytes), "", hidden,
+                  reason);
 }
 
 } // namespace pc

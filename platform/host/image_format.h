@@ -35,6 +35,10 @@ struct image_entry {
     std::string path;
     bool directory = false;
     bool read_only = false;
+    // A directory's room: the names it holds in the clusters it has, less the entries that
+    // are no name DOS sees ("." and "..", long-name parts, names DOS cannot give). A deleted
+    // entry is room, as DOS takes it again.
+    std::uint32_t names = 0;
 };
 // Every file and directory whose names DOS can give, each directory before what it holds. False
 // when a directory cannot be followed (a chain that leaves the disk or loops).

@@ -1,12 +1,13 @@
 // Image disks inside the test process: the files of an image as DOS sees them (long names by
-// their short ones), the status line, the image's own free space, what a disk change writes
-// into it, and changes an image cannot take.
+// their short ones), the status line, the image's own free space and its directories' room,
+// what a disk change writes into it, and changes an image cannot take.
 #include "platform/backends/status_line.h"
 #include "platform/dos/drive_table.h"
 #include "platform/host/image_disk.h"
 #include "tests/support/dos_calls.h"
 #include "tests/support/files.h"
 #include "tests/support/images.h"
+#include "tests/support/mounts.h"
 #include "tests/support/test_pc.h"
 
 #include <filesystem>
@@ -208,31 +209,91 @@ TEST_F(ImageDisk, AFullRootDirectoryTakesNoRenamedFileFromElsewhere) {
     EXPECT_EQ(files.count("F1") + files.count("F2") + files.count("MOVE.TXT"), 0u);
 }
 
-// A directory of a 360K floppy takes 32 names a cluster. On a full image, files of no bytes
-// still fit DOS's count of clusters, but the directory cannot grow: the image cannot take
-// them, stays as it was, and the changed disk is kept beside it.
+// A subdirectory of a 360K floppy takes 32 entries a cluster, "." and ".." among them; SUB's
+// 30 names fill its one cluster (or 27 and a long name, whose two long-name parts take
+// entries of their own, as DOS does not see them). A new name there (a file, even of no bytes, a
+// directory, a file renamed in) makes it grow by a cluster, taken from the disk's room as the
+// image's FAT will take it; where none is free, DOS refuses the name as on a full disk. A file
+// there can still be replaced. The grown cluster holds 32 names more; a directory made there takes
+// a cluster of its own besides. Whatever the PC took, the image takes and checks clean.
+TEST_F(ImageDisk, ADirectoryFullToItsLastClusterGrowsOnlyIntoAFreeCluster) {
+    struct row {
+        int free;                 // clusters left free on the image
+        bool long_name;           // SUB holds "Long File Name.txt" instead of three names
+        std::uint16_t file;       // a new file in SUB
+        int more_names;           // the new names SUB takes after it, all of no bytes
+        std::uint16_t name_after; // the name after those
+        std::uint16_t dir;        // a directory made in SUB, then
+        std::uint16_t renamed;    // ROOT.TXT renamed into SUB, then
+        std::uint16_t free_after; // the clusters 36h reports at the end
+    };
+    const row rows[] = {
+        {0, false, 5, 0, 5, 5, 5, 0},
+        {0, true, 5, 0, 5, 5, 5, 0},
+        {1, false, 0, 31, 5, 5, 5, 0},
+        {2, false, 0, 0, 0, 0, 0, 0},
+    };
+    for (const row &r : rows) {
+        SCOPED_TRACE("free " + std::to_string(r.free) + (r.long_name ? ", a long name" : ""));
+        test::temp_dir here;
+        const int short_names = r.long_name ? 27 : 30;
+        for (int i = 0; i < short_names; ++i)
+            test::write_file(here / ("disk/SUB/F" + std::to_string(i)), "x");
+        if (r.long_name) test::write_file(here / "disk/SUB/Long File Name.txt", "long");
+        test::write_file(here / "disk/ROOT.TXT", "root");
+        const std::string full = here / "full.img";
+        test::pack_image(full, here / "disk", 360);
+        const std::int64_t filler = test::image_free_bytes(full) - r.free * 1024;
+        test::put_in_image(full, "FILLER.BIN", std::string(static_cast<std::size_t>(filler), 'x'));
+        test::start_pc({"--floppy", "A:" + full, "--keys", ""});
+        ASSERT_EQ(test::free_space_of(1).free_clusters, r.free);
+        EXPECT_EQ(test::dos_write_new("A:\\SUB\\F7", "again"), 0);
+        EXPECT_EQ(test::dos_write_new("A:\\SUB\\NEW.TXT", ""), r.file);
+        for (int i = 0; i < r.more_names; ++i)
+            ASSERT_EQ(test::dos_write_new("A:\\SUB\\N" + std::to_string(i), ""), 0) << i;
+        EXPECT_EQ(test::dos_write_new("A:\\SUB\\LAST.TXT", ""), r.name_after);
+        EXPECT_EQ(test::mkdir_error("A:\\SUB\\D"), r.dir);
+        EXPECT_EQ(test::rename_error("A:\\ROOT.TXT", "A:\\SUB\\ROOT.TXT"), r.renamed);
+        EXPECT_EQ(test::free_space_of(1).free_clusters, r.free_after);
+        EXPECT_EQ(pc::end_images(), "");
+        EXPECT_EQ(test::image_check(full), "");
+        const auto files = test::image_snapshot(full);
+        EXPECT_EQ(files.at("SUB/F7"), "again");
+        EXPECT_EQ(files.count("SUB/NEW.TXT"), r.file == 0 ? 1u : 0u);
+        EXPECT_EQ(files.count("SUB/D/"), r.dir == 0 ? 1u : 0u);
+        EXPECT_EQ(files.count("SUB/ROOT.TXT"), r.renamed == 0 ? 1u : 0u);
+        EXPECT_EQ(test::image_free_bytes(full), r.free_after * 1024);
+    }
+}
+
+// When the changes cannot be written into the image (here its folder, a small file system of
+// its own, has no room left for the changed copy), the image stays as it was, and the changed
+// disk is kept beside it.
 TEST_F(ImageDisk, ChangesAnImageCannotTakeAreKeptBesideIt) {
-    for (int i = 0; i < 30; ++i) test::write_file(dir / ("full/SUB/F" + std::to_string(i)), "x");
-    const std::string full = dir / "full.img";
-    test::pack_image(full, dir / "full", 360);
-    test::put_in_image(full, "FILLER.BIN",
-                       std::string(static_cast<std::size_t>(test::image_free_bytes(full)), 'x'));
-    test::start_pc({"--floppy", "A:" + full, "--keys", ""});
-    const std::string before = test::read_file(full);
-    EXPECT_EQ(test::dos_write_new("A:\\SUB\\NEW.TXT", ""), 0);
+    const std::string shelf = dir / "shelf";
+    test::make_dir(shelf);
+    const std::string image = shelf + "/disk.img";
+    test::pack_image(image, "", 360);
+    test::own_mount mount(shelf, test::mount_kind::tmpfs, 1024 * 1024);
+    if (!mount.ok()) GTEST_SKIP() << mount.error();
+    test::start_pc({"--floppy", "A:" + image, "--keys", ""});
+    const std::string before = test::read_file(image);
+    EXPECT_EQ(test::dos_write_new("A:\\NEW.TXT", "new"), 0);
+    test::fill_up(shelf, "FILLER");
     const std::string message = pc::end_images();
-    EXPECT_EQ(message.find(full + ": this run's changes could not be written into the image ("), 0u)
+    EXPECT_EQ(message.find(image + ": this run's changes could not be written into the image ("),
+              0u)
         << message;
+    EXPECT_NE(message.find("No space left on device"), std::string::npos) << message;
     EXPECT_EQ(message.find('\n'), message.size() - 1) << message;
-    EXPECT_EQ(test::read_file(full), before);
-    EXPECT_EQ(test::image_check(full), "");
+    EXPECT_EQ(test::read_file(image), before);
+    EXPECT_EQ(test::image_check(image), "");
     std::string kept;
-    for (const std::string &name : test::list_dir(dir.path()))
-        if (name.rfind("full.img.unsaved-", 0) == 0) kept = dir / name;
+    for (const std::string &name : test::list_dir(shelf))
+        if (name.rfind("disk.img.unsaved-", 0) == 0) kept = shelf + "/" + name;
     ASSERT_NE(kept, "");
     EXPECT_NE(message.find(kept), std::string::npos) << message;
-    EXPECT_TRUE(test::exists(kept + "/SUB/NEW.TXT"));
-    EXPECT_EQ(test::read_file(kept + "/SUB/F29"), "x");
+    EXPECT_EQ(test::read_file(kept + "/NEW.TXT"), "new");
 }
 
 } // namespace
