@@ -58,4 +58,13 @@ bool get_disk_room(std::uint8_t drive_code, disk_room *room) {
     return true;
 }
 
+bool get_directory_room(const char *directory, directory_room *room) {
+    std::uint16_t left = 0;
+    std::uint16_t per_cluster = 0;
+    if (!pc::pc_dir_room(directory, &left, &per_cluster)) return false;
+    room->left = left == 0xFFFF ? -1 : left;
+    room->per_cluster = per_cluster;
+    return true;
+}
+
 } // namespace kzp

@@ -29,4 +29,13 @@ struct disk_room {
 // invalid drive, or no such service), and the caller then cannot know before writing.
 bool get_disk_room(std::uint8_t drive_code, disk_room *room);
 
+// What the PC tells of a directory's room for new names (a service of its own: no DOS tells
+// it), where its disk gives a directory room a cluster at a time.
+struct directory_room {
+    std::int32_t left;        // the names it still takes; -1 where names cost its disk nothing
+    std::int32_t per_cluster; // the names a cluster more gives it; 0 where it cannot grow
+};
+// False when the PC cannot tell (no such directory, no disk in the drive).
+bool get_directory_room(const char *directory, directory_room *room);
+
 } // namespace kzp

@@ -9,6 +9,7 @@
 #include "ui/alert.h"
 
 #include <cstdio>
+#include <cstring>
 
 namespace kzp {
 
@@ -19,16 +20,47 @@ std::int32_t clusters_of(const room_plan &plan, std::int32_t length) {
     return (length + plan.cluster - 1) / plan.cluster * plan.cluster;
 }
 
+// The length of the file by name in directory, -1 when there is none.
+std::int32_t length_of(const char *directory, const char *name) {
+    char path[full_path_size];
+    if (join_path(path, directory, name) == nullptr) return -1;
+    return file_length(path);
+}
+
 // The bytes in clusters that the file by name in directory takes now, 0 when there is none.
 std::int32_t taken_by(const room_plan &plan, const char *directory, const char *name) {
-    char path[full_path_size];
-    if (join_path(path, directory, name) == nullptr) return 0;
-    return clusters_of(plan, file_length(path));
+    return clusters_of(plan, length_of(directory, name));
 }
 
 void take(room_plan *plan, std::int32_t bytes) {
     plan->taken += bytes;
     if (plan->taken > plan->peak) plan->peak = plan->taken;
+}
+
+// The plan's record of directory, asked of the PC when it is first met; null once the plan
+// holds as many directories as it can, or where the PC cannot tell.
+room_directory *directory_of(room_plan *plan, const char *directory) {
+    for (room_directory &d : plan->directories) {
+        if (d.directory != nullptr && std::strcmp(d.directory, directory) == 0) return &d;
+        if (d.directory != nullptr) continue;
+        directory_room room = {};
+        if (!get_directory_room(directory, &room)) return nullptr;
+        d = room_directory{directory, room.left, room.per_cluster};
+        return &d;
+    }
+    return nullptr;
+}
+
+// An entry of directory taken: for good (a new name), or only while the file is written (the
+// old one's under its temporary name). A directory with no entry left grows by a cluster.
+void take_entry(room_plan *plan, const char *directory, bool for_good) {
+    room_directory *d = directory_of(plan, directory);
+    if (d == nullptr || d->left < 0) return;
+    if (d->left == 0 && d->per_cluster > 0) {
+        take(plan, plan->cluster);
+        d->left = d->per_cluster;
+    }
+    if (for_good && d->left > 0) --d->left;
 }
 
 } // namespace
@@ -48,8 +80,10 @@ room_plan plan_for(const char *directory) {
 void plan_file(room_plan *plan, const char *directory, const char *name, std::int32_t length) {
     // Without the disk's room there is nothing to compare with: no file is looked at.
     if (!plan->known) return;
-    const std::int32_t old = taken_by(*plan, directory, name);
+    const std::int32_t old_length = length_of(directory, name);
+    const std::int32_t old = clusters_of(*plan, old_length);
     const std::int32_t now = clusters_of(*plan, length);
+    take_entry(plan, directory, old_length < 0);
     take(plan, now); // written beside the old one, which goes only then
     plan->taken -= old;
 }

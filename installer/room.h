@@ -8,6 +8,15 @@
 
 namespace kzp {
 
+// A directory the plan writes names into, and its room for them as the PC tells it: a
+// directory that holds all the names its clusters can takes a cluster more for the next.
+struct room_directory {
+    const char *directory;    // as the plan was given it; null for a slot not in use
+    std::int32_t left;        // the names it still takes; -1 where names cost its disk nothing
+    std::int32_t per_cluster; // the names a cluster more gives it; 0 where it cannot grow
+};
+constexpr int room_directories = 4; // the most directories a plan writes into
+
 // The writes planned onto one disk, in the order they will be made, counted in whole clusters
 // as DOS gives room out.
 struct room_plan {
@@ -17,12 +26,16 @@ struct room_plan {
     std::int32_t free;       // bytes free before the first write
     std::int32_t taken;      // bytes taken beyond that after the writes planned so far
     std::int32_t peak;       // the most that taken reaches on the way
+    room_directory directories[room_directories]; // those written into, as first met
 };
 
 // A plan for the disk of directory ("A:\", "C:\BELKORA\Q37", or "\SS1" on the current drive).
 room_plan plan_for(const char *directory);
 // One file of length bytes written into directory over whatever is there by that name: it
-// needs room for itself before the old one goes (see mark_temp_name in transfer/passes.h).
+// needs room for itself before the old one goes (see mark_temp_name in transfer/passes.h), and
+// an entry in the directory, its own where no file has the name, else the old one's under its
+// temporary name until the old one goes. A directory that must grow for the entry takes a
+// cluster, for good, as FAT's directories do.
 void plan_file(room_plan *plan, const char *directory, const char *name, std::int32_t length);
 // Entries a to b (from 1) of a list whose lengths a read pass has filled in.
 void plan_entries(room_plan *plan, const char *directory, pc::far_ptr list, int a, int b);

@@ -94,6 +94,17 @@ bool dos_resize(std::uint16_t segment, std::uint16_t paragraphs, std::uint16_t *
 [[noreturn]] void dos_exit(std::uint8_t code); // 4Ch
 std::uint16_t dos_get_psp();                   // 62h
 
+// ---- The virtual PC's own services, which no real PC has ----
+
+// A directory's room for new names, where the PC counts it as the disk's FAT will (a floppy
+// image, whose subdirectories grow a cluster at a time, see dos_create): *ax the names the
+// directory at path (wildcards none, "A:\SS1" or "\SS1") still takes in the clusters it has,
+// *bx the names each cluster more gives it, 0 for a root directory, whose size is fixed. Where
+// a directory costs its disk nothing (a host folder), *ax is FFFFh and *bx 0. False, with the
+// DOS error in *ax, for a directory that is not there (3) or a drive with no disk in it (21).
+// No disk access: it is not traced, and it raises no critical error.
+bool pc_dir_room(const char *path, std::uint16_t *ax, std::uint16_t *bx);
+
 } // namespace pc
 
 // The loaded program's entry point, where the loader starts it (the CS:IP of its header).

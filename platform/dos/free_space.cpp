@@ -1,6 +1,6 @@
 // DOS's free-space query (interrupt 21h, function 36h), counted in whole clusters as DOS
 // counts them: from the disk's own count where --free or --full-at limits it, from the host's
-// file system otherwise.
+// file system otherwise; and the PC's own query of a directory's room for new names.
 #include "platform/dos/service.h"
 #include "platform/seam/files.h"
 
@@ -14,6 +14,8 @@ std::uint16_t clamp16(std::int64_t n) {
 }
 
 constexpr std::uint32_t sector_bytes = 512;
+
+constexpr std::uint16_t error_not_ready = 21;
 
 } // namespace
 
@@ -51,6 +53,23 @@ bool dos_get_free_space(std::uint8_t drive_code, std::uint16_t *ax, std::uint16_
     *bx = clamp16(free);
     *cx = static_cast<std::uint16_t>(sector);
     *dx = clamp16(total);
+    return true;
+}
+
+bool pc_dir_room(const char *path, std::uint16_t *ax, std::uint16_t *bx) {
+    enter_service();
+    dos_path dir;
+    if (canonical_path(path, dir) != 0) return (*ax = error_path_not_found), false;
+    disk_state *disk = disk_in(dir.drive);
+    if (disk == nullptr) return (*ax = error_not_ready), false;
+    std::string host;
+    dir.names.push_back("X"); // resolve_parent resolves all but the last name
+    if (resolve_parent(disk, dir, host) != 0) return (*ax = error_path_not_found), false;
+    std::int64_t left = 0;
+    std::int64_t per_cluster = 0;
+    if (!disk_dir_room(disk, host, left, per_cluster)) left = 0xFFFF;
+    *ax = clamp16(left);
+    *bx = clamp16(per_cluster);
     return true;
 }
 

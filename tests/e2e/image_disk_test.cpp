@@ -169,6 +169,56 @@ TEST_P(ImageDisks, ProtectedAndFullImagesFailAsFloppiesDo) {
     }
 }
 
+// The installation disk a 360K image whose \SS1 holds 30 names of the player's own, all its
+// one cluster takes, so that set 1 going in makes it grow by a cluster. With room for set 1's
+// files and no more, the room check refuses before \SS1 is written, and set 1 goes back onto
+// the game disks; with one cluster more, the install goes through. The installation disk is
+// left byte for byte as it was, or takes set 1 and checks clean.
+TEST_P(ImageDisks, ADirectoryThatMustGrowIsCountedByTheRoomCheck) {
+    for (const int spare : {0, 1}) {
+        SCOPED_TRACE("spare clusters " + std::to_string(spare));
+        test::temp_dir dir;
+        test::floppy_pc pc = test::as_images(test::make_floppy_pc(dir.path(), kzp35()), false);
+        for (int i = 0; i < 30; ++i)
+            test::write_file(pc.install + "/SS1/OWN" + std::to_string(i) + ".TXT", "own");
+        test::pack_image(pc.install + ".img", pc.install, 360);
+        std::filesystem::remove_all(pc.install);
+        pc.install += ".img";
+        const std::int64_t set1 = static_cast<std::int64_t>(test::set_names().size()) * 1024;
+        const std::int64_t filler = test::image_free_bytes(pc.install) - set1 - spare * 1024;
+        test::put_in_image(pc.install, "FILLER.BIN",
+                           std::string(static_cast<std::size_t>(filler), 'x'));
+        const std::string before = test::read_file(pc.install);
+        std::string keys = test::install_keys(pc);
+        std::vector<std::string> names = test::install_names(pc);
+        if (spare == 0) {
+            names.back() = "no room";
+            for (std::size_t i = 0; i < pc.games.size(); ++i) {
+                keys += " " + test::give_game(static_cast<int>(i));
+                names.push_back(test::game_prompt(pc, static_cast<int>(i)));
+            }
+            keys += " Enter";
+            names.push_back("undone");
+        }
+        const test::floppy_run r = test::run_floppy(pc, keys);
+        EXPECT_EQ(r.names, names);
+        EXPECT_EQ(r.result.status, 0) << r.result.err;
+        expect_clean(pc);
+        const test::floppy_pc seen = contents(pc);
+        if (spare == 0) {
+            EXPECT_EQ(test::read_file(pc.install), before);
+            EXPECT_EQ(test::check_disks(seen, 1, "", updates::none), "");
+            continue;
+        }
+        EXPECT_EQ(test::check_disks(seen, 2, "", updates::added), "");
+        for (const std::string &name : test::set_names())
+            EXPECT_EQ(test::read_file(seen.install + "/SS1/" + name), test::set_file(1, name))
+                << name;
+        EXPECT_EQ(test::read_file(seen.install + "/SS1/OWN29.TXT"), "own");
+        EXPECT_EQ(test::image_free_bytes(pc.install), 0);
+    }
+}
+
 // Each image a run cannot use stops it before it starts, with one line naming the file and
 // what is wrong with it.
 TEST(ImageRefusals, OneLineNamesTheFileAndTheReason) {

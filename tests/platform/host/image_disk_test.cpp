@@ -79,6 +79,39 @@ TEST_F(ImageDisk, FreeSpaceIsTheImagesOwn) {
     }
 }
 
+// The PC's own query of a directory's room for new names: the names left in the clusters it
+// has and the names a cluster more gives it, as the image's FAT counts them; a root's size is
+// fixed, and a folder disk's directories cost nothing.
+TEST_F(ImageDisk, TheRoomOfADirectoryIsWhatItsClustersHold) {
+    test::temp_dir folder;
+    test::start_pc(
+        {"--floppy", "A:" + first + "," + second, "--fixed", "C:" + folder.path(), "--keys", ""});
+    struct room {
+        bool ok;
+        std::uint16_t ax, bx;
+        bool operator==(const room &) const = default;
+    };
+    const auto room_of = [](const std::string &path) {
+        room r{};
+        r.ok = pc::pc_dir_room(path.c_str(), &r.ax, &r.bx);
+        return r;
+    };
+    // 720K: 112 root entries, two taken by the long name's parts; SS2 a cluster of 32.
+    EXPECT_EQ(room_of("A:\\"), (room{true, 108, 0}));
+    EXPECT_EQ(room_of("A:\\SS2"), (room{true, 29, 32}));
+    EXPECT_EQ(room_of("\\SS2"), (room{true, 29, 32}));
+    EXPECT_EQ(test::dos_write_new("A:\\SS2\\NEW.TXT", "new"), 0);
+    EXPECT_EQ(room_of("A:\\SS2"), (room{true, 28, 32}));
+    EXPECT_EQ(test::mkdir_error("A:\\SS2\\SUB"), 0);
+    EXPECT_EQ(room_of("A:\\SS2\\SUB"), (room{true, 30, 32}));
+    EXPECT_EQ(test::delete_error("A:\\SS2\\NEW.TXT"), 0);
+    EXPECT_EQ(room_of("A:\\SS2"), (room{true, 28, 32}));
+    EXPECT_EQ(room_of("C:\\"), (room{true, 0xFFFF, 0}));
+    EXPECT_EQ(room_of("A:\\NONE"), (room{false, 3, 0}));
+    ASSERT_TRUE(pc::change_disk(0, -1));
+    EXPECT_EQ(room_of("A:\\"), (room{false, 21, 0}));
+}
+
 // What the run changes reaches the image when the disk leaves the drive, not before; the
 // image is replaced, never written in place.
 TEST_F(ImageDisk, ADiskChangeWritesTheChangesIn) {
