@@ -67,6 +67,12 @@ bool disk_protected(const disk_state *disk) {
     return disk->write_protected;
 }
 
+const disk_state *disk_unwritten() {
+    for (const disk_state &disk : disks)
+        if (!image_written(disk.image)) return &disk;
+    return nullptr;
+}
+
 void forget_host_dirs() {
     for (disk_state &disk : disks) host_forget(disk.tree);
 }

@@ -62,6 +62,9 @@ journal_place *disk_journal(const disk_state *disk);
 
 const std::string &disk_root(const disk_state *disk); // host directory, no trailing '/'
 bool disk_protected(const disk_state *disk);
+// The first disk whose floppy image holds not every change made on it (its last write-back
+// failed), or null.
+const disk_state *disk_unwritten();
 
 // The disk's lookups (platform/host/host_dir.h), which DOS's names are found through: a DOS
 // name in the host directory dir, the host names there, and whether dir takes new names.

@@ -5,15 +5,17 @@
 
 namespace pc {
 
-void commit_disks() {
+const disk_state *commit_disks() {
     write_images();
+    if (const disk_state *unwritten = disk_unwritten()) return unwritten;
     commit_journal();
+    return nullptr;
 }
 
 disks_ended end_disks(bool kept) {
     disks_ended ended;
     ended.unsaved = kept ? end_images() : drop_images();
-    if (kept)
+    if (kept && ended.unsaved.empty())
         commit_journal();
     else
         ended.rolled_back = rollback_journal(ended.message);

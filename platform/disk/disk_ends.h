@@ -4,14 +4,17 @@
 // journals. The machine calls these; nothing above the disks ends a run any other way.
 #pragma once
 
+#include "platform/disk/disk.h"
+
 #include <string>
 
 namespace pc {
 
 // What the run wrote stays, even if the process is cut from now on (DOS's disk reset, the
-// exit). The images take their changes so far; one that cannot is left as it was and says so
-// at the end.
-void commit_disks();
+// exit). The images take their changes so far first; where one cannot, nothing is committed
+// and its disk comes back (null when every image took them), so that the drive of it meets a
+// write fault. A commit made again writes that image again.
+const disk_state *commit_disks();
 
 // How a run's end went on the disks.
 struct disks_ended {
@@ -22,7 +25,9 @@ struct disks_ended {
 };
 
 // The run ends: kept (the commit, its images written and their work directories gone) or put
-// back (the images left as they were and every disk from its journal).
+// back (the images left as they were and every disk from its journal). A run to be kept whose
+// changes an image cannot take is put back too, but for that image's changed disk, kept
+// beside it: committed without them, the run would not be whole.
 disks_ended end_disks(bool kept);
 
 // Puts the run back now, as end_disks(false) does but for the lines of the images, with its

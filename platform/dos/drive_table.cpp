@@ -97,6 +97,15 @@ int disk_count(int drive) {
         table.drives[static_cast<std::size_t>(physical_drive(drive))].disks.size());
 }
 
+int drive_of_disk(const disk_state *disk) {
+    for (std::size_t drive = 0; drive < table.drives.size(); ++drive) {
+        const std::vector<disk_state *> &slots = table.drives[drive].disks;
+        if (std::find(slots.begin(), slots.end(), disk) != slots.end())
+            return static_cast<int>(drive);
+    }
+    return -1;
+}
+
 const std::string &disk_label(int drive, int disk) {
     const drive_state &d = table.drives[static_cast<std::size_t>(physical_drive(drive))];
     if (disk < 0 || disk >= static_cast<int>(d.disks.size())) return no_label;

@@ -42,6 +42,8 @@ bool drive_is_floppy(int drive);
 // The disk in drive (its own slot index, from 0), or -1 when the drive is empty.
 int inserted_disk(int drive);
 int disk_count(int drive);
+// The drive whose slots hold disk, in the drive or not; -1 for none.
+int drive_of_disk(const disk_state *disk);
 // The last name of the host directory or image file: what the status line shows.
 const std::string &disk_label(int drive, int disk);
 // Puts disk (from 0) into a floppy drive, or -1 to eject. False when there is no such disk.

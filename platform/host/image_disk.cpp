@@ -432,6 +432,10 @@ void image_left(image_state *image) {
     if (image != nullptr) take_changes(*image);
 }
 
+bool image_written(const image_state *image) {
+    return image == nullptr || image->failure.empty();
+}
+
 void write_images() {
     for (image_state &image : images) take_changes(image);
 }

@@ -40,6 +40,9 @@ image_state *open_image(const std::string &path, journal_place *place, bool writ
                         image_info &info, std::string &reason);
 // The disk of the image left the drive: what changed on it goes into the image.
 void image_left(image_state *image);
+// Whether the image holds every change made on its disk so far: false when the last write-back
+// failed (the copy could not be written or checked, or replace the image).
+bool image_written(const image_state *image);
 // Every image takes the changes made on it so far (before the run's changes are committed).
 void write_images();
 // A run that ends well: every image takes its changes, the work directories go. A line for

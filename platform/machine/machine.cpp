@@ -118,6 +118,16 @@ floppy_drives shown_floppies() {
     return shown;
 }
 
+// DOS's writing out of its buffers, as the commit of what the run wrote. An image that cannot
+// take the run's changes (its folder will not take the changed copy, say) is a write fault on
+// the drive of its disk, raised through the critical-error vector as DOS raises one while it
+// writes out its buffers, and written again at each Retry; given up on, nothing is committed.
+void commit_run() {
+    while (const disk_state *unwritten = commit_disks())
+        if (raise_critical(critical_write_fault, drive_of_disk(unwritten), true) != int24_retry)
+            return;
+}
+
 } // namespace
 
 bool start_machine(const machine_config &config, std::string &message) {
@@ -159,7 +169,9 @@ void end_machine(int status) {
     if (machine.out != nullptr) machine.out->end();
     machine.out = nullptr;
     // A run that ends well (through DOS's exit, status 0) keeps what it wrote, the images
-    // taking their last changes first; any other end puts the disks back as they were.
+    // taking their last changes first; any other end puts the disks back as they were. So does
+    // a run whose changes an image could not take: committed without them it would not be
+    // whole (the game disks with the new set, the installation disk without the old).
     const disks_ended ended = end_disks(status == 0);
     if (!ended.unsaved.empty()) std::fputs(ended.unsaved.c_str(), stderr);
     if (status == 0 && !ended.unsaved.empty()) status = status_image_not_written;
@@ -183,12 +195,12 @@ std::uint16_t bios_read_key() {
 }
 
 void dos_disk_reset() {
-    commit_disks();
+    commit_run();
 }
 
 void dos_exit(std::uint8_t code) {
     dump_screen(true);
-    commit_disks();
+    commit_run();
     end_machine(code);
 }
 

@@ -13,12 +13,14 @@ namespace pc {
 // naming the option when a directory or file given cannot be used.
 bool start_machine(const machine_config &config, std::string &message);
 
-// The exit status of a run whose changes to a floppy image could not be written into it.
+// The exit status of a run whose changes to a floppy image could not be written into it, and
+// which was rolled back for that.
 constexpr int status_image_not_written = 4;
 
 // The one way the machine ends: files left open are discarded, the back end gives the
-// terminal back, the images take the run's changes, the run's changes are committed (status 0)
-// or else rolled back, the dumps and the trace are closed, and the process exits with status.
+// terminal back, the images take the run's changes, the run's changes are committed (status 0,
+// every image taking them) or else rolled back, the dumps and the trace are closed, and the
+// process exits with status.
 [[noreturn]] void end_machine(int status);
 
 } // namespace pc

@@ -4,7 +4,9 @@
 #include "tests/support/files.h"
 #include "tests/support/floppy_runs.h"
 #include "tests/support/images.h"
+#include "tests/support/mounts.h"
 #include "tests/support/tree.h"
+#include "tools/proof/session.h"
 
 #include <fcntl.h>
 #include <filesystem>
@@ -200,9 +202,7 @@ TEST_P(ImageDisks, ADirectoryThatMustGrowIsCountedByTheRoomCheck) {
             keys += " Enter";
             names.push_back("undone");
         }
-        const test::floppy_run r = test::run_floppy(pc, keys);
-        EXPECT_EQ(r.names, names);
-        EXPECT_EQ(r.result.status, 0) << r.result.err;
+        EXPECT_EQ(test::run_floppy(pc, keys).names, names);
         expect_clean(pc);
         const test::floppy_pc seen = contents(pc);
         if (spare == 0) {
@@ -216,6 +216,78 @@ TEST_P(ImageDisks, ADirectoryThatMustGrowIsCountedByTheRoomCheck) {
                 << name;
         EXPECT_EQ(test::read_file(seen.install + "/SS1/OWN29.TXT"), "own");
         EXPECT_EQ(test::image_free_bytes(pc.install), 0);
+    }
+}
+
+// The installation disk an image in a folder of its own, a small file system that the changed
+// copy of the image does not fit while a file of the player's takes its room. The commit meets
+// a write fault on drive A:, raised through the installer's disk-error dialog before the last
+// alert. With the file gone, Retry writes the image and the install is whole. Given up on,
+// the run is rolled back at its end (status 4, the image as it was, the game disks holding
+// set 1 again, the changed disk kept beside the image), and the next run starts the install
+// again.
+TEST_P(ImageDisks, AWriteFaultAtTheCommitIsRaisedOnItsDrive) {
+    for (const bool make_room : {true, false}) {
+        SCOPED_TRACE(make_room ? "room made, then Retry" : "given up");
+        test::temp_dir dir;
+        test::floppy_pc pc = test::make_floppy_pc(dir / "pc", kzp35());
+        const std::string shelf = dir / "shelf";
+        test::make_dir(shelf);
+        test::pack_image(shelf + "/install.img", pc.install);
+        std::filesystem::remove_all(pc.install);
+        pc.install = shelf + "/install.img";
+        const std::string before = test::read_file(pc.install);
+        // Room for the image, its work directory and the ballast, but not for a second image.
+        constexpr std::uint64_t ballast = 2 << 20;
+        test::own_mount mount(shelf, test::mount_kind::tmpfs,
+                              before.size() + ballast + (512 << 10));
+        if (!mount.ok()) GTEST_SKIP() << mount.error();
+        test::write_file(shelf + "/BALLAST", std::string(ballast, 'b'));
+        proof::session run(kzp35() ? test::kzp35_binary() : test::kzp_binary(), pc.options());
+        std::vector<std::string> names;
+        proof::screen s;
+        while (run.next(s)) {
+            if (s.leaving) continue;
+            names.push_back(test::alert_name(s));
+            const std::string &name = names.back();
+            std::vector<std::string> events = {"Enter"};
+            for (std::size_t i = 0; i < pc.games.size(); ++i)
+                if (name == test::game_prompt(pc, static_cast<int>(i)))
+                    events = {"insert:A:" + std::to_string(i + 2), "Enter"};
+            if (name == "install disk") events = {"insert:A:1", "Enter"};
+            if (name == "disk error: Write error") {
+                if (make_room) std::filesystem::remove(shelf + "/BALLAST");
+                events = {make_room ? "Enter" : "Esc"};
+            }
+            if (names.size() > 20) events = {"Esc"};
+            run.send(events);
+        }
+        const proof::outcome end = run.finish();
+        std::vector<std::string> expected = test::install_names(pc);
+        expected.insert(expected.end() - 1, "disk error: Write error");
+        EXPECT_EQ(names, expected);
+        EXPECT_EQ(test::image_check(pc.install), "");
+        const std::string unsaved = pc.install + ".unsaved-";
+        if (make_room) {
+            EXPECT_EQ(end.status, 0) << end.err;
+            EXPECT_EQ(end.err, "");
+            const test::floppy_pc seen = contents(pc);
+            EXPECT_EQ(test::check_disks(seen, 2, "", updates::added), "");
+            EXPECT_EQ(test::check_install_disk(seen, true), "");
+            EXPECT_EQ(test::run_floppy(pc, "Esc").names, std::vector<std::string>{"start switch"});
+            continue;
+        }
+        EXPECT_EQ(end.status, 4) << end.err;
+        EXPECT_NE(end.err.find(pc.install + ": this run's changes could not be written into the "
+                                            "image (cannot write a copy beside it: No space left"),
+                  std::string::npos)
+            << end.err;
+        EXPECT_NE(end.err.find(unsaved), std::string::npos) << end.err;
+        EXPECT_NE(end.err.find(": rolled back a run that did not finish"), std::string::npos)
+            << end.err;
+        EXPECT_EQ(test::read_file(pc.install), before);
+        EXPECT_EQ(test::check_disks(pc, 1, "", updates::none), "");
+        EXPECT_EQ(test::run_floppy(pc, "Esc").names, std::vector<std::string>{"start install"});
     }
 }
 

@@ -12,6 +12,7 @@
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 
@@ -24,9 +25,20 @@ class ImageDisk : public ::testing::Test {
         test::pack_image(second, "", 360);
     }
     void TearDown() override { pc::end_images(); }
+    // A 360K image in a folder of its own that is a small file system, so that fill_up can
+    // leave it no room; false where no file system can be mounted.
+    bool image_on_a_small_mount() {
+        test::make_dir(shelf);
+        test::pack_image(image, "", 360);
+        mount = std::make_unique<test::own_mount>(shelf, test::mount_kind::tmpfs, 1024 * 1024);
+        return mount->ok();
+    }
     test::temp_dir dir;
     const std::string first = dir / "first.img";
     const std::string second = dir / "second.img";
+    const std::string shelf = dir / "shelf";
+    const std::string image = shelf + "/disk.img";
+    std::unique_ptr<test::own_mount> mount;
 };
 
 TEST_F(ImageDisk, ALongNameIsSeenByItsShortName) {
@@ -303,12 +315,7 @@ TEST_F(ImageDisk, ADirectoryFullToItsLastClusterGrowsOnlyIntoAFreeCluster) {
 // its own, has no room left for the changed copy), the image stays as it was, and the changed
 // disk is kept beside it.
 TEST_F(ImageDisk, ChangesAnImageCannotTakeAreKeptBesideIt) {
-    const std::string shelf = dir / "shelf";
-    test::make_dir(shelf);
-    const std::string image = shelf + "/disk.img";
-    test::pack_image(image, "", 360);
-    test::own_mount mount(shelf, test::mount_kind::tmpfs, 1024 * 1024);
-    if (!mount.ok()) GTEST_SKIP() << mount.error();
+    if (!image_on_a_small_mount()) GTEST_SKIP() << mount->error();
     test::start_pc({"--floppy", "A:" + image, "--keys", ""});
     const std::string before = test::read_file(image);
     EXPECT_EQ(test::dos_write_new("A:\\NEW.TXT", "new"), 0);
@@ -327,6 +334,34 @@ TEST_F(ImageDisk, ChangesAnImageCannotTakeAreKeptBesideIt) {
     ASSERT_NE(kept, "");
     EXPECT_NE(message.find(kept), std::string::npos) << message;
     EXPECT_EQ(test::read_file(kept + "/NEW.TXT"), "new");
+}
+
+// At the commit (DOS's 0Dh) an image that cannot take the run's changes is a write fault on
+// its drive, raised through the interrupt 24h vector as DOS raises one while it writes out its
+// buffers: each Retry writes it again, a give-up leaves it as it was, and once the image can
+// take the changes, the commit writes them with no fault.
+TEST_F(ImageDisk, AnImageTheCommitCannotWriteIsAWriteFaultOnItsDrive) {
+    if (!image_on_a_small_mount()) GTEST_SKIP() << mount->error();
+    test::start_pc({"--floppy", "A:" + second, "--floppy", "B:" + image, "--keys", ""});
+    const std::string before = test::read_file(image);
+    EXPECT_EQ(test::dos_write_new("B:\\NEW.TXT", "new"), 0);
+    test::fill_up(shelf, "FILLER");
+    test::hook_int24({pc::int24_retry});
+    pc::dos_disk_reset();
+    // The fault, Retry, the fault again, and the handler's Ignore once its answers ran out.
+    ASSERT_EQ(test::int24.calls.size(), 2u);
+    for (const pc::int24_regs &r : test::int24.calls) {
+        EXPECT_EQ(r.al, 1); // drive B:
+        EXPECT_EQ(r.di & 0xFF, 10);
+        EXPECT_EQ(r.ah & 0x81, 0x01); // a disk error, writing
+    }
+    EXPECT_EQ(test::read_file(image), before);
+    std::filesystem::remove(shelf + "/FILLER");
+    test::hook_int24({});
+    pc::dos_disk_reset();
+    EXPECT_TRUE(test::int24.calls.empty());
+    EXPECT_EQ(test::image_snapshot(image).at("NEW.TXT"), "new");
+    EXPECT_EQ(test::image_check(image), "");
 }
 
 } // namespace
