@@ -7,7 +7,7 @@
 #pragma once
 
 #include "platform/host/host_dir.h"
-#include "platform/host/image_disk.h"
+#include "platform/disk/image_disk.h"
 #include "platform/host/journal.h"
 
 #include <cstddef>

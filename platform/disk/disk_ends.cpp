@@ -1,6 +1,6 @@
 // The commit and the rollback of a run over the images and the journals, in their order.
 #include "platform/disk/disk_ends.h"
-#include "platform/host/image_disk.h"
+#include "platform/disk/image_disk.h"
 #include "platform/host/journal.h"
 
 namespace pc {

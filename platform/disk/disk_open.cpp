@@ -2,7 +2,7 @@
 // images of one folder), its room, and an image's work directory.
 #include "platform/disk/disk_open.h"
 #include "platform/host/file_io.h"
-#include "platform/host/image_disk.h"
+#include "platform/disk/image_disk.h"
 
 #include <algorithm>
 

@@ -4,7 +4,7 @@
 // directories come, new and changed files are copied in, each with an mtools command whose
 // exit status is checked. A copy that any step fails on, or that fsck.fat does not find
 // clean, is dropped and the image stays as it was.
-#include "platform/host/image_disk.h"
+#include "platform/disk/image_disk.h"
 #include "platform/base/dos_name_rules.h"
 #include "platform/base/hidden_names.h"
 #include "platform/base/warn.h"

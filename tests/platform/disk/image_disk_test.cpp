@@ -3,7 +3,7 @@
 // what a disk change writes into it, and changes an image cannot take.
 #include "platform/backends/status_line.h"
 #include "platform/dos/drive_table.h"
-#include "platform/host/image_disk.h"
+#include "platform/disk/image_disk.h"
 #include "tests/support/dos_calls.h"
 #include "tests/support/files.h"
 #include "tests/support/images.h"
