@@ -105,6 +105,16 @@ std::uint16_t dos_get_psp();                   // 62h
 // No disk access: it is not traced, and it raises no critical error.
 bool pc_dir_room(const char *path, std::uint16_t *ax, std::uint16_t *bx);
 
+// Rolls the run back now instead of committing it: files left open are dropped, and every
+// disk the run has changed since it began (or since its last 0Dh) is put back as it was,
+// byte for byte, floppy images included, whether it is in a drive or not. True when every
+// disk is as before the run. False when that could not all be made (the host refused a step):
+// what the run changed stays kept beside the disks, nothing of it is committed, every later
+// start tries again and refuses until it can be made, and the program's exit status is 2.
+// The run's end then neither commits nor rolls back that run again; a change DOS makes after
+// it begins a run of its own.
+bool pc_rollback_run();
+
 } // namespace pc
 
 // The loaded program's entry point, where the loader starts it (the CS:IP of its header).

@@ -26,7 +26,10 @@ namespace pc {
 namespace {
 
 struct machine_state {
-    backend *out = nullptr; // the back end chosen at start; none before and after
+    backend *out = nullptr;     // the back end chosen at start; none before and after
+    bool rollback_kept = false; // pc_rollback_run could not put every disk back: its journals
+                                // stay, no commit may remove them, and the run ends with
+                                // status_not_rolled_back; cleared by each start
 };
 
 machine_state machine;
@@ -132,6 +135,7 @@ void commit_run() {
 
 bool start_machine(const machine_config &config, std::string &message) {
     set_service_hook(show_between_services);
+    machine.rollback_kept = false;
     discard_open_files();
     if (machine.out != nullptr) machine.out->end();
     machine.out = nullptr;
@@ -165,6 +169,9 @@ void end_machine(int status) {
     // A second signal (a closed terminal's shell passes its SIGHUP on) must not cut the way
     // out short once the back end has given its handlers back.
     block_end_signals();
+    // A run the installer asked to roll back and that could not all be put back ends as a run
+    // that could not be rolled back, however the program ends.
+    if (machine.rollback_kept) status = status_not_rolled_back;
     discard_open_files();
     if (machine.out != nullptr) machine.out->end();
     machine.out = nullptr;
@@ -195,13 +202,33 @@ std::uint16_t bios_read_key() {
 }
 
 void dos_disk_reset() {
+    if (machine.rollback_kept) return;
     commit_run();
 }
 
 void dos_exit(std::uint8_t code) {
     dump_screen(true);
-    commit_run();
+    if (!machine.rollback_kept) commit_run();
     end_machine(code);
+}
+
+bool pc_rollback_run() {
+    // What end_machine does for a run that does not end well, without the end: the images'
+    // changes go unwritten, then the journals put every disk back.
+    discard_open_files();
+    const disks_ended ended = end_disks(false);
+    if (!ended.unsaved.empty()) std::fputs(ended.unsaved.c_str(), stderr);
+    if (!ended.rolled_back) {
+        warn(ended.message);
+        machine.rollback_kept = true;
+    }
+    // DOS goes on with the disks as they are now: what it learnt of them is forgotten, as at a
+    // wait for a key, and each image is unpacked afresh, put back or, where the rollback could
+    // not be made, as it stands (nothing more may change on the disks then). (The room the PC
+    // counts on a folder given --free or --full-at stays as the run left it.)
+    forget_host_dirs();
+    if (std::string message; !open_image_disks(message)) warn(message);
+    return !machine.rollback_kept;
 }
 
 } // namespace pc

@@ -20,7 +20,8 @@ constexpr int status_image_not_written = 4;
 // The one way the machine ends: files left open are discarded, the back end gives the
 // terminal back, the images take the run's changes, the run's changes are committed (status 0,
 // every image taking them) or else rolled back, the dumps and the trace are closed, and the
-// process exits with status.
+// process exits with status: status_not_rolled_back, whatever it was given, after a
+// pc_rollback_run that could not be made.
 [[noreturn]] void end_machine(int status);
 
 } // namespace pc
