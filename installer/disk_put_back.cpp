@@ -77,14 +77,14 @@ bool other_disk_in_drive(int disk) {
 
 // One game disk, asked for with its usual prompt; how it was left when the user leaves it.
 left_as put_back_disk(const game_disk_writes &w, int disk, pc::far_ptr list, std::int16_t copy_type,
-                      const char *abort_label) {
+                      const put_back_labels &labels) {
     bool failed_once = false;
     left_as held = left_as::new_files; // until a put-back has deleted what was written there
     for (;;) {
         // Dialogs that an earlier give-up silenced must ask again.
-        fresh_dialogs(abort_label);
+        fresh_dialogs(labels.abort_label);
         while (!game_disk_in_drive(disk) && (!failed_once || other_disk_in_drive(disk)))
-            if (alert(group_prompt(disk), leave_disk, nullptr, put_back_files, nullptr) !=
+            if (alert(group_prompt(disk), leave_disk, nullptr, labels.put_back_label, nullptr) !=
                 alert_enter)
                 return held;
         bool no_room = false;
@@ -92,7 +92,7 @@ left_as put_back_disk(const game_disk_writes &w, int disk, pc::far_ptr list, std
         // The disk is there but cannot take the files: ask again, saying why when it is room.
         failed_once = true;
         if (alert(no_room ? no_room_to_put_back : group_prompt(disk), leave_disk, nullptr,
-                  put_back_files, nullptr) != alert_enter)
+                  labels.put_back_label, nullptr) != alert_enter)
             return held;
     }
 }
@@ -111,7 +111,7 @@ namespace {
 
 // The disks written over and not done yet, the one in the drive first.
 bool put_back_rest(const game_disk_writes &w, pc::far_ptr list, std::int16_t copy_type,
-                   const char *abort_label, bool (&done)[file_groups],
+                   const put_back_labels &labels, bool (&done)[file_groups],
                    left_as (&left)[file_groups]) {
     bool whole = true;
     for (int pass = 0; pass < 2; ++pass) {
@@ -120,7 +120,7 @@ bool put_back_rest(const game_disk_writes &w, pc::far_ptr list, std::int16_t cop
             // The disk in the drive first, without asking for it.
             if (pass == 0 && !game_disk_in_drive(disk)) continue;
             done[disk] = true;
-            left[disk] = put_back_disk(w, disk, list, copy_type, abort_label);
+            left[disk] = put_back_disk(w, disk, list, copy_type, labels);
             if (left[disk] != left_as::put_back) whole = false;
             if (pass == 0) break;
         }
@@ -131,19 +131,19 @@ bool put_back_rest(const game_disk_writes &w, pc::far_ptr list, std::int16_t cop
 } // namespace
 
 bool put_back_disks(const game_disk_writes &w, pc::far_ptr list, std::int16_t copy_type,
-                    const char *abort_label, left_as (&left)[file_groups]) {
+                    const put_back_labels &labels, left_as (&left)[file_groups]) {
     bool done[file_groups] = {};
-    return put_back_rest(w, list, copy_type, abort_label, done, left);
+    return put_back_rest(w, list, copy_type, labels, done, left);
 }
 
 bool put_back_left_disks(const game_disk_writes &w, pc::far_ptr list, std::int16_t copy_type,
-                         const char *abort_label, left_as (&left)[file_groups]) {
+                         const put_back_labels &labels, left_as (&left)[file_groups]) {
     bool done[file_groups] = {};
     for (int disk = 0; disk < file_groups; ++disk) {
         done[disk] = left[disk] == left_as::put_back;
         left[disk] = left_as::put_back;
     }
-    return put_back_rest(w, list, copy_type, abort_label, done, left);
+    return put_back_rest(w, list, copy_type, labels, done, left);
 }
 
 namespace {

@@ -24,18 +24,25 @@ bool disk_written(const game_disk_writes &w, int disk);
 // operation wrote is gone, but a file of its own could not be written back).
 enum class left_as : std::uint8_t { put_back, new_files, part_of_set };
 
+// What the put-back's prompts say: the abort choice of their disk-error dialogs, and the
+// Enter choice of each game disk's prompt, which names what goes back.
+struct put_back_labels {
+    const char *abort_label;
+    const char *put_back_label;
+};
+
 // Entries of list back over what w replaced, onto every game disk written over: the one in
 // the drive first, then the others in disk order, each asked for with its prompt, which can
 // be left with Escape at once. On each disk everything the operation put there is deleted
 // first, so that putting back never needs more room than the disk had. left tells how each
 // disk the user left was left; the result is true when every disk has its files back.
 bool put_back_disks(const game_disk_writes &w, pc::far_ptr list, std::int16_t copy_type,
-                    const char *abort_label, left_as (&left)[file_groups]);
+                    const put_back_labels &labels, left_as (&left)[file_groups]);
 
 // The same for the disks that were left, asked for again; left then tells how those the user
 // leaves once more were left.
 bool put_back_left_disks(const game_disk_writes &w, pc::far_ptr list, std::int16_t copy_type,
-                         const char *abort_label, left_as (&left)[file_groups]);
+                         const put_back_labels &labels, left_as (&left)[file_groups]);
 
 // Puts left_alert together: head, the line of the disks that still hold what the operation
 // wrote ("Game Disks #2 and #3 still hold " held "."), the line of those left with part of

@@ -117,8 +117,10 @@ bool keep_set1_aside() {
 // files back, else left_alert under head.
 void put_set1_back(line_list all_back, const char *head) {
     begin_undo(abort_installation);
+    const put_back_labels labels = {.abort_label = abort_installation,
+                                    .put_back_label = put_back_files};
     left_as left[file_groups] = {};
-    bool whole = put_back_disks(disk_writes, file_list1, copy_scenario1, abort_installation, left);
+    bool whole = put_back_disks(disk_writes, file_list1, copy_scenario1, labels, left);
     while (!whole) {
         if (keep_set1_aside()) {
             name_left_disks(left, head, new_files_held, install_left_tail);
@@ -128,8 +130,7 @@ void put_set1_back(line_list all_back, const char *head) {
         fresh_dialogs(abort_installation);
         // Said once each round, so that the user knows why the disks left are asked for again.
         alert(set1_not_kept, nullptr, nullptr, put_back_files, nullptr);
-        whole =
-            put_back_left_disks(disk_writes, file_list1, copy_scenario1, abort_installation, left);
+        whole = put_back_left_disks(disk_writes, file_list1, copy_scenario1, labels, left);
     }
     finish(all_back);
 }

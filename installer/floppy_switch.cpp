@@ -69,6 +69,12 @@ line_list finished_alert() {
     return update_lacking_alert;
 }
 
+// The Enter choice of a prompt or alert that puts back the set in use, named for that set:
+// the set going back may be set 2, which is no original.
+const char *put_back_label(std::int16_t in_use) {
+    return in_use == copy_scenario1 ? put_back_set1_files : put_back_set2_files;
+}
+
 // The groups of the game disk in the drive, and the update files it lacks, planned before its
 // first write.
 bool room_on_game_disk(int disk, std::int16_t copy_type) {
@@ -77,8 +83,10 @@ bool room_on_game_disk(int disk, std::int16_t copy_type) {
         plan_entries(&plan, game_root, file_list1, groups[g].first, groups[g].last);
         if (update_wanted(g, copy_type)) plan_entries(&plan, game_root, fix_list, g, g);
     }
-    // Past the first disk a refusal puts back what was written: the alert's choice says so.
-    return room_for(plan, game_disk_name(disk), disk == 0 ? return_to_dos : put_back_files);
+    // Past the first disk a refusal puts back what was written, the set in use: the alert's
+    // choice says so.
+    const std::int16_t in_use = copy_type == copy_scenario2 ? copy_scenario1 : copy_scenario2;
+    return room_for(plan, game_disk_name(disk), disk == 0 ? return_to_dos : put_back_label(in_use));
 }
 
 // The other set over one file group of the game disk in the drive. With set 2 goes the update
@@ -119,13 +127,16 @@ void put_back_in_use(const char *kept_in, std::int16_t in_use) {
     left_as left[file_groups] = {};
     bool whole = false;
     if (last > groups[0].last &&
-        (!prompt(variant.program_file, insert_install_disk, leave_game_disks, put_back_files) ||
+        (!prompt(variant.program_file, insert_install_disk, leave_game_disks,
+                 put_back_label(in_use)) ||
          !read(file_list2, groups[0].last + 1, last, kept_in, &buffer2, in_use))) {
         for (int disk = 0; disk < file_groups; ++disk)
             if (disk_of(disk) == disk && disk_written(disk_writes, disk))
                 left[disk] = left_as::new_files;
     } else {
-        whole = put_back_disks(disk_writes, file_list2, in_use, abort_switch, left);
+        whole = put_back_disks(
+            disk_writes, file_list2, in_use,
+            {.abort_label = abort_switch, .put_back_label = put_back_label(in_use)}, left);
     }
     if (whole) return finish(floppy_switch_undone);
     name_left_disks(left, switch_failed_head, other_files_held, floppy_switch_left_tail);

@@ -333,6 +333,8 @@ const char return_to_dos[] = "Return to DOS";
 const char abort_installation[] = "Abort scenario installation";
 const char abort_switch[] = "Abort scenario switch";
 const char put_back_files[] = "Put back original files";
+const char put_back_set1_files[] = "Put back scenario #1 files";
+const char put_back_set2_files[] = "Put back scenario #2 files";
 const char leave_disk[] = "Leave this disk as it is";
 const char leave_game_disks[] = "Leave the game disks as they are";
 

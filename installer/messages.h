@@ -83,6 +83,9 @@ extern const char return_to_dos[];
 extern const char abort_installation[];
 extern const char abort_switch[];
 extern const char put_back_files[];
+// The floppy switch's put-back, named for the set it puts back: the one in use.
+extern const char put_back_set1_files[];
+extern const char put_back_set2_files[];
 extern const char leave_disk[];
 extern const char leave_game_disks[];
 

@@ -33,7 +33,7 @@ const char cancelled[] =
 const char switch_undone[] = "disks hold the scenario files they held before, and both";
 const char put_back_install_disk[] =
     "Please insert the Scenario Installation && Esc-Leave the game disks as they are && "
-    "◄─┘Put back original files";
+    "◄─┘Put back scenario #2 files";
 const char hard_install_undone[] = "directory holds its original scenario";
 const char hard_switch_undone[] = "\\BELKORA\\Q37 directory holds the scenario files it held";
 const char hard_install_stopped[] = "directory still holds its original";
@@ -401,7 +401,7 @@ const full_case full_cases[] = {
       .left = expect_switch_left,
       .next_first = start_switch}},
     // No room on the second game disk: its alert's choice says what follows, the put-back of
-    // the first one.
+    // the first one, of set 2, the set in use.
     {"FloppySwitchSecondGameDiskFull",
      {.pc = machine::floppy_installed,
       .options = {"--free", "A:3=0"},
@@ -409,7 +409,7 @@ const full_case full_cases[] = {
           "Enter insert:A:2 Enter insert:A:1 Enter Enter insert:A:2 Enter insert:A:3 Enter Enter "
           "insert:A:2 Enter Enter"},
      {.waits = {start_switch, "Please insert", "Please insert", to_set1, "Please insert",
-                "Please insert", "There is not enough room on && ◄─┘Put back original files",
+                "Please insert", "There is not enough room on && ◄─┘Put back scenario #2 files",
                 "Please insert", switch_undone},
       .left = expect_scores_kept,
       .next_first = start_switch}},

@@ -98,7 +98,9 @@ const shipped_alert shipped_alerts[] = {
     {"SwitchToScenario2", switch_to_scenario2, cancel_install, go_ahead_install, "to set 2"},
     {"InsertInstallDisk", insert_install_disk, cancel_install, go_ahead_install, "install disk"},
     {"InsertInstallDiskToProceed", insert_install_disk, nullptr, proceed_install, "install disk"},
-    {"InsertInstallDiskToPutBack", insert_install_disk, leave_game_disks, put_back_files,
+    {"InsertInstallDiskToPutBackSet1", insert_install_disk, leave_game_disks, put_back_set1_files,
+     "install disk"},
+    {"InsertInstallDiskToPutBackSet2", insert_install_disk, leave_game_disks, put_back_set2_files,
      "install disk"},
     {"InsertGameDisk1", insert_game_disk1, cancel_install, go_ahead_install, "disk #1"},
     {"InsertGameDisk2", insert_game_disk2, cancel_install, go_ahead_install, "disk #2"},
@@ -112,6 +114,8 @@ const shipped_alert shipped_alerts[] = {
     {"GameDisk2PutBack", insert_game_disk2, leave_disk, put_back_files, "disk #2"},
     {"GameDisk3PutBack", insert_game_disk3, leave_disk, put_back_files, "disk #3"},
     {"GameDisk4PutBack", insert_game_disk4, leave_disk, put_back_files, "disk #4"},
+    {"GameDisk1PutBackSet2", insert_game_disk1, leave_disk, put_back_set2_files, "disk #1"},
+    {"GameDisk4PutBackSet2", insert_game_disk4, leave_disk, put_back_set2_files, "disk #4"},
     {"FinishedFloppyInstall", finished_floppy_install, nullptr, return_to_dos, "finished install"},
     {"FinishedHardInstall", finished_hard_install, nullptr, return_to_dos, nullptr},
     {"FinishedFloppySwitch", finished_floppy_switch, nullptr, return_to_dos, "finished switch"},
@@ -215,7 +219,8 @@ void expect_alert_fits(kzp::line_list lines, const char *enter, const char *run_
 // put-back's room alerts, and the floppy undos' alerts naming every game disk.
 TEST(ShippedTexts, FilledInAlertsFitInTheirBoxes) {
     for (const char *disk : {"your Q37 Game Disk #4", install_disk_name, hard_disk_name}) {
-        for (const char *enter : {return_to_dos, put_back_files}) {
+        for (const char *enter :
+             {return_to_dos, put_back_files, put_back_set1_files, put_back_set2_files}) {
             SCOPED_TRACE(std::string(disk) + ", " + enter);
             ui_test::start_screen();
             name_room_shortage(disk, 99999);
@@ -225,6 +230,7 @@ TEST(ShippedTexts, FilledInAlertsFitInTheirBoxes) {
     ui_test::start_screen();
     name_put_back_shortage("your Q37 Game Disk #4", 99999);
     expect_alert_fits(no_room_to_put_back, put_back_files, "no room to put back", leave_disk);
+    expect_alert_fits(no_room_to_put_back, put_back_set2_files, "no room to put back", leave_disk);
     ui_test::start_screen();
     name_put_back_shortage(hard_disk_name, 99999);
     expect_alert_fits(no_room_to_put_back_hard, return_to_dos, "no room to put back");
