@@ -121,4 +121,8 @@ void flush_disks() {
     pc::dos_disk_reset();
 }
 
+bool roll_back_run() {
+    return pc::pc_rollback_run();
+}
+
 } // namespace kzp

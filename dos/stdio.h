@@ -40,5 +40,10 @@ std::int32_t file_length(const char *path);
 // Writes out everything DOS holds for the disks (21h, 0Dh): what the program has written is
 // on them from now on, whatever happens next.
 void flush_disks();
+// Asks the PC to put every disk back as it was before the run instead of keeping what the
+// program wrote (pc_rollback_run). True when every disk is as before; false when that could
+// not all be made: the PC keeps what it needs beside the disks, and every later start of the
+// program puts them back first once it can.
+bool roll_back_run();
 
 } // namespace kzp

@@ -75,9 +75,10 @@ bool other_disk_in_drive(int disk) {
     return file_readable(variant.program_file) != 0;
 }
 
-// One game disk, asked for with its usual prompt; how it was left when the user leaves it.
+// One game disk, asked for with its usual prompt; how it was left when the user leaves it,
+// and in failed whether a put-back there could not complete first.
 left_as put_back_disk(const game_disk_writes &w, int disk, pc::far_ptr list, std::int16_t copy_type,
-                      const put_back_labels &labels) {
+                      const put_back_labels &labels, bool *failed) {
     bool failed_once = false;
     left_as held = left_as::new_files; // until a put-back has deleted what was written there
     for (;;) {
@@ -91,6 +92,7 @@ left_as put_back_disk(const game_disk_writes &w, int disk, pc::far_ptr list, std
         if (put_back_on(w, disk, list, copy_type, &no_room, &held)) return left_as::put_back;
         // The disk is there but cannot take the files: ask again, saying why when it is room.
         failed_once = true;
+        *failed = true;
         if (alert(no_room ? no_room_to_put_back : group_prompt(disk), leave_disk, nullptr,
                   labels.put_back_label, nullptr) != alert_enter)
             return held;
@@ -112,7 +114,9 @@ namespace {
 // The disks written over and not done yet, the one in the drive first.
 bool put_back_rest(const game_disk_writes &w, pc::far_ptr list, std::int16_t copy_type,
                    const put_back_labels &labels, bool (&done)[file_groups],
-                   left_as (&left)[file_groups]) {
+                   left_as (&left)[file_groups], bool *failed) {
+    bool failed_here = false; // where the caller does not ask
+    if (failed == nullptr) failed = &failed_here;
     bool whole = true;
     for (int pass = 0; pass < 2; ++pass) {
         for (int disk = 0; disk < file_groups; ++disk) {
@@ -120,7 +124,7 @@ bool put_back_rest(const game_disk_writes &w, pc::far_ptr list, std::int16_t cop
             // The disk in the drive first, without asking for it.
             if (pass == 0 && !game_disk_in_drive(disk)) continue;
             done[disk] = true;
-            left[disk] = put_back_disk(w, disk, list, copy_type, labels);
+            left[disk] = put_back_disk(w, disk, list, copy_type, labels, failed);
             if (left[disk] != left_as::put_back) whole = false;
             if (pass == 0) break;
         }
@@ -131,19 +135,20 @@ bool put_back_rest(const game_disk_writes &w, pc::far_ptr list, std::int16_t cop
 } // namespace
 
 bool put_back_disks(const game_disk_writes &w, pc::far_ptr list, std::int16_t copy_type,
-                    const put_back_labels &labels, left_as (&left)[file_groups]) {
+                    const put_back_labels &labels, left_as (&left)[file_groups], bool *failed) {
     bool done[file_groups] = {};
-    return put_back_rest(w, list, copy_type, labels, done, left);
+    return put_back_rest(w, list, copy_type, labels, done, left, failed);
 }
 
 bool put_back_left_disks(const game_disk_writes &w, pc::far_ptr list, std::int16_t copy_type,
-                         const put_back_labels &labels, left_as (&left)[file_groups]) {
+                         const put_back_labels &labels, left_as (&left)[file_groups],
+                         bool *failed) {
     bool done[file_groups] = {};
     for (int disk = 0; disk < file_groups; ++disk) {
         done[disk] = left[disk] == left_as::put_back;
         left[disk] = left_as::put_back;
     }
-    return put_back_rest(w, list, copy_type, labels, done, left);
+    return put_back_rest(w, list, copy_type, labels, done, left, failed);
 }
 
 namespace {

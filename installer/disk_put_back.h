@@ -35,14 +35,18 @@ struct put_back_labels {
 // the drive first, then the others in disk order, each asked for with its prompt, which can
 // be left with Escape at once. On each disk everything the operation put there is deleted
 // first, so that putting back never needs more room than the disk had. left tells how each
-// disk the user left was left; the result is true when every disk has its files back.
+// disk the user left was left; the result is true when every disk has its files back. failed,
+// when given, is set when a put-back on a disk could not complete (its disk had no room for
+// it, or a write failed) before the user left that disk.
 bool put_back_disks(const game_disk_writes &w, pc::far_ptr list, std::int16_t copy_type,
-                    const put_back_labels &labels, left_as (&left)[file_groups]);
+                    const put_back_labels &labels, left_as (&left)[file_groups],
+                    bool *failed = nullptr);
 
 // The same for the disks that were left, asked for again; left then tells how those the user
 // leaves once more were left.
 bool put_back_left_disks(const game_disk_writes &w, pc::far_ptr list, std::int16_t copy_type,
-                         const put_back_labels &labels, left_as (&left)[file_groups]);
+                         const put_back_labels &labels, left_as (&left)[file_groups],
+                         bool *failed = nullptr);
 
 // Puts left_alert together: head, the line of the disks that still hold what the operation
 // wrote ("Game Disks #2 and #3 still hold " held "."), the line of those left with part of

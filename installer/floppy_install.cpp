@@ -40,15 +40,16 @@ bool take_set1(int group) {
 }
 
 // The parts of set 1 not read yet lie untouched on their game disks: they are read now, so
-// that set 1 can be kept whole. False when the user leaves a disk out.
+// that set 1 can be kept whole. False when the user leaves a disk out, to put the game disks
+// back instead.
 bool take_rest_of_set1() {
     for (int g = 0; g < file_groups; ++g) {
         if (set1_read[g]) continue;
         fresh_dialogs(abort_installation);
         const int disk = disk_of(g);
         while (!game_disk_in_drive(disk))
-            if (alert(group_prompt(disk), leave_disk, nullptr, put_back_files, nullptr) !=
-                alert_enter)
+            if (alert(group_prompt(disk), put_game_disks_back_instead, nullptr, read_original_files,
+                      nullptr) != alert_enter)
                 return false;
         if (!take_set1(g)) return false;
     }
@@ -97,14 +98,29 @@ bool keep_set1(const char *enter_label) {
 }
 
 // Set 1 whole into "\SS1", the parts not in memory read from their disks first. A game disk is
-// left with new files, so set 1 must be kept: "\SS1" is made if the disk lacks it.
+// left with new files, so set 1 must be kept: "\SS1" is made if the disk lacks it. False when
+// it is not kept there: a prompt's Escape, or a disk that cannot give or take it; the game
+// disks are to be put back then, and each choice here says so.
 bool keep_set1_aside() {
     if (!take_rest_of_set1()) return false;
     close_progress();
     fresh_dialogs(abort_installation);
-    prompt(variant.program_file, insert_install_disk, nullptr, proceed_install);
+    if (!prompt(variant.program_file, insert_install_disk, put_game_disks_back_instead,
+                keep_in_ss1))
+        return false;
     make_directory(ss1_directory);
-    return keep_set1(return_to_dos);
+    return keep_set1(put_game_disks_back);
+}
+
+// The run rolled back by the PC where set 1 could be kept nowhere else, before the last alert,
+// which says what the disks hold: all they held before the run, or what the PC keeps to put
+// them back.
+void end_rolled_back(const char *head) {
+    const bool back = roll_back_run();
+    const left_as none[file_groups] = {}; // no disk is named: the lines after head say it all
+    name_left_disks(none, head, new_files_held,
+                    back ? install_rolled_back_tail : install_not_rolled_back_tail);
+    finish(left_alert);
 }
 
 // After a failure from the first game-disk write on, or the install cancelled at a later
@@ -112,25 +128,31 @@ bool keep_set1_aside() {
 // first, then the others in disk order), and the user told. A disk the user leaves as it is
 // keeps what it holds; set 1 then goes into "\SS1" so that it is kept somewhere, and the next
 // run, a switch, puts one set on every disk. Part of set 1 is only in memory until one of the
-// two is done, so when "\SS1" cannot take it whole the disks left are asked for again; the run
-// never ends with set 1 in neither place. The last alert is all_back when every disk has its
-// files back, else left_alert under head.
+// two is done, so the run never ends with set 1 in neither place: when "\SS1" cannot take it
+// whole the disks left are asked for again, or, at the user's choice, the PC rolls the whole
+// run back; and where a game disk could not take its files back either, the run is rolled back
+// at once. The last alert is all_back when every disk has its files back, else left_alert
+// under head.
 void put_set1_back(line_list all_back, const char *head) {
     begin_undo(abort_installation);
     const put_back_labels labels = {.abort_label = abort_installation,
                                     .put_back_label = put_back_files};
     left_as left[file_groups] = {};
-    bool whole = put_back_disks(disk_writes, file_list1, copy_scenario1, labels, left);
+    bool failed = false; // a put-back could not complete: only memory holds that disk's part
+    bool whole = put_back_disks(disk_writes, file_list1, copy_scenario1, labels, left, &failed);
     while (!whole) {
         if (keep_set1_aside()) {
             name_left_disks(left, head, new_files_held, install_left_tail);
             return finish(left_alert);
         }
+        if (failed) return end_rolled_back(head);
         close_progress();
         fresh_dialogs(abort_installation);
         // Said once each round, so that the user knows why the disks left are asked for again.
-        alert(set1_not_kept, nullptr, nullptr, put_back_files, nullptr);
-        whole = put_back_left_disks(disk_writes, file_list1, copy_scenario1, labels, left);
+        if (alert(set1_not_kept, put_every_disk_back, nullptr, put_back_files, nullptr) !=
+            alert_enter)
+            return end_rolled_back(head);
+        whole = put_back_left_disks(disk_writes, file_list1, copy_scenario1, labels, left, &failed);
     }
     finish(all_back);
 }

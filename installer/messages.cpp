@@ -232,6 +232,23 @@ const char *const set1_not_kept[] = {
     nullptr,
 };
 
+const char *const install_rolled_back_tail[] = {
+    "Every disk is as it was before this run: your game disks",
+    "hold their original scenario files again, and nothing was",
+    "kept on the installation disk.  Correct the problem and",
+    "run this scenario installation program again.",
+    nullptr,
+};
+
+const char *const install_not_rolled_back_tail[] = {
+    "Your disks could not all be put back as they were before",
+    "this run.  What they held is kept beside them, in the PC's",
+    "journal: make room on them or correct the fault, then run",
+    "this scenario installation program again, and it puts",
+    "them back before it starts.",
+    nullptr,
+};
+
 const char *const install_left_tail[] = {
     "Your original scenario files are kept in \\SS1 on the",
     "installation disk.  Run this scenario installation",
@@ -337,5 +354,10 @@ const char put_back_set1_files[] = "Put back scenario #1 files";
 const char put_back_set2_files[] = "Put back scenario #2 files";
 const char leave_disk[] = "Leave this disk as it is";
 const char leave_game_disks[] = "Leave the game disks as they are";
+const char read_original_files[] = "Read its original files";
+const char keep_in_ss1[] = "Keep original files in \\SS1";
+const char put_game_disks_back_instead[] = "Put the game disks back instead";
+const char put_game_disks_back[] = "Put the game disks back";
+const char put_every_disk_back[] = "Put every disk back as it was";
 
 } // namespace kzp

@@ -60,6 +60,11 @@ extern char (&install_left_disks)[72];
 extern char (&install_left_part)[72];
 extern const char *const install_left_tail[];
 extern const char *const set1_not_kept[];
+// The floppy install's last alert once the PC has rolled the run back (roll_back_run), under
+// its head: every disk as before the run, or, where that could not all be made, the journal
+// the PC keeps beside the disks and how the next run settles it.
+extern const char *const install_rolled_back_tail[];
+extern const char *const install_not_rolled_back_tail[];
 extern const char *const floppy_switch_left_tail[];
 extern const char *(&left_alert)[8];
 // The last line of the floppy switch's finished alert when a game disk still lacks an
@@ -88,5 +93,13 @@ extern const char put_back_set1_files[];
 extern const char put_back_set2_files[];
 extern const char leave_disk[];
 extern const char leave_game_disks[];
+// The floppy install's undo once a game disk is left as it is: a disk whose part of set 1 is
+// not read yet read from, the installation disk to keep set 1 in \SS1, or neither, and the
+// game disks put back instead; and the PC asked to put every disk back as it was.
+extern const char read_original_files[];
+extern const char keep_in_ss1[];
+extern const char put_game_disks_back_instead[];
+extern const char put_game_disks_back[];
+extern const char put_every_disk_back[];
 
 } // namespace kzp

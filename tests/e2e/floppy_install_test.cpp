@@ -208,19 +208,24 @@ TEST_P(FloppyInstall, EscapeBeforeTheFirstWriteChangesNothing) {
     }
 }
 
-// The one prompt with no Escape: the installation disk's, when set 1 must be kept in \SS1
-// because a game disk was left as it is. Escape there does nothing.
-TEST_P(FloppyInstall, PromptsWithoutEscapeIgnoreIt) {
+// The installation disk's prompt, when set 1 must be kept in \SS1 because a game disk was left
+// as it is, has a way out too: Escape puts the game disks back instead. A put-back that could
+// not complete left that disk's part of set 1 only in memory, so the PC rolls the run back:
+// every file is as before, and the next run installs again.
+TEST_P(FloppyInstall, TheInstallationDisksPromptOfTheUndoCanBeLeft) {
     test::temp_dir dir;
     const test::floppy_pc pc = test::make_floppy_pc(dir.path(), kzp35());
-    const test::floppy_run run =
-        leave_disk_after_failed_put_back(pc, put_back_fails_once(kzp35()), "Esc ");
-    ASSERT_GE(run.steps.size(), 3u);
-    const std::vector<std::string> last(run.steps.end() - 3, run.steps.end());
-    EXPECT_EQ(last, (std::vector<std::string>{"install disk [ / Proceed with install]",
-                                              "install disk [ / Proceed with install]",
-                                              "left [ / Return to DOS]"}));
-    EXPECT_EQ(test::check_install_disk(pc, true), "");
+    const std::vector<std::string> options = put_back_fails_once(kzp35());
+    const auto before = test::snapshot(dir.path());
+    const test::floppy_run run = leave_disk_after_failed_put_back(pc, options, "Esc ");
+    ASSERT_GE(run.steps.size(), 2u);
+    const std::vector<std::string> last(run.steps.end() - 2, run.steps.end());
+    EXPECT_EQ(last, (std::vector<std::string>{
+                        "install disk [Put the game disks back instead / Keep original files in "
+                        "\\SS1]",
+                        "rolled back [ / Return to DOS]"}));
+    EXPECT_EQ(test::tree_changes(before, test::snapshot(dir.path())), "");
+    EXPECT_EQ(test::run_floppy(pc, "Esc").names.front(), "start install");
 }
 
 // A failure from the first write over a game disk on: set 1 goes back onto every game disk
@@ -332,7 +337,7 @@ TEST_P(FloppyInstall, SetOneIsNeverLeftOnlyInMemory) {
                                                    "copy error: Access denied.", prompt(0),
                                                    prompt(games() - 1), "not kept", "undone"}));
     EXPECT_EQ(run.steps[5],
-              prompt(games() - 1) + " [Leave this disk as it is / Put back original files]");
+              prompt(games() - 1) + " [Put the game disks back instead / Read its original files]");
     test::set_mode(read_only, 0644);
     EXPECT_EQ(test::tree_changes(before, test::snapshot(dir.path())), "");
     EXPECT_EQ(test::run_floppy(pc, "Esc").names.front(), "start install");
@@ -350,8 +355,9 @@ TEST_P(FloppyInstall, PromptsOfThePutBackSayWhatEnterAndEscapeDo) {
     EXPECT_EQ(run.steps[5], prompt(1) + " [Leave this disk as it is / Put back original files]");
     EXPECT_EQ(run.steps[6], prompt(0) + " [Leave this disk as it is / Put back original files]");
     EXPECT_EQ(run.steps[7],
-              prompt(games() - 1) + " [Leave this disk as it is / Put back original files]");
-    EXPECT_EQ(run.steps[8], "install disk [ / Proceed with install]");
+              prompt(games() - 1) + " [Put the game disks back instead / Read its original files]");
+    EXPECT_EQ(run.steps[8],
+              "install disk [Put the game disks back instead / Keep original files in \\SS1]");
     EXPECT_EQ(run.steps[9], "left [ / Return to DOS]");
 }
 

@@ -97,7 +97,8 @@ const shipped_alert shipped_alerts[] = {
     {"SwitchToScenario1", switch_to_scenario1, cancel_install, go_ahead_install, "to set 1"},
     {"SwitchToScenario2", switch_to_scenario2, cancel_install, go_ahead_install, "to set 2"},
     {"InsertInstallDisk", insert_install_disk, cancel_install, go_ahead_install, "install disk"},
-    {"InsertInstallDiskToProceed", insert_install_disk, nullptr, proceed_install, "install disk"},
+    {"InsertInstallDiskToKeepSet1", insert_install_disk, put_game_disks_back_instead, keep_in_ss1,
+     "install disk"},
     {"InsertInstallDiskToPutBackSet1", insert_install_disk, leave_game_disks, put_back_set1_files,
      "install disk"},
     {"InsertInstallDiskToPutBackSet2", insert_install_disk, leave_game_disks, put_back_set2_files,
@@ -116,11 +117,19 @@ const shipped_alert shipped_alerts[] = {
     {"GameDisk4PutBack", insert_game_disk4, leave_disk, put_back_files, "disk #4"},
     {"GameDisk1PutBackSet2", insert_game_disk1, leave_disk, put_back_set2_files, "disk #1"},
     {"GameDisk4PutBackSet2", insert_game_disk4, leave_disk, put_back_set2_files, "disk #4"},
+    {"GameDisk1ReadSet1", insert_game_disk1, put_game_disks_back_instead, read_original_files,
+     "disk #1"},
+    {"GameDisk2ReadSet1", insert_game_disk2, put_game_disks_back_instead, read_original_files,
+     "disk #2"},
+    {"GameDisk3ReadSet1", insert_game_disk3, put_game_disks_back_instead, read_original_files,
+     "disk #3"},
+    {"GameDisk4ReadSet1", insert_game_disk4, put_game_disks_back_instead, read_original_files,
+     "disk #4"},
     {"FinishedFloppyInstall", finished_floppy_install, nullptr, return_to_dos, "finished install"},
     {"FinishedHardInstall", finished_hard_install, nullptr, return_to_dos, nullptr},
     {"FinishedFloppySwitch", finished_floppy_switch, nullptr, return_to_dos, "finished switch"},
     {"FinishedHardSwitch", finished_hard_switch, nullptr, return_to_dos, nullptr},
-    {"Set1NotKept", set1_not_kept, nullptr, put_back_files, nullptr},
+    {"Set1NotKept", set1_not_kept, put_every_disk_back, put_back_files, "not kept"},
     {"InstallUndone", install_undone, nullptr, return_to_dos, "undone"},
     {"InstallCancelled", install_cancelled, nullptr, return_to_dos, "cancelled"},
     {"FloppySwitchUndone", floppy_switch_undone, nullptr, return_to_dos, "switch undone"},
@@ -219,8 +228,8 @@ void expect_alert_fits(kzp::line_list lines, const char *enter, const char *run_
 // put-back's room alerts, and the floppy undos' alerts naming every game disk.
 TEST(ShippedTexts, FilledInAlertsFitInTheirBoxes) {
     for (const char *disk : {"your Q37 Game Disk #4", install_disk_name, hard_disk_name}) {
-        for (const char *enter :
-             {return_to_dos, put_back_files, put_back_set1_files, put_back_set2_files}) {
+        for (const char *enter : {return_to_dos, put_back_files, put_back_set1_files,
+                                  put_back_set2_files, put_game_disks_back}) {
             SCOPED_TRACE(std::string(disk) + ", " + enter);
             ui_test::start_screen();
             name_room_shortage(disk, 99999);
@@ -275,6 +284,21 @@ TEST(ShippedTexts, FilledInAlertsFitInTheirBoxes) {
          "Game Disks #2, #3 and #4 still hold files of the other scenario.",
          nullptr,
          "switch left"},
+        // The floppy install rolled back by the PC: the head and what the disks hold.
+        {{put_back, put_back, put_back},
+         install_failed_head,
+         new_files_held,
+         install_rolled_back_tail,
+         nullptr,
+         nullptr,
+         "rolled back"},
+        {{put_back, put_back, put_back},
+         install_cancelled_head,
+         new_files_held,
+         install_not_rolled_back_tail,
+         nullptr,
+         nullptr,
+         "not rolled back"},
         {{new_files, new_files, part_of_set},
          switch_failed_head,
          other_files_held,

@@ -52,6 +52,8 @@ constexpr known_alert alerts[] = {
     {"the original files, so nothing was put back on it.", "no room to put back"},
     {"Your game disks and the installation disk have not been", "stopped"},
     {"disks hold the scenario files they held before.  Correct", "switch stopped"},
+    {"Every disk is as it was before this run: your game disks", "rolled back"},
+    {"Your disks could not all be put back as they were before", "not rolled back"},
     {"The new mission scenario files could not be installed.", "undone"},
     {"scenario installation program again to install them.", "cancelled"},
     {"The mission scenarios could not be switched.  Your game", "switch undone"},
