@@ -27,6 +27,7 @@ namespace {
 
 struct machine_state {
     backend *out = nullptr;     // the back end chosen at start; none before and after
+    bool terminal = false;      // out is the terminal's, as the start chose it
     bool rollback_kept = false; // pc_rollback_run could not put every disk back: its journals
                                 // stay, no commit may remove them, and the run ends with
                                 // status_not_rolled_back; cleared by each start
@@ -158,6 +159,7 @@ bool start_machine(const machine_config &config, std::string &message) {
         if (!start_dumps(dumps_of(config), message)) return false;
         if (!config.headless && (chosen = start_terminal(message)) == nullptr) return false;
         machine.out = chosen;
+        machine.terminal = !config.headless;
         return true;
     }();
     // A start that fails leaves no work of the images behind.
@@ -213,6 +215,11 @@ void dos_exit(std::uint8_t code) {
 }
 
 bool pc_rollback_run() {
+    // The lines the rollback writes on stderr must not land on the screen curses draws: the
+    // terminal is given back while it runs, and taken again after, the screen drawn afresh,
+    // the status line naming what was rolled back until the next key.
+    const bool terminal = machine.terminal && machine.out != nullptr;
+    if (terminal) machine.out->end();
     // What end_machine does for a run that does not end well, without the end: the images'
     // changes go unwritten, then the journals put every disk back.
     discard_open_files();
@@ -228,6 +235,11 @@ bool pc_rollback_run() {
     // counts on a folder given --free or --full-at stays as the run left it.)
     forget_host_dirs();
     if (std::string message; !open_image_disks(message)) warn(message);
+    if (terminal) {
+        std::string message;
+        machine.out = start_terminal(message);
+        set_floppy_drives(shown_floppies());
+    }
     return !machine.rollback_kept;
 }
 

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
+#include <map>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -156,12 +157,14 @@ class TerminalRun : public ::testing::Test {
         write_script("");
     }
 
-    // The script runs the install on the demo PC's disks, each name with the suffix.
-    void write_script(const std::string &suffix) const {
+    // The script runs the install on the demo PC's disks, each name with the suffix, with the
+    // options more.
+    void write_script(const std::string &suffix, const std::string &more = "") const {
         std::string disks = "A:";
         for (const char *disk : {"install", "game2", "game3", "game4"})
             disks += std::string(disks.size() > 2 ? "," : "") + pc() + "/" + disk + suffix;
-        const std::string run = "'" + test::kzp_binary() + "' --floppy '" + disks + "'\n";
+        const std::string run =
+            "'" + test::kzp_binary() + "' --floppy '" + disks + "'" + more + "\n";
         test::write_file(script(),
                          // The script itself must outlive a Ctrl-C to report on it.
                          "trap : INT\n"
@@ -445,6 +448,53 @@ TEST_F(TerminalRun, AnInterruptOrAClosedTerminalMidwayPutsEveryDiskBack) {
         }
         EXPECT_EQ(test::tree_changes(before, test::snapshot(pc())), "");
     }
+}
+
+// The PC asked by the install's undo to roll the run back: its line on stderr does not land on
+// the screen, which is drawn whole again with the last alert, the status line saying what was
+// rolled back until the next key; the line is there once the run has given the terminal back.
+TEST_F(TerminalRun, ARollbackTheInstallAsksForKeepsTheScreenWhole) {
+    const std::map<std::string, std::string> before = test::snapshot(pc());
+    write_script("", " --free A:1=1K --fault '10:write:A:\\S1.SSS'");
+    tmux_pane pane(80, 26);
+    ASSERT_TRUE(pane.started());
+    start(pane);
+    // Game Disks #2 and #3 given, the write fault on #3 given up on, #2 left as it is at its
+    // put-back prompt, #4 given for the rest of set 1 and the installation disk for \SS1, which
+    // has no room: the PC is asked to put every disk back.
+    const std::vector<std::pair<std::vector<std::string>, std::string>> steps = {
+        {{"Enter"}, "Game Disk #2"},
+        {{"C-n", "Enter"}, "Game Disk #3"},
+        {{"C-n", "Enter"}, "Write error"},
+        {{"Escape"}, "Leave this disk as it is"},
+        {{"Escape"}, "Read its original files"},
+        {{"C-n", "Enter"}, "Keep original files in"},
+        {{"C-d", "1", "Enter"}, "There is not enough room"},
+        {{"Enter"}, "Put every disk back as it was"},
+    };
+    for (const auto &[keys, shown] : steps) {
+        pane.keys(keys);
+        wait_drawn(pane, shown);
+    }
+    pane.keys({"Escape"});
+    const std::vector<std::string> rows = lines_of(wait_drawn(pane, "Return to DOS"));
+    ASSERT_EQ(rows.size(), 26u);
+    EXPECT_EQ(std::count_if(rows.begin(), rows.end(),
+                            [](const std::string &row) {
+                                return row.find("│  Every disk is as it was before this run") !=
+                                       std::string::npos;
+                            }),
+              1);
+    EXPECT_EQ(rows[25].rfind("Rolled back 4 files on game2, game3 | A: disk 1 of 4", 0), 0u)
+        << rows[25];
+    for (const std::string &row : rows) EXPECT_EQ(row.find("kzp:"), std::string::npos) << row;
+    EXPECT_EQ(test::tree_changes(before, test::snapshot(pc())), "");
+    pane.keys({"Enter"});
+    expect_ended(pane, 0);
+    EXPECT_NE(pane.capture().find("kzp: rolled back a run that did not finish: 4 files on game2, "
+                                  "game3"),
+              std::string::npos)
+        << pane.capture();
 }
 
 // A run cut by a power cut is rolled back by the next start, which says so at the head of the
