@@ -56,6 +56,10 @@ const disk_state *disk_of_folder(std::uint64_t device, std::uint64_t inode) {
     return nullptr;
 }
 
+void forget_images() {
+    for (disk_state &disk : disks) disk.image = nullptr;
+}
+
 journal_place *disk_journal(const disk_state *disk) {
     return disk->image_path.empty() ? disk->place : nullptr;
 }

@@ -6,8 +6,8 @@
 // disk_open.h; the changes go through disk_changes.h alone.
 #pragma once
 
-#include "platform/host/host_dir.h"
 #include "platform/disk/image_disk.h"
+#include "platform/host/host_dir.h"
 #include "platform/host/journal.h"
 
 #include <cstddef>
@@ -56,6 +56,8 @@ disk_state &add_disk();
 journal_place *disk_place_at(const std::string &root, host_handle dir, const std::uint64_t *device);
 // The folder disk made already on this host folder, or null.
 const disk_state *disk_of_folder(std::uint64_t device, std::uint64_t inode);
+// The images are dropped: no disk refers to one until each is opened again.
+void forget_images();
 // The journal's place for the changes made on the disk: null for an image's work directory,
 // thrown away at the end (the image's folder keeps the image itself).
 journal_place *disk_journal(const disk_state *disk);

@@ -15,6 +15,7 @@ const disk_state *commit_disks() {
 disks_ended end_disks(bool kept) {
     disks_ended ended;
     ended.unsaved = kept ? end_images() : drop_images();
+    forget_images();
     if (kept && ended.unsaved.empty())
         commit_journal();
     else
@@ -24,6 +25,7 @@ disks_ended end_disks(bool kept) {
 
 bool roll_back_disks(std::string &message) {
     drop_images();
+    forget_images();
     return rollback_journal(message);
 }
 

@@ -1,8 +1,8 @@
 // The making of a disk: its folder resolved and held, its place for the journal (shared by the
 // images of one folder), its room, and an image's work directory.
 #include "platform/disk/disk_open.h"
-#include "platform/host/file_io.h"
 #include "platform/disk/image_disk.h"
+#include "platform/host/file_io.h"
 
 #include <algorithm>
 
