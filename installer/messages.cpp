@@ -249,6 +249,24 @@ const char *const install_not_rolled_back_tail[] = {
     nullptr,
 };
 
+const char *const unwritten_rolled_back[] = {
+    "The changes could not all be written onto your disks,",
+    "so none of them were kept: every disk is as it was",
+    "before this run.  Correct the problem and run this",
+    "scenario installation program again.",
+    nullptr,
+};
+
+const char *const unwritten_not_rolled_back[] = {
+    "The changes could not all be written onto your disks,",
+    "and your disks could not all be put back as they were",
+    "before this run.  What they held is kept beside them, in",
+    "the PC's journal: make room on them or correct the fault,",
+    "then run this scenario installation program again, and",
+    "it puts them back before it starts.",
+    nullptr,
+};
+
 const char *const install_left_tail[] = {
     "Your original scenario files are kept in \\SS1 on the",
     "installation disk.  Run this scenario installation",

@@ -65,6 +65,11 @@ extern const char *const set1_not_kept[];
 // the PC keeps beside the disks and how the next run settles it.
 extern const char *const install_rolled_back_tail[];
 extern const char *const install_not_rolled_back_tail[];
+// The last alert of any operation whose end could not be written onto a disk (a write fault
+// given up on as the PC wrote its disks out), once the PC has rolled the run back: every disk
+// as before the run, or the journal the PC keeps to put them back.
+extern const char *const unwritten_rolled_back[];
+extern const char *const unwritten_not_rolled_back[];
 extern const char *const floppy_switch_left_tail[];
 extern const char *(&left_alert)[8];
 // The last line of the floppy switch's finished alert when a game disk still lacks an

@@ -70,7 +70,15 @@ void make_directory(const char *path) {
 }
 
 void finish(line_list message) {
-    flush_disks(); // the operation has reached its end: what it wrote stays, even if cut now
+    // The operation has reached its end: what it wrote stays, even if cut now. A disk that
+    // cannot take it (a write fault as the PC writes its disks out, given up on) leaves the
+    // run not whole, so it is rolled back, and the last alert says so instead.
+    const std::int16_t earlier = critical_error;
+    critical_error = 0;
+    flush_disks();
+    const bool unwritten = critical_error != 0;
+    critical_error = earlier;
+    if (unwritten) message = roll_back_run() ? unwritten_rolled_back : unwritten_not_rolled_back;
     close_progress();
     alert(message, nullptr, nullptr, return_to_dos, nullptr);
 }

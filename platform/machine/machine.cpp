@@ -26,11 +26,13 @@ namespace pc {
 namespace {
 
 struct machine_state {
-    backend *out = nullptr;     // the back end chosen at start; none before and after
-    bool terminal = false;      // out is the terminal's, as the start chose it
-    bool rollback_kept = false; // pc_rollback_run could not put every disk back: its journals
-                                // stay, no commit may remove them, and the run ends with
-                                // status_not_rolled_back; cleared by each start
+    backend *out = nullptr;      // the back end chosen at start; none before and after
+    bool terminal = false;       // out is the terminal's, as the start chose it
+    bool rollback_kept = false;  // pc_rollback_run could not put every disk back: its journals
+                                 // stay, no commit may remove them, and the run ends with
+                                 // status_not_rolled_back; cleared by each start
+    bool images_unsaved = false; // pc_rollback_run left an image's changed disk beside it:
+                                 // the run ends with status_image_not_written
 };
 
 machine_state machine;
@@ -137,6 +139,7 @@ void commit_run() {
 bool start_machine(const machine_config &config, std::string &message) {
     set_service_hook(show_between_services);
     machine.rollback_kept = false;
+    machine.images_unsaved = false;
     discard_open_files();
     if (machine.out != nullptr) machine.out->end();
     machine.out = nullptr;
@@ -183,7 +186,8 @@ void end_machine(int status) {
     // whole (the game disks with the new set, the installation disk without the old).
     const disks_ended ended = end_disks(status == 0);
     if (!ended.unsaved.empty()) std::fputs(ended.unsaved.c_str(), stderr);
-    if (status == 0 && !ended.unsaved.empty()) status = status_image_not_written;
+    if (status == 0 && (!ended.unsaved.empty() || machine.images_unsaved))
+        status = status_image_not_written;
     if (!ended.rolled_back) {
         warn(ended.message);
         status = status_not_rolled_back;
@@ -225,6 +229,7 @@ bool pc_rollback_run() {
     discard_open_files();
     const disks_ended ended = end_disks(false);
     if (!ended.unsaved.empty()) std::fputs(ended.unsaved.c_str(), stderr);
+    machine.images_unsaved = machine.images_unsaved || !ended.unsaved.empty();
     if (!ended.rolled_back) {
         warn(ended.message);
         machine.rollback_kept = true;

@@ -223,9 +223,9 @@ TEST_P(ImageDisks, ADirectoryThatMustGrowIsCountedByTheRoomCheck) {
 // copy of the image does not fit while a file of the player's takes its room. The commit meets
 // a write fault on drive A:, raised through the installer's disk-error dialog before the last
 // alert. With the file gone, Retry writes the image and the install is whole. Given up on,
-// the run is rolled back at its end (status 4, the image as it was, the game disks holding
-// set 1 again, the changed disk kept beside the image), and the next run starts the install
-// again.
+// the run is rolled back before the last alert, which says so instead of "finished" (status
+// 4 at the end, the image as it was, the game disks holding set 1 again, the changed disk
+// kept beside the image), and the next run starts the install again.
 TEST_P(ImageDisks, AWriteFaultAtTheCommitIsRaisedOnItsDrive) {
     for (const bool make_room : {true, false}) {
         SCOPED_TRACE(make_room ? "room made, then Retry" : "given up");
@@ -265,6 +265,7 @@ TEST_P(ImageDisks, AWriteFaultAtTheCommitIsRaisedOnItsDrive) {
         const proof::outcome end = run.finish();
         std::vector<std::string> expected = test::install_names(pc);
         expected.insert(expected.end() - 1, "disk error: Write error");
+        if (!make_room) expected.back() = "unwritten, rolled back";
         EXPECT_EQ(names, expected);
         EXPECT_EQ(test::image_check(pc.install), "");
         const std::string unsaved = pc.install + ".unsaved-";

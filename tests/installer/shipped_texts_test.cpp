@@ -141,6 +141,10 @@ const shipped_alert shipped_alerts[] = {
     {"FloppySwitchStopped", floppy_switch_stopped, nullptr, return_to_dos, "switch stopped"},
     {"HardInstallStopped", hard_install_stopped, nullptr, return_to_dos, nullptr},
     {"HardSwitchStopped", hard_switch_stopped, nullptr, return_to_dos, nullptr},
+    {"UnwrittenRolledBack", unwritten_rolled_back, nullptr, return_to_dos,
+     "unwritten, rolled back"},
+    {"UnwrittenNotRolledBack", unwritten_not_rolled_back, nullptr, return_to_dos,
+     "unwritten, not rolled back"},
     {"SavedSetIncomplete", saved_set_incomplete, nullptr, return_to_dos, "kept set incomplete"},
     {"GameNotOriginal", game_not_original, nullptr, return_to_dos, "game not original"},
 };

@@ -53,6 +53,8 @@ constexpr known_alert alerts[] = {
     {"Your game disks and the installation disk have not been", "stopped"},
     {"disks hold the scenario files they held before.  Correct", "switch stopped"},
     {"Every disk is as it was before this run: your game disks", "rolled back"},
+    {"so none of them were kept: every disk is as it was", "unwritten, rolled back"},
+    {"and your disks could not all be put back as they were", "unwritten, not rolled back"},
     {"Your disks could not all be put back as they were before", "not rolled back"},
     {"The new mission scenario files could not be installed.", "undone"},
     {"scenario installation program again to install them.", "cancelled"},
