@@ -55,6 +55,10 @@ bool get_disk_room(std::uint8_t drive_code, disk_room *room) {
     room->cluster = std::int32_t{sectors} * sector_bytes;
     if (room->cluster <= 0) return false;
     room->free = room->cluster * clusters_free;
+    // A PC that cannot say is taken to keep every old file's room until the run ends: the
+    // most a run can need.
+    room->kind = pc::room_host_keeps_old;
+    pc::pc_get_room_kind(drive_code, &room->kind);
     return true;
 }
 

@@ -20,10 +20,12 @@ void getpath(char *buffer);                 // "C:\GAMES\INSTALL", or "C:\" at t
 std::uint16_t GetMedia(std::uint8_t drive); // 0 = A:; 0 removable, 1 fixed, else a DOS error
 
 // What DOS tells of a drive's room: its allocation unit and the bytes free, both in whole
-// clusters, since a file of one byte takes a cluster.
+// clusters, since a file of one byte takes a cluster; and how the PC spends it (see
+// pc_get_room_kind).
 struct disk_room {
     std::int32_t cluster; // bytes per cluster
     std::int32_t free;    // bytes in the free clusters
+    std::uint8_t kind;    // pc::room_counted and the others
 };
 // The room of a drive (DOS's code: 0 the current drive, 1 = A:); false when DOS cannot tell (an
 // invalid drive, or no such service), and the caller then cannot know before writing.

@@ -115,6 +115,17 @@ bool pc_dir_room(const char *path, std::uint16_t *ax, std::uint16_t *bx);
 // it begins a run of its own.
 bool pc_rollback_run();
 
+// How the room that 36h reports for a drive is spent (drive_code: 0 = current, 1 = A:).
+// room_counted: the PC counts it as DOS does (--free, an image): a file created over another
+// gives the old one's clusters back at once. Otherwise the host's own free space is the limit,
+// and a file written over another is written beside it until its close: room_host_frees_at_close
+// where the old one's room comes back then, room_host_keeps_old where the PC keeps the old
+// bytes on that file system until the run ends, to roll the run back (a journal beside the disk
+// on its own file system), so that the room of nothing the run replaces or deletes comes back
+// before then. False (with *kind unchanged) for an invalid drive.
+enum : std::uint8_t { room_counted = 0, room_host_frees_at_close = 1, room_host_keeps_old = 2 };
+bool pc_get_room_kind(std::uint8_t drive_code, std::uint8_t *kind);
+
 } // namespace pc
 
 // The loaded program's entry point, where the loader starts it (the CS:IP of its header).

@@ -1,7 +1,9 @@
 // DOS's free-space query (interrupt 21h, function 36h), counted in whole clusters as DOS
 // counts them: from the disk's own count where --free or --full-at limits it, from the host's
-// file system otherwise; and the PC's own query of a directory's room for new names.
+// file system otherwise; and the PC's own queries of a directory's room for new names and of
+// how a drive's room is spent.
 #include "platform/dos/service.h"
+#include "platform/host/journal.h"
 #include "platform/seam/files.h"
 
 namespace pc {
@@ -70,6 +72,20 @@ bool pc_dir_room(const char *path, std::uint16_t *ax, std::uint16_t *bx) {
     if (!disk_dir_room(disk, host, left, per_cluster)) left = 0xFFFF;
     *ax = clamp16(left);
     *bx = clamp16(per_cluster);
+    return true;
+}
+
+bool pc_get_room_kind(std::uint8_t drive_code, std::uint8_t *kind) {
+    // No disk access: it tells how the room is counted, never what a disk holds.
+    const int drive = drive_code == 0 ? dos_get_drive() : drive_code - 1;
+    if (drive < 0 || drive >= drive_count()) return false;
+    const disk_state *disk = disk_in(drive);
+    if (disk == nullptr) return false;
+    if (disk_free_clusters(disk) >= 0)
+        *kind = room_counted;
+    else
+        *kind = journal_keeps_old_on_disk(disk_journal(disk)) ? room_host_keeps_old
+                                                              : room_host_frees_at_close;
     return true;
 }
 

@@ -83,6 +83,11 @@ bool journal_write_in_place(journal_place *place, const std::string &host_path);
 // Whether the journal keeps the changes made in place: one the start locked. A floppy image's
 // work directory has none (the journal of the image's folder keeps the image itself).
 bool journal_keeps(const journal_place *place);
+// Whether the old bytes of what a run replaces or deletes in place stay on its own file system
+// until the run ends, kept there for its rollback (linked, or copied into a journal on that
+// file system), so that their room comes back only then. False where they go elsewhere (a
+// journal on another file system, beside a disk that is its own mount point) or are not kept.
+bool journal_keeps_old_on_disk(const journal_place *place);
 
 // The run has come to its end well: what it wrote is made durable, then the journals go.
 void commit_journal();

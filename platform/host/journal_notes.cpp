@@ -324,4 +324,29 @@ bool journal_write_in_place(journal_place *place, const std::string &host_path) 
     return note(place, host_path, "*", true);
 }
 
+bool journal_keeps_old_on_disk(const journal_place *place) {
+    if (!journal_keeps(place)) return false;
+    // What is not known is taken to stay: the room the run needs is then never counted short.
+    if (!place->device_known) return true;
+    std::string folder;
+    bool made = false;
+    for (const open_journal &j : journal.open) {
+        if (j.place != place) continue;
+        folder = j.dir;
+        made = true;
+    }
+    if (!made) {
+        // Not made yet: it will be beside the folder, where its parent takes new names, else
+        // inside it.
+        const std::vector<std::string> places = journal_places(place->root);
+        if (places.size() < 2) return true;
+        folder = places.front().substr(0, places.front().rfind('/'));
+        if (folder.empty()) folder = "/";
+    }
+    host_info info;
+    if (info_at(current_dir, folder, links::follow, info)) return true;
+    if (!made && !owner_may(info, 0200)) return true;
+    return info.device == place->device;
+}
+
 } // namespace pc
