@@ -12,7 +12,7 @@ const char *const fix_names[update_files] = {"TRRPCK4.GI", "TRRPCK4.TBL", "KZP.E
 
 const char scenario1[] = "TRAINING";
 
-const char *const mark_names[4] = {"TOP.DAT", "MNAME.DAT", "S0.SSS", "W0.WLD"};
+const char *const mark_names[2] = {"TOP.DAT", "MNAME.DAT"};
 
 const file_group groups[file_groups] = {
     {1, 2, "TOP.DAT"},

@@ -12,9 +12,10 @@ constexpr int update_files = 3;
 extern const char *const file_names[set_files];
 extern const char *const fix_names[update_files];
 extern const char scenario1[]; // the MNAME.DAT of set 1
-// The files a later run reads or tests to decide what to do: the TOP.DAT of a kept set, the
-// game's TOP.DAT and MNAME.DAT, and the markers of the game disks.
-extern const char *const mark_names[4];
+// The files a later run reads to decide what to do and which set is in use: the TOP.DAT of a
+// kept set, the game's TOP.DAT and MNAME.DAT. A game disk is known by any file of its groups,
+// so its markers need no such care.
+extern const char *const mark_names[2];
 
 // A file group: entries first to last of a set's list, recognised on its game disk by marker.
 struct file_group {

@@ -3,6 +3,7 @@
 #include "dos/stdio.h"
 #include "dos/util.h"
 #include "installer/messages.h"
+#include "platform/pc.h"
 #include "transfer/buffers.h"
 #include "transfer/passes.h"
 #include "transfer/path_join.h"
@@ -72,6 +73,7 @@ room_plan plan_for(const char *directory) {
                           : 0;
     disk_room room = {};
     plan.known = get_disk_room(plan.drive_code, &room);
+    plan.kind = plan.known ? room.kind : std::uint8_t{pc::room_host_keeps_old};
     plan.cluster = plan.known ? room.cluster : 1;
     plan.free = plan.known ? room.free : 0;
     return plan;
@@ -83,9 +85,15 @@ void plan_file(room_plan *plan, const char *directory, const char *name, std::in
     const std::int32_t old_length = length_of(directory, name);
     const std::int32_t old = clusters_of(*plan, old_length);
     const std::int32_t now = clusters_of(*plan, length);
-    take_entry(plan, directory, old_length < 0);
+    const bool in_place = written_in_place(name);
+    if (old_length < 0 || !in_place) take_entry(plan, directory, old_length < 0);
+    if (plan->kind == pc::room_counted && in_place) {
+        plan->taken -= old; // the create gives it back
+        take(plan, now);
+        return;
+    }
     take(plan, now); // written beside the old one, which goes only then
-    plan->taken -= old;
+    if (plan->kind != pc::room_host_keeps_old) plan->taken -= old;
 }
 
 void plan_entries(room_plan *plan, const char *directory, pc::far_ptr list, int a, int b) {

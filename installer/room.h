@@ -22,6 +22,7 @@ constexpr int room_directories = 4; // the most directories a plan writes into
 struct room_plan {
     std::uint8_t drive_code; // as DOS numbers drives: 0 the current one, 1 = A:
     bool known;              // DOS told the disk's room; without it nothing can be checked
+    std::uint8_t kind;       // how the PC spends the room: pc::room_counted and the others
     std::int32_t cluster;    // bytes per cluster
     std::int32_t free;       // bytes free before the first write
     std::int32_t taken;      // bytes taken beyond that after the writes planned so far
@@ -31,10 +32,15 @@ struct room_plan {
 
 // A plan for the disk of directory ("A:\", "C:\BELKORA\Q37", or "\SS1" on the current drive).
 room_plan plan_for(const char *directory);
-// One file of length bytes written into directory over whatever is there by that name: it
-// needs room for itself before the old one goes (see mark_temp_name in transfer/passes.h), and
-// an entry in the directory, its own where no file has the name, else the old one's under its
-// temporary name until the old one goes. A directory that must grow for the entry takes a
+// One file of length bytes written into directory over whatever is there by that name, as the
+// write pass writes it (transfer/passes.h). Where the PC counts the room as DOS does, a file
+// written in place needs only what it takes beyond the old one, whose create gives its room
+// back first; a mark or a file kept aside needs room for itself before the old one goes. Where
+// the room is the host's, every file is written beside the old one until its close, and where
+// the PC keeps the old bytes on that file system until the run ends, the old one's room does
+// not come back at all. A file needs an entry in the directory where no file has the name, and
+// a mark or a file kept aside one more, under its temporary name, until the old one goes; one
+// written in place keeps the old one's. A directory that must grow for an entry takes a
 // cluster, for good, as FAT's directories do.
 void plan_file(room_plan *plan, const char *directory, const char *name, std::int32_t length);
 // Entries a to b (from 1) of a list whose lengths a read pass has filled in.

@@ -95,6 +95,7 @@ void init_program() {
     make_list(buffer2, file_names, set_files, file_list2);
     make_list(buffer3, fix_names, update_files, fix_list);
     marks = mark_names;
+    kept_aside = fix_names;
 }
 
 } // namespace kzp

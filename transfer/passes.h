@@ -25,11 +25,18 @@ extern std::int16_t &files_written;
 extern bool &failed_replaced;
 
 // Names that later runs read or test to decide what to do: written whole under a temporary name
-// first, so that the old one stays under its own name until then. Any other file is written
-// under its own name while the old one waits under the temporary name. Either way a failed
-// write leaves the old file as it was. Set once by the driver.
+// first, so that the old one stays under its own name until then. Set once by the driver.
 extern std::span<const char *const> &marks;
 bool is_mark(const char *name);
+// Names whose old bytes are kept nowhere else while the run goes on (an update file already on
+// a disk): written under their own name while the old one waits under the temporary name, and
+// the old one goes once the new one is whole. Set once by the driver.
+extern std::span<const char *const> &kept_aside;
+// Every other file is written in place, as DOS's create writes it: the create cuts the old one
+// and gives its room back at once. The driver writes so only where the old bytes stay whole
+// elsewhere until the run ends (in memory, or in a set directory), so that an undo can put them
+// back. Either way a failed write of a mark or of a file kept aside leaves the old file whole.
+bool written_in_place(const char *name);
 // The name a mark is written under before it takes its own, or another file's old copy waits
 // under, in the same directory: its base name with the extension $$$ ("TOP.$$$" for TOP.DAT),
 // one of its own for each mark, so that a run that finds one where its mark is missing knows

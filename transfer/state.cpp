@@ -22,8 +22,10 @@ struct transfer_state {
     pc::far_ptr fix_list;
     std::int16_t files_written; // write_files, file by file
     bool failed_replaced;       // write_files, when a file fails
-    // Set once by init_program (installer/setup.cpp) to the driver's marks.
+    // Set once by init_program (installer/setup.cpp): the driver's marks, and the names whose
+    // old copy steps aside while the new one is written (the update files').
     std::span<const char *const> marks;
+    std::span<const char *const> kept_aside;
     // Entries 0 and 2 by read_files and write_files, entry 1 (the copy type) by the driver's
     // read and write steps (installer/steps.cpp).
     const char *copy_message1[4];
@@ -40,6 +42,7 @@ constexpr transfer_state at_load = {
     .files_written = 0,
     .failed_replaced = false,
     .marks = {},
+    .kept_aside = {},
     .copy_message1 = {nullptr, nullptr, nullptr, nullptr},
     .progress_box = {},
 };
@@ -57,6 +60,7 @@ pc::far_ptr &fix_list = state.fix_list;
 std::int16_t &files_written = state.files_written;
 bool &failed_replaced = state.failed_replaced;
 std::span<const char *const> &marks = state.marks;
+std::span<const char *const> &kept_aside = state.kept_aside;
 const char *(&copy_message1)[4] = state.copy_message1;
 box_record &progress_box = state.progress_box;
 

@@ -50,8 +50,8 @@ written write_one(const char *path, const file_entry *entry, write_outcome *out)
     return written::whole;
 }
 
-// Written in place, cut by its create: what a failed write has lost of the old file is known
-// only when there was one.
+// Written in place, cut by its create: a failed write has lost the old file when there was
+// one. Where nobody looked, there was taken to be one, so that an undo puts it back.
 written write_in_place(const char *path, const file_entry *entry, write_outcome *out,
                        bool old_there) {
     const written w = write_one(path, entry, out);
@@ -59,10 +59,10 @@ written write_in_place(const char *path, const file_entry *entry, write_outcome 
     return w;
 }
 
-// Any other file is written under its own name while the old one steps aside under the
+// A file kept aside is written under its own name while the old one steps aside under the
 // temporary name; the old one goes once the new one is whole, and takes its name back when the
 // write fails. So a failed write leaves the old file whole and its room taken: a disk that
-// fills meanwhile cannot take the room an undo needs to put the old set back.
+// fills meanwhile cannot take it.
 written write_aside(const char *path, const file_entry *entry, write_outcome *out) {
     char temp[full_path_size];
     if (!temp_path_beside(path, temp)) return write_in_place(path, entry, out, true);
@@ -174,10 +174,29 @@ bool temp_path_beside(const char *path, char (&temp)[full_path_size]) {
     return join_path(temp, temp, temp_name) != nullptr;
 }
 
-bool is_mark(const char *name) {
-    for (const char *mark : marks)
-        if (std::strcmp(mark, name) == 0) return true;
+namespace {
+
+bool named_in(std::span<const char *const> names, const char *name) {
+    for (const char *n : names)
+        if (std::strcmp(n, name) == 0) return true;
     return false;
+}
+
+// The entry's file written at path the way its name calls for.
+written write_by_name(const char *path, const file_entry *entry, write_outcome *out) {
+    if (is_mark(entry->name)) return write_mark(path, entry, out);
+    if (named_in(kept_aside, entry->name)) return write_aside(path, entry, out);
+    return write_in_place(path, entry, out, true);
+}
+
+} // namespace
+
+bool is_mark(const char *name) {
+    return named_in(marks, name);
+}
+
+bool written_in_place(const char *name) {
+    return !is_mark(name) && !named_in(kept_aside, name);
 }
 
 std::int16_t write_files(const char *directory, pc::far_ptr list, std::int16_t count) {
@@ -196,8 +215,7 @@ std::int16_t write_files(const char *directory, pc::far_ptr list, std::int16_t c
         }
         show_progress(action_writing, name);
         write_outcome out;
-        const written w =
-            is_mark(entry->name) ? write_mark(path, entry, &out) : write_aside(path, entry, &out);
+        const written w = write_by_name(path, entry, &out);
         const bool gave_up = out.gave_up;
         if (w == written::whole_given_up) {
             ++files_written;

@@ -44,8 +44,8 @@ struct early_result {
     const char *stopped_by;
     const char *last; // a text of the alert the run ends on
     // What the run left, beyond what the PC held before it: on the hard disk, paths of the game
-    // directory, a folder ("SS1/") or a file with a set's bytes ("SS2/S0.SSS=2"); on the
-    // floppies nothing ever changes.
+    // directory, a folder ("SS1/"), a file with a set's bytes ("SS2/S0.SSS=2") or a file gone
+    // ("S1.SSS=-"); on the floppies nothing ever changes.
     std::vector<std::string> left = {};
     // The first screen of the next run, as the floppy runs name it (floppy_runs.h), where it
     // is not the one the machine starts with.
@@ -216,8 +216,10 @@ const early_end early_ends[] = {
      {.on = machine::hard_set2, .keys = "Enter Esc Enter", .spoiled = "read-only SS2"},
      {.stopped_by = "Access denied.", .last = hard_switch_stopped}},
     // ---- a put-back that fails: its alert came over the progress box of its read ----
-    // S1.SSS stays whole under its fault, so set 2 lacks only what went before it; with set 1's
-    // MNAME.DAT in the game, the next run switches to set 2 and puts it there whole.
+    // S1.SSS, written in place, was cut by its create as its write failed, and the put-back's
+    // read stops before it is written again: set 2 lacks what went before it and S1.SSS, whose
+    // bytes SS2 keeps; with set 1's MNAME.DAT in the game, the next run switches to set 2 and
+    // puts it there whole.
     {"HardSwitchPutBackReadGivenUp",
      {.on = machine::hard_set2,
       .options = {"--fault", std::string(write_fault) + "C:\\BELKORA\\Q37\\S1.SSS:always",
@@ -225,7 +227,7 @@ const early_end early_ends[] = {
       .keys = "Enter Esc Esc Enter"},
      {.stopped_by = "Read error",
       .last = hard_switch_not_undone,
-      .left = {"TOP.DAT=1", "MNAME.DAT=1", "S0.SSS=1"},
+      .left = {"TOP.DAT=1", "MNAME.DAT=1", "S0.SSS=1", "S1.SSS=-"},
       .next = "to set 2"}},
 };
 
@@ -278,6 +280,10 @@ std::map<std::string, std::string> expected_after(std::map<std::string, std::str
             continue;
         }
         const std::string path = entry.substr(0, equals);
+        if (entry[equals + 1] == '-') {
+            before.erase(game_from_root + "/" + path);
+            continue;
+        }
         const int set = entry[equals + 1] - '0';
         before[game_from_root + "/" + path] = test::set_file(set, path.substr(path.rfind('/') + 1));
     }

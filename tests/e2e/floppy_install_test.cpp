@@ -58,10 +58,10 @@ std::vector<std::string> join(std::initializer_list<std::vector<std::string>> pa
     return all;
 }
 
-// A put-back that fails once on the disk of group 2: S3.SSS's write is given up on (it stays
-// whole, so nothing puts it back), then the put-back's write of the path (S2.SSS, or S0.SSS
-// under its temporary name) meets a write fault at the disk access where a run that puts back
-// at once writes it.
+// A put-back that fails once on the disk of group 2: S3.SSS's write is given up on (written in
+// place, it was cut by its create, so the put-back writes it too), then the put-back's write of
+// the path (S2.SSS, or S0.SSS) meets a write fault at the disk access where a run that puts
+// back at once writes it.
 std::vector<std::string> put_back_fails_once(bool kzp35, const std::string &path = "A:\\S2.SSS") {
     const std::vector<std::string> fault = {"--fault", "write-fault:write:A:\\S3.SSS"};
     test::temp_dir dir;
@@ -372,13 +372,12 @@ TEST_P(FloppyInstall, AGameDiskTheUserLeavesStaysAsItIs) {
         const char *fails;             // the DOS path whose write the put-back gives up on
         std::vector<std::string> lost; // the files the disk is left without
     };
-    // The install replaced S0.SSS to S2.SSS and the put-back deleted them before writing them
-    // back in that order: the failed write and those after it are missing. S3.SSS, whose
-    // write failed first, stayed whole, and the rest was never written over.
+    // The install replaced S0.SSS to S3.SSS (the last cut by its create as its write failed)
+    // and the put-back deleted them before writing them back in that order: the failed write
+    // and those after it are missing. The rest was never written over.
     const row rows[] = {
-        {"a scenario file", "A:\\S2.SSS", {"S2.SSS"}},
-        // S0.SSS is written under its temporary name first.
-        {"the disk's marker", "A:\\S0.$$$", {"S0.SSS", "S1.SSS", "S2.SSS"}},
+        {"a scenario file", "A:\\S2.SSS", {"S2.SSS", "S3.SSS"}},
+        {"the disk's marker", "A:\\S0.SSS", {"S0.SSS", "S1.SSS", "S2.SSS", "S3.SSS"}},
     };
     for (const row &c : rows) {
         SCOPED_TRACE(c.name);

@@ -39,10 +39,11 @@ const char hard_switch_undone[] = "\\BELKORA\\Q37 directory holds the scenario f
 const char hard_install_stopped[] = "directory still holds its original";
 
 enum class machine {
-    floppy,           // the floppy PC before an install
-    floppy_blank,     // the same with the second game disk blank: none of its files on it
-    floppy_installed, // after it: set 2 on the game disks with new top scores, set 1 in \SS1
-    floppy_large,     // floppy with set 1's S1.SSS to S6.SSS larger than set 2's
+    floppy,                 // the floppy PC before an install
+    floppy_blank,           // the same with the second game disk blank: none of its files on it
+    floppy_installed,       // after it: set 2 on the game disks with new top scores, set 1 in \SS1
+    floppy_installed_large, // the same with set 1's S1.SSS to S6.SSS larger than set 2's
+    floppy_large,           // floppy with set 1's S1.SSS to S6.SSS larger than set 2's
     hard,             // the hard-disk PC before an install, started from the installation disk
     hard_from_source, // the same, started from C:\KZP
     hard_set1,        // after an install, set 1 back in use with top scores grown to 300 bytes
@@ -78,18 +79,22 @@ void expect_scores_kept(const full_run &r);
 // Every file as before the run, but for SS1 and SS2, and SS1 empty.
 void expect_taken_back(const full_run &r);
 // The floppy switch's game disks left part switched: the installation disk as for
-// expect_scores_kept, every file of the game disks the one it had or the one put on; the next
-// switch, given every disk, then puts one set whole on every disk.
+// expect_scores_kept, every file of the game disks the one it had or the one put on, none
+// missing but the files lost; the next switch, given every disk, then puts one set whole on
+// every disk.
 void expect_switch_left(const full_run &r);
 // As expect_scores_kept, but the game directory holds each of its files whole, from the set in
-// use or from the other set, none missing.
+// use or from the other set, none missing but the files lost.
 void expect_mixed(const full_run &r);
-// The game disks each file whole, set 1's or set 2's, none missing, and set 1 whole in \SS1
-// with its mark.
+// The game disks each file whole, set 1's or set 2's, none missing but the files lost, and
+// set 1 whole in \SS1 with its mark.
 void expect_left_mixed(const full_run &r);
 // Floppy: \SS1 holds the game disks' set 1, which they hold as before but for the groups
 // left_new and the files lost.
 void expect_set1_kept(const full_run &r);
+// The hard install kept set 1 whole in SS1 with its mark and set 2 in SS2, and the game
+// directory holds each of its files whole, set 1's or set 2's, none missing but the files lost.
+void expect_sets_kept(const full_run &r);
 
 // What a case is given: the PC, the run's options and keys, what is done to its disks before
 // the run, and how the next run is answered.
@@ -116,11 +121,14 @@ struct full_expected {
     int disk_full = 0; // the "Disk Full." alerts that the fill shows
     int refused = 0;   // the copy errors of a file refused for another cause: "Access denied.",
                        // "Path not found."
-    const char *last_wait = nullptr;    // a text the run's last wait shows
-    expectation left;                   // what the run must leave
-    std::vector<int> left_new = {};     // expect_set1_kept: groups whose disk keeps set 2's files
-    std::vector<std::string> lost = {}; // expect_set1_kept: set 1's files missing from the disks
-    const char *next_first;             // what the first wait of the next run shows
+    const char *last_wait = nullptr; // a text the run's last wait shows
+    expectation left;                // what the run must leave
+    std::vector<int> left_new = {};  // expect_set1_kept: groups whose disk keeps set 2's files
+    // expect_set1_kept, expect_mixed, expect_left_mixed, expect_switch_left: the files missing
+    // from the game disks or the game directory (a file written in place whose write was cut
+    // and that could not be put back)
+    std::vector<std::string> lost = {};
+    const char *next_first;                       // what the first wait of the next run shows
     floppy_end next_left = floppy_end::set1_kept; // after a whole next run
 };
 
@@ -273,20 +281,26 @@ const full_case full_cases[] = {
      {.waits = {start_install, "General failure 12", hard_install_stopped},
       .left = expect_taken_back,
       .next_first = start_install}},
-    // The disk fills during the write of a file that is not a mark and stays full: that file
-    // stayed whole beside its new copy, so the put-back has the room of what it deletes.
+    // The disk fills from outside during the write of a file written in place and stays full:
+    // its create gave the old file's room back, and the filling took it, so the put-back cannot
+    // be made. Nothing is deleted, the game keeps each file whole but the one cut, and both
+    // sets stay whole in SS1 and SS2; the next run switches.
     {"HardSwitchFillsDuringAWrite",
      {.pc = machine::hard_set1, .keys = "Enter Esc Enter", .fills_at = "C:\\BELKORA\\Q37\\S4.SSS"},
-     {.waits = {to_set2, "Disk Full.", hard_switch_undone},
+     {.waits = {to_set2, "Disk Full.", "Both scenario sets are still kept whole in SS1 and"},
       .disk_full = 1,
-      .left = expect_scores_kept,
-      .next_first = to_set2}},
+      .left = expect_mixed,
+      .lost = {"S4.SSS"},
+      .next_first = to_set1}},
     {"HardInstallFillsDuringAWrite",
      {.pc = machine::hard, .keys = "Enter Esc Enter", .fills_at = "C:\\BELKORA\\Q37\\S4.SSS"},
-     {.waits = {start_install, "Disk Full.", hard_install_undone},
+     {.waits = {start_install, "Disk Full.", "Both scenario sets are still kept whole in SS1 and"},
       .disk_full = 1,
-      .left = expect_taken_back,
-      .next_first = start_install}},
+      .left = expect_sets_kept,
+      .lost = {"S4.SSS"},
+      .next_first = to_set1}},
+    // Set 2's files written onto Game Disk #3 before the fill are larger than set 1's: deleted,
+    // they give back the room set 1 needs, and the put-back goes through.
     {"FloppyInstallFillsDuringAWrite",
      {.pc = machine::floppy,
       .keys = "Enter insert:A:2 Enter insert:A:3 Enter Esc insert:A:2 Enter Enter",
@@ -296,12 +310,13 @@ const full_case full_cases[] = {
       .disk_full = 1,
       .left = expect_unchanged,
       .next_first = start_install}},
+    // On the game disks the user leaves the disk that cannot take its files back as it is.
     {"FloppySwitchFillsDuringAWrite",
      {.pc = machine::floppy_installed,
       .keys = "Enter insert:A:2 Enter insert:A:1 Enter Enter insert:A:2 Enter insert:A:3 Enter Esc "
-              "insert:A:1 Enter insert:A:2 Enter insert:A:3 Enter Enter",
+              "insert:A:1 Enter insert:A:2 Enter insert:A:3 Enter Esc Enter",
       .fills_at = "A:\\S4.SSS"},
-     {.disk_full = 1, .left = expect_scores_kept, .next_first = start_switch}},
+     {.disk_full = 1, .left = expect_switch_left, .lost = {"S4.SSS"}, .next_first = start_switch}},
     // The same with set 2's files smaller than those it replaces: what the deletes give back
     // cannot take set 1 again, so nothing is deleted, and the alert says that the game holds
     // what it holds and that both sets are kept whole. The next run switches.
@@ -312,6 +327,7 @@ const full_case full_cases[] = {
      {.waits = {to_set2, "Disk Full.", "Both scenario sets are still kept whole in SS1 and"},
       .disk_full = 1,
       .left = expect_mixed,
+      .lost = {"S4.SSS"},
       .next_first = to_set1}},
     // The same on a game disk: its alert offers to leave the disk as it is, and set 1 is then
     // kept in \SS1, as when a put-back fails.
@@ -326,6 +342,7 @@ const full_case full_cases[] = {
                 "still hold"},
       .disk_full = 1,
       .left = expect_left_mixed,
+      .lost = {"S4.SSS"},
       .next_first = start_switch}},
     // A disk error given up on at a close, which the pass lets pass, and then the game's old
     // TOP.DAT, read-only, cannot give way to the new one: the delete's own failure is shown
@@ -374,6 +391,7 @@ const full_case full_cases[] = {
                 "still hold files of the other scenario. && Both scenarios are kept on the "
                 "installation"},
       .left = expect_switch_left,
+      .lost = {"S2.SSS"},
       .next_first = start_switch}},
     // The same with the installation disk given: the set in use goes back, and the last alert
     // says that the disks hold what they held.
@@ -399,11 +417,13 @@ const full_case full_cases[] = {
                 "still holds files of the other scenario. && Both scenarios are kept on the "
                 "installation"},
       .left = expect_switch_left,
+      .lost = {"S2.SSS"},
       .next_first = start_switch}},
-    // No room on the second game disk: its alert's choice says what follows, the put-back of
-    // the first one, of set 2, the set in use.
+    // No room on the second game disk, where set 1's files are larger than set 2's: its
+    // alert's choice says what follows, the put-back of the first one, of set 2, the set in
+    // use.
     {"FloppySwitchSecondGameDiskFull",
-     {.pc = machine::floppy_installed,
+     {.pc = machine::floppy_installed_large,
       .options = {"--free", "A:3=0"},
       .keys =
           "Enter insert:A:2 Enter insert:A:1 Enter Enter insert:A:2 Enter insert:A:3 Enter Enter "
@@ -465,7 +485,7 @@ const full_case full_cases[] = {
 
 bool is_floppy(machine m) {
     return m == machine::floppy || m == machine::floppy_blank || m == machine::floppy_installed ||
-           m == machine::floppy_large;
+           m == machine::floppy_installed_large || m == machine::floppy_large;
 }
 
 // Whether the dump shows each part of a wait's text ("A && B").
@@ -499,10 +519,13 @@ test_pc make_pc(const std::string &root, machine m, bool kzp35) {
     if (m == machine::floppy_blank)
         for (const auto &[name, bytes] : test::snapshot(pc.floppy.games.at(1)))
             std::remove((pc.floppy.games[1] + "/" + name).c_str());
-    if (m == machine::floppy_installed) {
+    if (m == machine::floppy_installed || m == machine::floppy_installed_large) {
         pc.floppy = test::make_installed_floppy_pc(root, kzp35);
         test::play(pc.floppy, 2, " won");
     }
+    if (m == machine::floppy_installed_large)
+        for (const char *name : {"S1.SSS", "S2.SSS", "S3.SSS", "S4.SSS", "S5.SSS", "S6.SSS"})
+            test::write_file(pc.floppy.install + "/SS1/" + name, std::string(9000, name[1]));
     if (m == machine::floppy) {
         // Set 2's scenario files of group 2 larger than set 1's, S3.SSS the largest.
         test::write_file(pc.floppy.install + "/SS2/S2.SSS", std::string(1500, 'b'));
@@ -558,7 +581,8 @@ test::run_result run_pc(const test_pc &pc, const std::vector<std::string> &more,
 // or the one the switch put on (set 1, from \\SS1: these machines hold set 2). With whole, all
 // of them one or all of them the other: one set on every disk.
 void expect_game_disks(const std::map<std::string, std::string> &want,
-                       const std::map<std::string, std::string> &after, bool whole) {
+                       const std::map<std::string, std::string> &after, bool whole,
+                       const std::vector<std::string> &lost = {}) {
     int had_count = 0;
     int put_on_count = 0;
     for (const auto &[path, bytes] : after) {
@@ -581,6 +605,9 @@ void expect_game_disks(const std::map<std::string, std::string> &want,
             EXPECT_TRUE(after.contains(path) && after.at(path) == bytes) << path;
         } else if (whole) {
             EXPECT_TRUE(after.contains(path)) << path;
+        } else if (!after.contains(path)) {
+            const std::string name = path.substr(path.find('/') + 1);
+            EXPECT_NE(std::find(lost.begin(), lost.end(), name), lost.end()) << path;
         }
     }
 }
@@ -592,9 +619,10 @@ std::string first_write(machine m, bool kzp35, const std::string &path) {
     const test_pc pc = make_pc(dir.path(), m, kzp35);
     std::string trace;
     if (is_floppy(m)) {
-        trace = test::run_floppy(pc.floppy, m == machine::floppy_installed
-                                                ? test::switch_keys(pc.floppy)
-                                                : test::install_keys(pc.floppy))
+        const bool installed =
+            m == machine::floppy_installed || m == machine::floppy_installed_large;
+        trace = test::run_floppy(pc.floppy, installed ? test::switch_keys(pc.floppy)
+                                                      : test::install_keys(pc.floppy))
                     .trace;
     } else {
         run_pc(pc, {"--trace", dir / "trace.txt"}, "Enter Enter");
@@ -735,7 +763,7 @@ void expect_taken_back(const full_run &r) {
 void expect_switch_left(const full_run &r) {
     expect_waits(r);
     const std::map<std::string, std::string> want = with_scores_kept(r, r.before);
-    expect_game_disks(want, r.after, false);
+    expect_game_disks(want, r.after, false, r.c.expects.lost);
     expect_next_run(r);
     // The switch after it, given every disk, puts one set whole on every game disk.
     const test::run_result mend =
@@ -758,6 +786,7 @@ void expect_mixed(const full_run &r) {
         if (other != r.before.end() && now != r.after.end() && now->second == other->second)
             want[path] = other->second;
     }
+    for (const std::string &name : r.c.expects.lost) want.erase(game + name);
     EXPECT_EQ(test::tree_changes(with_scores_kept(r, want), r.after), "");
     expect_next_run(r);
 }
@@ -778,6 +807,8 @@ void expect_left_mixed(const full_run &r) {
         if (std::find(test::set_names().begin(), test::set_names().end(), name) !=
             test::set_names().end())
             want["install/SS1/" + name] = bytes;
+        const std::vector<std::string> &lost = r.c.expects.lost;
+        if (std::find(lost.begin(), lost.end(), name) != lost.end()) want.erase(path);
     }
     EXPECT_EQ(test::tree_changes(want, r.after), "");
     expect_next_run(r);
@@ -788,6 +819,28 @@ void expect_set1_kept(const full_run &r) {
     const full_expected &x = r.c.expects;
     EXPECT_EQ(
         test::tree_changes(floppy_left(r, floppy_end::set1_kept, x.left_new, x.lost), r.after), "");
+    expect_next_run(r);
+}
+
+void expect_sets_kept(const full_run &r) {
+    expect_waits(r);
+    const std::string game = r.pc.hard.game.substr(r.root.size() + 1) + "/";
+    const std::string set2 =
+        (r.c.given.pc == machine::hard_from_source ? r.pc.hard.source : r.pc.hard.install + "/SS2")
+            .substr(r.root.size() + 1) +
+        "/";
+    std::map<std::string, std::string> want = r.before;
+    for (const std::string &name : test::set_names()) {
+        want[game + "SS1/" + name] = r.before.at(game + name);
+        want[game + "SS2/" + name] = r.before.at(set2 + name);
+        const auto now = r.after.find(game + name);
+        if (now != r.after.end() && now->second == r.before.at(set2 + name))
+            want[game + name] = now->second;
+    }
+    want[game + "SS1/"] = "";
+    want[game + "SS2/"] = "";
+    for (const std::string &name : r.c.expects.lost) want.erase(game + name);
+    EXPECT_EQ(test::tree_changes(want, r.after), "");
     expect_next_run(r);
 }
 

@@ -248,14 +248,15 @@ const switch_error_case switch_error_cases[] = {
      {},
      true},
     // The write into the game directory stores no copy type: its heading keeps set 1's. Given
-    // up, set 2 goes back in place of what was replaced; the error stays, but the file that
-    // met it stayed whole, so the put-back never writes it and the game holds set 2 whole.
+    // up, set 2 goes back in place of what was replaced; the error stays, and the file that met
+    // it was written in place, cut by its create, so the put-back meets it again: given up
+    // once more, the game lacks that file, and both sets stay whole in SS1 and SS2.
     {"WriteFaultIntoTheGameDirectoryGivenUp",
      {"--fault", std::string(write_fault_s3) + ":always"},
-     "Enter Esc Enter",
-     {to_set1, "Write error", "holds the scenario files it held"},
+     "Enter Esc Esc Enter",
+     {to_set1, "Write error", "Write error", "could not"},
      "",
-     {},
+     {"S3.SSS"},
      true,
      "-won",
      "-saved",

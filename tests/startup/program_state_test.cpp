@@ -109,6 +109,7 @@ TEST(ResetProgramState, PutsBackEveryVariableAsLoaded) {
     EXPECT_EQ(kzp::files_written, 0);
     EXPECT_FALSE(kzp::failed_replaced);
     EXPECT_TRUE(kzp::marks.empty());
+    EXPECT_TRUE(kzp::kept_aside.empty());
     for (const char *entry : kzp::copy_message1) EXPECT_EQ(entry, nullptr);
     EXPECT_TRUE(is_empty(kzp::progress_box));
 

@@ -17,6 +17,14 @@ using test::entry;
 const std::vector<std::string> six = {"TOP.DAT", "MNAME.DAT", "S0.SSS",
                                       "S1.SSS",  "X.DAT",     "S2.SSS"};
 
+// The marks and the names kept aside as the driver sets them, here with X.DAT kept aside.
+const char *const test_marks[] = {"TOP.DAT", "MNAME.DAT"};
+const char *const x_kept_aside[] = {"X.DAT"};
+void set_kinds() {
+    kzp::marks = test_marks;
+    kzp::kept_aside = x_kept_aside;
+}
+
 // A PC whose C:\SRC holds the files, read into a buffer before each test writes them out.
 class WritePass : public ::testing::Test {
   protected:
@@ -145,10 +153,12 @@ TEST_F(WritePass, ADiskThatFillsDuringTheFifthFileKeepsTheFirstFour) {
     EXPECT_TRUE(dumps[0].contains("Disk Full."));
 }
 
-// Every file, a mark (a file later runs decide by) or not, is written beside the old one and
-// takes its place only when whole: on a disk too full for both, the old one stays whole and
-// the pass says that nothing was replaced.
-TEST_F(WritePass, AFileIsReplacedWholeOrNotAtAll) {
+// A mark (a file later runs decide by) and a file kept aside are written beside the old one
+// and take its place only when whole: on a disk too full for both, the old one stays whole and
+// the pass says that nothing was replaced. Any other file is written in place, as DOS's create
+// writes it: the old one's room comes back at once, so it needs only what it takes beyond that,
+// and a write that fails has cut the old one, which the pass counts as replaced.
+TEST_F(WritePass, EachFileIsReplacedAsItsKindCallsFor) {
     struct mark_case {
         const char *name;
         const char *file;
@@ -160,9 +170,12 @@ TEST_F(WritePass, AFileIsReplacedWholeOrNotAtAll) {
     const mark_case cases[] = {
         {"a mark with room for both", "TOP.DAT", 1000, 1200, "D:1=5000", 1},
         {"a mark with room for one", "TOP.DAT", 1000, 1000, "D:1=500", 0},
-        {"another file with room for both", "X.DAT", 1000, 1200, "D:1=5000", 1},
-        {"another file with room for one", "X.DAT", 1000, 1000, "D:1=500", 0},
-        {"another file with no room", "X.DAT", 1000, 2000, "D:1=500", 0},
+        {"a file kept aside with room for both", "X.DAT", 1000, 1200, "D:1=5000", 1},
+        {"a file kept aside with room for one", "X.DAT", 1000, 1000, "D:1=500", 0},
+        {"a file kept aside with no room", "X.DAT", 1000, 2000, "D:1=500", 0},
+        {"a file in place with room for one", "S0.SSS", 1000, 1000, "D:1=0", 1},
+        {"a file in place with room beyond the old one", "S0.SSS", 1000, 1500, "D:1=500", 1},
+        {"a file in place with no room", "S0.SSS", 1000, 1501, "D:1=500", 0},
     };
     for (const mark_case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -174,30 +187,36 @@ TEST_F(WritePass, AFileIsReplacedWholeOrNotAtAll) {
         test::write_file(d / c.file, old);
         // Clusters of one byte, so that the room is what the files' lengths say.
         pc.start("Esc", {"--fixed", "D:" + d.path(), "--free", c.free, "--cluster", "D:1=1"});
+        set_kinds();
+        const bool in_place = kzp::written_in_place(c.file);
         kzp::transfer_buffer b = test::make_buffer({c.file});
         ASSERT_EQ(kzp::read_files(&b, "C:\\SRC", b.base, 1), 1);
         EXPECT_EQ(kzp::write_files("D:\\", b.base, 1), c.result);
-        EXPECT_FALSE(kzp::failed_replaced);
+        EXPECT_EQ(kzp::failed_replaced, in_place && c.result == 0);
         const std::string now = test::read_file(d / c.file);
         if (c.result == 1) {
             EXPECT_TRUE(now == test::content(c.file, c.new_length));
-        } else {
+        } else if (!in_place) {
             EXPECT_TRUE(now == old) << "the old file is whole";
         }
-        // Nothing else is left in the directory, the temporary name included.
-        EXPECT_EQ(test::list_dir(d.path()), (std::vector<std::string>{c.file}));
+        // Nothing else is left in the directory, the temporary name included; nothing at all
+        // after a write in place that failed, which the half-written file does not outlast.
+        EXPECT_EQ(test::list_dir(d.path()), in_place && c.result == 0
+                                                ? std::vector<std::string>{}
+                                                : std::vector<std::string>{c.file});
     }
 }
 
-// The old file steps aside while the new one is written; when the write fails and a disk error
-// given up on keeps the old one from taking its name back, it is whole under the temporary name
-// and the pass counts the file as replaced, so that an undo puts it back.
+// The old file kept aside steps aside while the new one is written; when the write fails and a
+// disk error given up on keeps the old one from taking its name back, it is whole under the
+// temporary name and the pass counts the file as replaced, so that an undo puts it back.
 TEST_F(WritePass, AnOldFileThatCannotTakeItsNameBackCountsAsReplaced) {
     source({"X.DAT"}, 3000);
     test::write_file(pc_.c / "OUT/X.DAT", "an older file");
     start_and_read(
         {"X.DAT"}, "Esc Esc",
         {"--fault", "write-fault:write:C:\\OUT\\X.DAT", "--fault", "12:rename:C:\\OUT\\X.$$$"});
+    set_kinds();
     kzp::init_diskerr();
     kzp::init_error_handle("Abort scenario installation");
     EXPECT_EQ(kzp::write_files("C:\\OUT", b_.base, 1), 0);
@@ -211,15 +230,18 @@ TEST_F(WritePass, AnOldFileThatCannotTakeItsNameBackCountsAsReplaced) {
 }
 
 // A disk error during a write, with the program's own dialog: giving up stops the pass with no
-// alert of its own, and the file it was writing is not left behind half-written; a retry that
-// goes through lets the pass finish.
+// alert of its own, and the file it was writing is not left behind half-written (kept aside,
+// the old one is whole under its name again; written in place, it is gone and counted as
+// replaced); a retry that goes through lets the pass finish.
 TEST_F(WritePass, ADiskErrorDuringAWriteStopsThePassWhenGivenUp) {
     struct answer_case {
         const char *keys;
         std::int16_t result;
+        bool kept_aside;
     };
-    for (const answer_case &ac : {answer_case{"Esc", 0}, answer_case{"Enter", 1}}) {
-        SCOPED_TRACE(ac.keys);
+    for (const answer_case &ac : {answer_case{"Esc", 0, true}, answer_case{"Esc", 0, false},
+                                  answer_case{"Enter", 1, false}}) {
+        SCOPED_TRACE(std::string(ac.keys) + (ac.kept_aside ? ", kept aside" : ", in place"));
         test::transfer_pc pc;
         // X.DAT goes out in more than one DOS write.
         for (const char *n : {"TOP.DAT", "X.DAT", "S0.SSS"})
@@ -227,6 +249,7 @@ TEST_F(WritePass, ADiskErrorDuringAWriteStopsThePassWhenGivenUp) {
                              test::content(n, n[0] == 'X' ? 70000 : 300));
         test::write_file(pc.c / "OUT/X.DAT", "an older file");
         pc.start(ac.keys, {"--fault", "write-fault:write:*\\OUT\\X.DAT"});
+        if (ac.kept_aside) set_kinds();
         kzp::init_diskerr();
         kzp::init_error_handle("Abort scenario installation");
         kzp::transfer_buffer b = test::make_buffer({"TOP.DAT", "X.DAT", "S0.SSS"});
@@ -238,10 +261,14 @@ TEST_F(WritePass, ADiskErrorDuringAWriteStopsThePassWhenGivenUp) {
         EXPECT_TRUE(dumps[0].contains("Write error"));
         EXPECT_TRUE(dumps[0].contains("Abort scenario installation"));
         EXPECT_FALSE(dumps[0].contains("Copy error"));
-        if (ac.result == 0) {
+        if (ac.result == 0 && ac.kept_aside) {
             // The old X.DAT whole under its name, and no half-written file still open beside it.
             EXPECT_EQ(test::list_dir(pc.c / "OUT"), (std::vector<std::string>{"TOP.DAT", "X.DAT"}));
             EXPECT_EQ(test::read_file(pc.c / "OUT/X.DAT"), "an older file");
+            EXPECT_FALSE(kzp::failed_replaced);
+        } else if (ac.result == 0) {
+            EXPECT_EQ(test::list_dir(pc.c / "OUT"), (std::vector<std::string>{"TOP.DAT"}));
+            EXPECT_TRUE(kzp::failed_replaced);
         } else {
             EXPECT_EQ(test::read_file(pc.c / "OUT/X.DAT"), test::content("X.DAT", 70000));
             EXPECT_EQ(test::read_file(pc.c / "OUT/S0.SSS"), test::content("S0.SSS", 300));
