@@ -1,7 +1,10 @@
 // The fault matrix: for each operation in both builds, every disk access of a good run is
 // made to fail in turn (a critical error answered with Retry and with Esc, a disk that fills
 // up at a write and stays full, the power cut at that access), and the operation is run on a
-// disk whose free space lies just below what each of its writes needs; the installer is then
+// disk whose free space lies just below what each of its writes needs, with a write error
+// that stays on each file it writes in turn (given up on at every dialog), and with the disk
+// filling up at the first write in place on each disk, on disks whose room the PC counts; the
+// installer is then
 // run again as a user would until the disks are settled, and both scenario sets must still be
 // whole somewhere. After a power cut, the next start must first put every disk back as it
 // was, byte for byte. Points that lose a set or do not settle fail the matrix unless the
@@ -30,9 +33,20 @@ namespace {
 
 using namespace proof;
 
-enum class fault_kind { retry, give_up, full, nearly_full, power_cut };
-constexpr fault_kind all_kinds[] = {fault_kind::retry, fault_kind::give_up, fault_kind::full,
-                                    fault_kind::nearly_full, fault_kind::power_cut};
+enum class fault_kind {
+    retry,
+    give_up,
+    full,
+    nearly_full,
+    power_cut,
+    write_error,   // every write of one file fails, and every dialog is given up on
+    full_in_place, // the disk fills at its first write in place (cutting an old file)
+};
+constexpr fault_kind all_kinds[] = {
+    fault_kind::retry,         fault_kind::give_up,   fault_kind::full,
+    fault_kind::nearly_full,   fault_kind::power_cut, fault_kind::write_error,
+    fault_kind::full_in_place,
+};
 
 const char *kind_name(fault_kind k) {
     switch (k) {
@@ -41,6 +55,8 @@ const char *kind_name(fault_kind k) {
     case fault_kind::full: return "disk full";
     case fault_kind::nearly_full: return "nearly full";
     case fault_kind::power_cut: return "power cut";
+    case fault_kind::write_error: return "write error";
+    case fault_kind::full_in_place: return "full in place";
     }
     return "?";
 }
@@ -53,6 +69,8 @@ const char *kind_id(fault_kind k) {
     case fault_kind::full: return "full";
     case fault_kind::nearly_full: return "nearly-full";
     case fault_kind::power_cut: return "power-cut";
+    case fault_kind::write_error: return "write-error";
+    case fault_kind::full_in_place: return "full-in-place";
     }
     return "?";
 }
@@ -120,6 +138,15 @@ std::vector<std::string> disks_of(const world &w) {
     return disks;
 }
 
+// Room enough that no write of a good run meets the end of a disk, counted by the PC so that
+// the trace can say what each write used, on every disk of the world.
+std::vector<std::string> ample_room(const world &w) {
+    std::vector<std::string> options;
+    for (const std::string &d : disks_of(w))
+        options.insert(options.end(), {"--free", d + "=" + std::to_string(ample_bytes)});
+    return options;
+}
+
 // The nearly full runs are made on disks of DOS's own cluster sizes, and again on disks that
 // count single bytes, where a file that grows by a few bytes needs room of its own.
 constexpr const char *cluster_sizes[] = {nullptr, "1"};
@@ -154,21 +181,65 @@ std::vector<point> nearly_full_points(const std::vector<disk_access> &accesses,
     return points;
 }
 
+// For each file the good run writes (its path as DOS names it), a run in which every write of
+// it fails with a write fault: the put-back of a file written in place meets it again.
+std::vector<point> write_error_points(const std::vector<disk_access> &accesses) {
+    std::vector<point> points;
+    std::set<std::string> paths;
+    for (const disk_access &a : accesses)
+        if (a.op == "write" && paths.insert(a.path).second)
+            points.push_back({a, fault_kind::write_error, {}});
+    return points;
+}
+
+// The name of a DOS path, upper case.
+std::string dos_name_of(const std::string &path) {
+    std::string name = path.substr(path.find_last_of("\\:") + 1);
+    for (char &c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return name;
+}
+
+// A write in place over an old file: a file of a set in the game's place (a game disk's root,
+// or the game directory), but for the marks, which step aside, and the update files.
+bool writes_in_place(const world &w, const std::string &path) {
+    const std::string name = dos_name_of(path);
+    if (name == "TOP.DAT" || name == "MNAME.DAT") return false;
+    const auto &set = test::set_names();
+    if (std::find(set.begin(), set.end(), name) == set.end()) return false;
+    const std::string dir = path.substr(0, path.size() - name.size());
+    return w.floppy ? dir.size() == 3 : dir == "C:\\BELKORA\\Q37\\";
+}
+
+// For each disk, its first write in place, made to fill the disk (a disk whose room the PC
+// counts from the start, as in the good run): the old file's room, given back by its create,
+// is taken, so the put-back cannot be made there.
+std::vector<point> full_in_place_points(const world &w, const std::vector<disk_access> &accesses,
+                                        const std::map<int, room_after> &rooms) {
+    std::vector<point> points;
+    std::set<std::string> disks;
+    for (const disk_access &a : accesses) {
+        const auto r = rooms.find(a.number);
+        if (a.op != "write" || r == rooms.end() || !writes_in_place(w, a.path)) continue;
+        if (disks.insert(r->second.disk).second)
+            points.push_back({a, fault_kind::full_in_place, {}});
+    }
+    return points;
+}
+
 // The good run: every access listed, and the room each write leaves on a disk of the given
 // cluster size. False when it did not finish.
 bool good_run(const world &w, const std::string &binary, const char *cluster_size,
               std::vector<disk_access> &accesses, std::map<int, room_after> &rooms) {
     const std::string trace = w.root + "/trace.txt";
     std::vector<std::string> options = {"--trace", trace, "--trace-free"};
-    for (const std::string &d : disks_of(w))
-        options.insert(options.end(), {"--free", d + "=" + std::to_string(ample_bytes)});
+    for (const std::string &o : ample_room(w)) options.push_back(o);
     for (const std::string &o : cluster_options(w, cluster_size)) options.push_back(o);
     const run_report good = run_as_user(w, binary, options, dialog_plan::none);
     accesses = read_trace(trace, rooms);
     return good.finished;
 }
 
-std::vector<std::string> fault_options(const point &p) {
+std::vector<std::string> fault_options(const world &w, const point &p) {
     const std::string n = std::to_string(p.where.number);
     switch (p.kind) {
     case fault_kind::retry:
@@ -176,6 +247,13 @@ std::vector<std::string> fault_options(const point &p) {
     case fault_kind::full: return {"--full-at", n};
     case fault_kind::nearly_full: return p.disk_options;
     case fault_kind::power_cut: return {"--stop-at", n};
+    case fault_kind::write_error:
+        return {"--fault", "write-fault:write:" + p.where.path + ":always"};
+    case fault_kind::full_in_place: {
+        std::vector<std::string> options = ample_room(w);
+        options.insert(options.end(), {"--full-at", n});
+        return options;
+    }
     }
     return {};
 }
@@ -186,10 +264,11 @@ verdict try_point(operation op, bool kzp35, const std::string &binary, const poi
     const world w = make_world(op, kzp35, dir.path());
     const top_versions before = tops_before(w);
     const std::map<std::string, std::string> tree_before = test::snapshot(w.root);
-    const dialog_plan plan = p.kind == fault_kind::retry     ? dialog_plan::retry
-                             : p.kind == fault_kind::give_up ? dialog_plan::give_up
-                                                             : dialog_plan::none;
-    run_report r = run_as_user(w, binary, fault_options(p), plan);
+    const dialog_plan plan = p.kind == fault_kind::retry         ? dialog_plan::retry
+                             : p.kind == fault_kind::give_up     ? dialog_plan::give_up
+                             : p.kind == fault_kind::write_error ? dialog_plan::give_up_always
+                                                                 : dialog_plan::none;
+    run_report r = run_as_user(w, binary, fault_options(w, p), plan);
     verdict v;
     auto look = [&v](const run_report &rr, const char *which) {
         if (rr.end.timed_out) v.lost += std::string(which) + " run hung; ";
@@ -278,7 +357,10 @@ int main(int argc, char **argv) {
                 finished = finished && good_run(w, binary, size, listed, rooms);
                 for (const point &p : nearly_full_points(listed, rooms, cluster_options(w, size)))
                     points.push_back(p);
-                if (size == nullptr) accesses = listed;
+                if (size != nullptr) continue;
+                accesses = listed;
+                for (const point &p : write_error_points(listed)) points.push_back(p);
+                for (const point &p : full_in_place_points(w, listed, rooms)) points.push_back(p);
             }
             if (!finished) {
                 std::printf("%-26s %-6s the run without faults did not finish\n",
@@ -289,7 +371,9 @@ int main(int argc, char **argv) {
             }
             for (const disk_access &a : accesses)
                 for (const fault_kind k : all_kinds)
-                    if (k != fault_kind::nearly_full && (k != fault_kind::full || a.op == "write"))
+                    if (k != fault_kind::nearly_full && k != fault_kind::write_error &&
+                        k != fault_kind::full_in_place &&
+                        (k != fault_kind::full || a.op == "write"))
                         points.push_back({a, k, {}});
             if (show != 0)
                 std::erase_if(points, [show](const point &p) { return p.where.number != show; });

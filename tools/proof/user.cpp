@@ -35,6 +35,7 @@ bool show_screens = false;
 std::vector<std::string> user::respond(const screen &s) {
     if (s.contains("We are finished")) saw_finished = true;
     if (s.contains("Disk Error")) {
+        if (plan == dialog_plan::give_up_always && offers_esc(s)) return {"Esc"};
         if (plan != dialog_plan::none && !planned_done) {
             planned_done = true;
             if (plan == dialog_plan::give_up && offers_esc(s)) return {"Esc"};
@@ -56,6 +57,12 @@ std::vector<std::string> user::respond(const screen &s) {
     }
     if (s.contains("could not be removed")) return {++removal_tries <= 3 ? "Enter" : "Esc"};
     if (s.contains("Copy error")) return {"Esc"};
+    // An alert that keeps coming back (a put-back that the disk has no room for): leave it
+    // where one can, as with a disk prompt.
+    const std::string alert = s.text();
+    same_alert = alert == last_alert ? same_alert + 1 : 0;
+    if (same_alert == 0) last_alert = alert;
+    if (same_alert >= 3 && offers_esc(s)) return {"Esc"};
     return {offers_enter(s) ? "Enter" : "Esc"};
 }
 

@@ -10,7 +10,9 @@
 
 namespace proof {
 
-enum class dialog_plan { none, retry, give_up };
+// How the user answers the disk-error dialogs: none as a user would (Retry where offered), the
+// first with Retry or with Esc, or every one with Esc (an error that stays).
+enum class dialog_plan { none, retry, give_up, give_up_always };
 
 struct user {
     const world *w = nullptr;
@@ -19,6 +21,8 @@ struct user {
     int removal_tries = 0;
     std::string last_prompt; // the disk prompt answered last, and how often in a row
     int same_prompt = 0;
+    std::string last_alert; // the same for any other alert
+    int same_alert = 0;
     bool saw_finished = false; // a finished alert was shown: the operation went through
 
     std::vector<std::string> respond(const screen &s);
