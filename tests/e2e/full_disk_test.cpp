@@ -5,14 +5,20 @@
 #include "tests/support/floppy_runs.h"
 #include "tests/support/game.h"
 #include "tests/support/hard_runs.h"
+#include "tests/support/mounts.h"
 #include "tests/support/run.h"
 #include "tests/support/tree.h"
+#include "tools/proof/session.h"
+#include "tools/proof/user.h"
+#include "tools/proof/world.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <map>
+#include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -44,6 +50,7 @@ enum class machine {
     floppy_installed,       // after it: set 2 on the game disks with new top scores, set 1 in \SS1
     floppy_installed_large, // the same with set 1's S1.SSS to S6.SSS larger than set 2's
     floppy_large,           // floppy with set 1's S1.SSS to S6.SSS larger than set 2's
+    floppy_10k,             // floppy with S0.SSS to S6.SSS of 10 KB in both sets
     hard,             // the hard-disk PC before an install, started from the installation disk
     hard_from_source, // the same, started from C:\KZP
     hard_set1,        // after an install, set 1 back in use with top scores grown to 300 bytes
@@ -92,6 +99,8 @@ void expect_left_mixed(const full_run &r);
 // Floppy: \SS1 holds the game disks' set 1, which they hold as before but for the groups
 // left_new and the files lost.
 void expect_set1_kept(const full_run &r);
+// The floppy install went through: set 2 and the update files on the game disks, set 1 in \SS1.
+void expect_installed(const full_run &r);
 // The hard install kept set 1 whole in SS1 with its mark and set 2 in SS2, and the game
 // directory holds each of its files whole, set 1's or set 2's, none missing but the files lost.
 void expect_sets_kept(const full_run &r);
@@ -152,6 +161,16 @@ const full_case full_cases[] = {
      {.waits = {start_install, "Please insert", "Please insert", no_room, "Please insert", undone},
       .left = expect_unchanged,
       .next_first = start_install}},
+    // The same disk with room for nothing but the update files it gains: set 2's S-files as
+    // large as set 1's are written in place, each in the clusters its old one gives back, and
+    // the install goes through (before, every file stepped aside and needed room of its own).
+    {"FloppyInstallGameDiskWithRoomForTheUpdateFile",
+     {.pc = machine::floppy_10k,
+      .options = {"--free", "A:3=2K"},
+      .keys = "Enter GAMES insert:A:1 Enter Enter"},
+     {.last_wait = "Use your game disks as you normally",
+      .left = expect_installed,
+      .next_first = start_switch}},
     // The installation disk cannot take set 1: the game disks get set 1 back, a disk that
     // is tight too included, since what set 2 put there goes first.
     {"FloppyInstallInstallationDiskFull",
@@ -485,7 +504,8 @@ const full_case full_cases[] = {
 
 bool is_floppy(machine m) {
     return m == machine::floppy || m == machine::floppy_blank || m == machine::floppy_installed ||
-           m == machine::floppy_installed_large || m == machine::floppy_large;
+           m == machine::floppy_installed_large || m == machine::floppy_large ||
+           m == machine::floppy_10k;
 }
 
 // Whether the dump shows each part of a wait's text ("A && B").
@@ -510,8 +530,16 @@ test_pc make_pc(const std::string &root, machine m, bool kzp35) {
     test_pc pc;
     pc.kzp35 = kzp35;
     pc.kind = m;
-    if (m == machine::floppy || m == machine::floppy_blank || m == machine::floppy_large)
+    if (m == machine::floppy || m == machine::floppy_blank || m == machine::floppy_large ||
+        m == machine::floppy_10k)
         pc.floppy = test::make_floppy_pc(root, kzp35);
+    if (m == machine::floppy_10k)
+        for (const char *name :
+             {"S0.SSS", "S1.SSS", "S2.SSS", "S3.SSS", "S4.SSS", "S5.SSS", "S6.SSS"}) {
+            test::write_file(test::disk_of_group(pc.floppy, 2) + "/" + name,
+                             std::string(10240, name[1]));
+            test::write_file(pc.floppy.install + "/SS2/" + name, std::string(10240, 'n'));
+        }
     if (m == machine::floppy_large)
         for (const char *name : {"S1.SSS", "S2.SSS", "S3.SSS", "S4.SSS", "S5.SSS", "S6.SSS"})
             test::write_file(test::disk_of_group(pc.floppy, 2) + "/" + name,
@@ -822,6 +850,12 @@ void expect_set1_kept(const full_run &r) {
     expect_next_run(r);
 }
 
+void expect_installed(const full_run &r) {
+    expect_waits(r);
+    EXPECT_EQ(test::tree_changes(floppy_left(r, floppy_end::installed, {}, {}), r.after), "");
+    expect_next_run(r);
+}
+
 void expect_sets_kept(const full_run &r) {
     expect_waits(r);
     const std::string game = r.pc.hard.game.substr(r.root.size() + 1) + "/";
@@ -917,6 +951,216 @@ INSTANTIATE_TEST_SUITE_P(BothBuilds, CutOffMark,
                          [](const auto &info) {
                              return std::string(std::get<0>(info.param) ? "Kzp35_" : "Kzp_") +
                                     std::get<1>(info.param).name;
+                         });
+
+// ---- room that is the host's own ----
+
+// A hard switch on a C: whose room is the host's: its S-files are 15 KB in both sets, and the
+// host has 50 KB free. Written in place they fit as DOS counts it, but the host writes each
+// file beside the old one until its close, and where the journal keeps the old files on the
+// same file system (beside C:, whose parent shares it) none of their room comes back before
+// the run ends: the check counts every file whole and refuses, with nothing written. Where C:
+// is its own mount point, the journal keeps its copies elsewhere, each old file's room comes
+// back at its replacement's close, and the switch goes through.
+struct host_room_case {
+    const char *name;
+    bool own_mount; // C: is a mount point of its own, else its parent is one
+    bool fits;
+};
+
+void PrintTo(const host_room_case &c, std::ostream *os) {
+    *os << c.name;
+}
+
+const host_room_case host_room_cases[] = {
+    {"JournalOnTheSameFileSystem", false, false},
+    {"JournalOnAnotherFileSystem", true, true},
+};
+
+class HostRoom : public testing::TestWithParam<std::tuple<bool, host_room_case>> {};
+
+TEST_P(HostRoom, TheCheckCountsWhatTheHostNeeds) {
+    const auto &[kzp35, c] = GetParam();
+    test::temp_dir dir;
+    const std::string root = dir / "pc";
+    test::make_dir(root);
+    std::unique_ptr<test::own_mount> mounted;
+    if (!c.own_mount) {
+        mounted = std::make_unique<test::own_mount>(root, test::mount_kind::tmpfs, 1 << 20);
+        if (!mounted->ok()) GTEST_SKIP() << mounted->error();
+    }
+    const test_pc pc = make_pc(root, machine::hard_set1, kzp35);
+    for (const char *name : {"S0.SSS", "S1.SSS", "S2.SSS", "S3.SSS", "S4.SSS", "S5.SSS", "S6.SSS"})
+        for (const char *dir_of : {"", "/SS1", "/SS2"})
+            test::write_file(pc.hard.game + dir_of + "/" + name,
+                             std::string(15360, dir_of[0] != '\0' && dir_of[3] == '2' ? 'b' : 'a'));
+    if (c.own_mount) {
+        mounted = std::make_unique<test::own_mount>(pc.hard.c, test::mount_kind::tmpfs, 1 << 20);
+        if (!mounted->ok()) GTEST_SKIP() << mounted->error();
+    }
+    const std::string fs = c.own_mount ? pc.hard.c : root;
+    test::write_file(fs + "/reserve", std::string(50 * 1024, 'r'));
+    test::fill_up(fs, "filler");
+    std::remove((fs + "/reserve").c_str());
+    const std::map<std::string, std::string> before = test::snapshot(root);
+    const test::run_result result = run_pc(pc, {}, "Enter Enter");
+    const std::map<std::string, std::string> after = test::snapshot(root);
+    EXPECT_EQ(result.status, 0) << result.err;
+    const auto waits = result.waits();
+    ASSERT_EQ(waits.size(), 2u) << result.last().text();
+    EXPECT_TRUE(waits[0]->contains(to_set2)) << waits[0]->text();
+    if (c.fits) {
+        EXPECT_TRUE(waits[1]->contains("Use your game disks") ||
+                    waits[1]->contains("normally would"))
+            << waits[1]->text();
+        // Set 2 from SS2 in the game directory, set 1's top scores kept in SS1.
+        const std::string game = pc.hard.game.substr(root.size() + 1) + "/";
+        std::map<std::string, std::string> want = before;
+        for (const std::string &name : test::set_names())
+            want[game + name] = before.at(game + "SS2/" + name);
+        want[game + "SS1/TOP.DAT"] = before.at(game + "TOP.DAT");
+        EXPECT_EQ(test::tree_changes(want, after), "");
+    } else {
+        EXPECT_TRUE(waits[1]->contains("There is not enough room on your hard disk."))
+            << waits[1]->text();
+        EXPECT_EQ(test::tree_changes(before, after), "");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothBuilds, HostRoom,
+                         testing::Combine(testing::Bool(), testing::ValuesIn(host_room_cases)),
+                         [](const auto &info) {
+                             return std::string(std::get<0>(info.param) ? "Kzp35_" : "Kzp_") +
+                                    std::get<1>(info.param).name;
+                         });
+
+// ---- the room at its boundary ----
+
+// Each operation of each build on disks whose room the PC counts: a good run measures, from
+// the room each of its writes leaves, the most that each disk's files take on the way (the
+// room written in place needs beyond what the old files give back, and the marks' own clusters
+// while their old copies stand). With exactly that free the operation goes through; with one
+// cluster less it is refused before anything is written there, with the kilobytes it lacks.
+class RoomBoundary : public testing::TestWithParam<std::tuple<bool, proof::operation>> {};
+
+constexpr std::int64_t ample_bytes = 64 * 1024 * 1024;
+
+// Every disk of the world that the operation may write, as "L:N".
+std::vector<std::string> disks_of(const proof::world &w) {
+    std::vector<std::string> disks;
+    for (int slot = 1; slot <= w.slots(); ++slot) disks.push_back("A:" + std::to_string(slot));
+    if (!w.floppy) disks.push_back("C:1");
+    return disks;
+}
+
+// The world's disks with ample room but for disk, which has free bytes.
+std::vector<std::string> room_options(const proof::world &w, const std::string &disk,
+                                      std::int64_t free) {
+    std::vector<std::string> options;
+    for (const std::string &d : disks_of(w))
+        options.insert(options.end(),
+                       {"--free", d + "=" + std::to_string(d == disk ? free : ample_bytes)});
+    return options;
+}
+
+// What a run answered as a user would showed, wait by wait, and how it ended.
+struct user_run {
+    std::vector<std::string> waits;
+    bool finished = false;
+    int status = -1;
+};
+
+user_run run_user(const proof::world &w, const std::string &binary,
+                  const std::vector<std::string> &extra) {
+    std::vector<std::string> options = w.options();
+    options.insert(options.end(), extra.begin(), extra.end());
+    proof::session run(binary, options);
+    proof::user u;
+    u.w = &w;
+    user_run result;
+    proof::screen s;
+    while (result.waits.size() < 80 && run.next(s)) {
+        if (s.leaving) continue;
+        result.waits.push_back(s.text());
+        run.send(u.respond(s));
+    }
+    result.status = run.finish().status;
+    result.finished = u.saw_finished;
+    return result;
+}
+
+// "Game Disk #3", "Installation Disk", "hard disk": what the room alert names for disk.
+std::string disk_named(const proof::world &w, const std::string &disk) {
+    if (disk == "C:1") return "hard disk";
+    const int slot = std::stoi(disk.substr(2));
+    if (slot == w.install_slot()) return "Installation Disk";
+    return "Game Disk #" + std::to_string(w.kzp35 ? slot - 1 : slot);
+}
+
+TEST_P(RoomBoundary, ExactlyTheNeedHoldsAndOneClusterLessIsRefused) {
+    const auto &[kzp35, op] = GetParam();
+    const std::string binary = kzp35 ? test::kzp35_binary() : test::kzp_binary();
+    // The good run, and the most each disk's files take beyond the room it had.
+    std::map<std::string, std::int64_t> peak;
+    {
+        test::temp_dir dir;
+        const proof::world w = proof::make_world(op, kzp35, dir.path());
+        std::vector<std::string> options = room_options(w, "", 0);
+        options.insert(options.end(), {"--trace", dir / "trace.txt", "--trace-free"});
+        ASSERT_TRUE(run_user(w, binary, options).finished);
+        std::istringstream trace(test::read_file(dir / "trace.txt"));
+        std::string line;
+        while (std::getline(trace, line)) {
+            std::istringstream f(line);
+            std::string number, kind, disk;
+            std::int64_t left = 0;
+            if (!(f >> number >> kind) || kind != "room" || !(f >> disk >> left)) continue;
+            peak[disk] = std::max(peak[disk], ample_bytes - left);
+        }
+    }
+    int boundaries = 0;
+    for (const auto &[disk, need] : peak) {
+        if (need <= 0) continue; // nothing taken beyond what the disk gave back
+        ++boundaries;
+        SCOPED_TRACE(disk + " needs " + std::to_string(need));
+        const std::int64_t cluster = disk[0] == 'C' ? 2048 : 1024;
+        for (const bool fits : {true, false}) {
+            SCOPED_TRACE(fits ? "exactly the need" : "one cluster less");
+            test::temp_dir dir;
+            const proof::world w = proof::make_world(op, kzp35, dir.path());
+            const proof::top_versions before = proof::tops_before(w);
+            const user_run r =
+                run_user(w, binary, room_options(w, disk, fits ? need : need - cluster));
+            EXPECT_EQ(r.status, 0);
+            EXPECT_EQ(proof::check_invariant(w, before), "");
+            std::string refusal;
+            for (const std::string &text : r.waits) {
+                EXPECT_EQ(text.find("Disk Full."), std::string::npos) << text;
+                if (text.find("There is not enough room on") != std::string::npos &&
+                    refusal.empty())
+                    refusal = text;
+            }
+            if (fits) {
+                EXPECT_TRUE(r.finished);
+                EXPECT_EQ(refusal, "");
+                continue;
+            }
+            EXPECT_FALSE(r.finished);
+            EXPECT_NE(refusal.find(disk_named(w, disk)), std::string::npos) << refusal;
+            const std::string lacks =
+                "It needs " + std::to_string(cluster / 1024) + " more kilobyte";
+            EXPECT_NE(refusal.find(lacks), std::string::npos) << refusal;
+        }
+    }
+    EXPECT_GT(boundaries, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothBuilds, RoomBoundary,
+                         testing::Combine(testing::Bool(),
+                                          testing::ValuesIn(proof::all_operations)),
+                         [](const auto &info) {
+                             return std::string(std::get<0>(info.param) ? "Kzp35_" : "Kzp_") +
+                                    proof::operation_name(std::get<1>(info.param));
                          });
 
 } // namespace
