@@ -50,6 +50,32 @@ TEST_P(FloppySwitch, AsksForEachDiskInOrder) {
     EXPECT_EQ(test::check_install_disk(pc, true), "");
 }
 
+// A game disk left without its marker (S0.SSS, whose write in place a failed run cut, or W0.WLD,
+// which no run writes) is known by any other file of its groups: the switch takes it without
+// asking again, and puts the marker's file back where it is one of the set's.
+TEST_P(FloppySwitch, AGameDiskWithoutItsMarkerIsKnownByItsOtherFiles) {
+    for (const char *marker : {"S0.SSS", "W0.WLD"}) {
+        SCOPED_TRACE(marker);
+        const int group = marker[0] == 'S' ? 2 : 3;
+        // KZP35 has group 3 on group 2's disk, and never looks for W0.WLD.
+        if (kzp35() && group == 3) continue;
+        test::temp_dir dir;
+        const test::floppy_pc pc = test::make_installed_floppy_pc(dir.path(), kzp35());
+        const std::string path = test::disk_of_group(pc, group) + "/" + marker;
+        ASSERT_TRUE(test::exists(path));
+        const std::string bytes = test::read_file(path);
+        std::filesystem::remove(path);
+        EXPECT_EQ(test::run_floppy(pc, test::switch_keys(pc)).names, test::switch_names(pc, 1));
+        // W0.WLD belongs to no set: it stays missing, and the rest is as a switch leaves it.
+        if (group == 3) {
+            EXPECT_FALSE(test::exists(path));
+            test::write_file(path, bytes);
+        }
+        EXPECT_EQ(test::check_disks(pc, 1, "", updates::added), "");
+        EXPECT_EQ(test::check_install_disk(pc, true), "");
+    }
+}
+
 // An installation disk without \UPDATE: the switch to set 2 goes through, a game disk that
 // lacks an update file keeps lacking it, and the last alert names it and says why.
 TEST_P(FloppySwitch, WithoutUpdateADiskLackingAnUpdateFileIsNamedAtTheEnd) {
