@@ -55,7 +55,8 @@ void take_back() {
 // is told which it is.
 void put_back_set1(int replaced) {
     begin_undo(abort_installation);
-    // A disk that has filled since keeps what it holds, each file whole, SS1 and SS2 too.
+    // A disk that has filled since keeps what it holds, SS1 and SS2 whole: each file of the game
+    // directory whole but one whose write in place was cut, whose old bytes SS1 holds.
     if (!room_to_put_back(belkora_path, file_list1, replaced))
         return finish(no_room_to_put_back_hard);
     if (!put_back(belkora_path, file_list1, replaced, copy_scenario1))

@@ -34,7 +34,8 @@ void put_back_in_use(const char *kept_in, std::int16_t copy_type, int replaced) 
     begin_undo(abort_switch);
     if (replaced > 2 && !read(file_list2, 3, replaced, kept_in, &buffer2, copy_type))
         return finish(hard_switch_not_undone);
-    // A disk that has filled since keeps what it holds, each file whole.
+    // A disk that has filled since keeps what it holds: each file whole but one whose write in
+    // place was cut, whose old bytes the set's own directory holds.
     if (!room_to_put_back(belkora_path, file_list2, replaced))
         return finish(no_room_to_put_back_hard);
     const bool whole = put_back(belkora_path, file_list2, replaced, copy_type);

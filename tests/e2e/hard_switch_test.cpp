@@ -352,11 +352,11 @@ INSTANTIATE_TEST_SUITE_P(BothBuilds, HardSwitchError,
 
 // A fault given up on the first file of a pass ends the switch there, with the alert that says
 // the game directory holds what it held; the screen where the fault falls shows that pass's
-// heading and its file. In the game directory a file that fails stays whole, so the put-back
-// never writes it again; a fault on the put-back's read of the set in use ends that too, with
-// the alert that says the set could not be put back whole, and the screen where that fault
-// falls shows the put-back's heading. The marks (TOP.DAT, MNAME.DAT, S0.SSS) are written under
-// a name of their own first, TOP.$$$ for TOP.DAT, so the faults fall on that name.
+// heading and its file. In the game directory a file that fails was written in place, so the
+// put-back writes it again, read from the set in use's directory; a fault on that read ends the
+// put-back too, with the alert that says the set could not be put back whole, and the screen
+// where that fault falls shows the put-back's heading. The marks (TOP.DAT, MNAME.DAT) are
+// written under a name of their own first, TOP.$$$ for TOP.DAT, so the faults fall on that name.
 struct switch_pass_case {
     const char *name;
     int game_set;
