@@ -6,12 +6,19 @@
 #            benchmark.
 # make install (PREFIX, DESTDIR), make uninstall, make deb: kzp as a program of the system.
 # make pictures: the README's pictures of the screens, in docs/.
+# make windows, make windows-zip: kzp.exe and kzp35.exe cross-compiled with mingw-w64, and
+#            their zip; make test-windows: their tests, run under wine.
 SHELL := /bin/bash
 JOBS ?= $(shell nproc)
 PACKAGES := g++ cmake make pkg-config libncurses-dev libgtest-dev tmux strace clang libclang-rt-dev \
 	libpng-dev console-data scdoc man-db dpkg-dev \
 	mtools dosfstools
+# The Windows programs' cross-compiler, zlib, the wine their tests run under, and the font
+# and licences their zip carries.
+WINDOWS_PACKAGES := cmake make g++-mingw-w64-x86-64-posix mingw-w64-tools libz-mingw-w64-dev \
+	libstb-dev wine64 googletest console-data
 BUILD := build
+WINDOWS := build-windows
 ASAN := build-asan
 FUZZ := build-fuzz
 DEB := build-deb
@@ -21,18 +28,28 @@ PREFIX ?= /usr/local
 DESTDIR ?=
 
 .PHONY: all deps programs build build-asan build-fuzz test test-plain test-asan test-fuzz test-soak \
-	faults soak fuzz bench image-kills demo demo35 demo-hard demo-images install uninstall deb pictures clean
+	faults soak fuzz bench image-kills demo demo35 demo-hard demo-images install uninstall deb pictures clean \
+	deps-windows windows windows-zip test-windows
 
 all: build
 
-# Installs the Debian packages that are missing (as root, or through sudo).
-deps:
-	@missing=""; for p in $(PACKAGES); do dpkg -s $$p >/dev/null 2>&1 || missing="$$missing $$p"; done; \
+# Installs the Debian packages of $(1) that are missing (as root, or through sudo), with the
+# apt-get options $(2).
+define install_missing
+	@missing=""; for p in $(1); do dpkg -s $$p >/dev/null 2>&1 || missing="$$missing $$p"; done; \
 	if [ -n "$$missing" ]; then \
 	  echo "installing:$$missing"; \
 	  if [ "$$(id -u)" = 0 ]; then SUDO=""; else SUDO=sudo; fi; \
-	  $$SUDO apt-get update -qq && DEBIAN_FRONTEND=noninteractive $$SUDO apt-get install -y -qq $$missing; \
+	  $$SUDO apt-get update -qq && DEBIAN_FRONTEND=noninteractive $$SUDO apt-get install -y -qq $(2) $$missing; \
 	fi
+endef
+
+deps:
+	$(call install_missing,$(PACKAGES))
+
+# Wine without its recommends: a console program run headless needs none of them.
+deps-windows:
+	$(call install_missing,$(WINDOWS_PACKAGES),--no-install-recommends)
 
 build: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DKZP_TESTS=ON >/dev/null
@@ -134,5 +151,16 @@ demo35: programs
 	tools/make_demo_pc.sh demo-pc35 kzp35
 	$(BUILD)/kzp35 --floppy A:demo-pc35/install,demo-pc35/game1,demo-pc35/game2
 
+# kzp.exe and kzp35.exe, linked statically, from the same sources through the mingw-w64
+# toolchain file, in $(WINDOWS); make windows-zip packs them with the README, the font and
+# the licences as $(WINDOWS)/kzp-1.0-windows-x86_64.zip.
+windows: deps-windows
+	cmake -S . -B $(WINDOWS) -DCMAKE_TOOLCHAIN_FILE=dist/mingw-w64.cmake -DCMAKE_BUILD_TYPE=Release \
+	  -DKZP_TESTS=OFF >/dev/null
+	cmake --build $(WINDOWS) -j $(JOBS) --target kzp kzp35 -- --no-print-directory
+
+windows-zip: windows
+	cpack -G ZIP --config $(WINDOWS)/CPackConfig.cmake -B $(WINDOWS)
+
 clean:
-	rm -rf $(BUILD) $(ASAN) $(FUZZ) $(DEB) demo-pc demo-pc35
+	rm -rf $(BUILD) $(ASAN) $(FUZZ) $(DEB) $(WINDOWS) demo-pc demo-pc35

@@ -6,6 +6,7 @@
 #include "platform/backends/screen_model.h"
 #include "platform/base/warn.h"
 #include "platform/bios/cp437.h"
+#include "platform/seam/files.h"
 
 #include <algorithm>
 #include <array>
@@ -33,7 +34,7 @@ bool start_dumps(const dump_options &options, std::string &message) {
     end_dumps();
     if (!start_pictures(options.pictures_dir, options.font_file, message)) return false;
     if (!options.screens_file.empty()) {
-        dumps.screens = std::fopen(options.screens_file.c_str(), "a");
+        dumps.screens = open_stream(options.screens_file, "ab");
         if (dumps.screens == nullptr) {
             message = "--screens: cannot write " + options.screens_file;
             return false;

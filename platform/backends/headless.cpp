@@ -5,6 +5,7 @@
 #include "platform/backends/end_signals.h"
 #include "platform/backends/floppies.h"
 #include "platform/backends/key_events.h"
+#include "platform/seam/files.h"
 
 #include <cstdio>
 #include <vector>
@@ -107,7 +108,7 @@ backend *start_headless(const headless_options &options, std::string &message) {
         headless.events.push_back(e);
     }
     if (!options.keys_stream.empty()) {
-        headless.keys = std::fopen(options.keys_stream.c_str(), "r");
+        headless.keys = open_stream(options.keys_stream, "rb");
         if (headless.keys == nullptr) {
             message = "--keys-file: cannot read " + options.keys_stream;
             return nullptr;

@@ -3,12 +3,12 @@
 // whose eighth column is repeated so that their lines join. With blinking off, bit 7 of an
 // attribute makes the background bright, which is how a picture shows it.
 #include "platform/backends/pictures.h"
+#include "platform/backends/picture_png.h"
 #include "platform/bios/video.h"
 #include "platform/seam/files.h"
 
 #include <algorithm>
 #include <cstdio>
-#include <png.h>
 #include <vector>
 #include <zlib.h>
 
@@ -20,7 +20,7 @@ constexpr int picture_width = screen_columns * cell_width;
 constexpr int picture_height = screen_rows * cell_height;
 
 // The VGA's 16 colours as its default palette sets them, in PC colour order.
-constexpr std::array<png_color, 16> vga_palette = {{
+constexpr std::array<png_colour, 16> vga_palette = {{
     {0x00, 0x00, 0x00},
     {0x00, 0x00, 0xAA},
     {0x00, 0xAA, 0x00},
@@ -77,34 +77,15 @@ constexpr std::uint8_t psf1_magic0 = 0x36;
 constexpr std::uint8_t psf1_magic1 = 0x04;
 
 bool write_png(const std::string &path, std::span<const std::uint16_t> cells) {
-    std::FILE *out = std::fopen(path.c_str(), "wb");
-    if (out == nullptr) return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png == nullptr ? nullptr : png_create_info_struct(png);
     // Two 4-bit palette indexes a byte.
-    std::vector<png_byte> row(picture_width / 2);
-    bool ok = info != nullptr;
-    // libpng reports its errors by a long jump back here.
-    if (ok && setjmp(png_jmpbuf(png)) == 0) {
-        png_init_io(png, out);
-        png_set_IHDR(png, info, picture_width, picture_height, 4, PNG_COLOR_TYPE_PALETTE,
-                     PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-        png_set_PLTE(png, info, vga_palette.data(), static_cast<int>(vga_palette.size()));
-        png_write_info(png, info);
-        for (int y = 0; y < picture_height; ++y) {
-            for (int x = 0; x < picture_width; x += 2)
-                row[static_cast<std::size_t>(x / 2)] =
-                    static_cast<png_byte>(picture_pixel(cells, pictures.glyphs, x, y) << 4 |
+    std::vector<std::uint8_t> rows(static_cast<std::size_t>(picture_width / 2 * picture_height));
+    std::size_t at = 0;
+    for (int y = 0; y < picture_height; ++y)
+        for (int x = 0; x < picture_width; x += 2)
+            rows[at++] =
+                static_cast<std::uint8_t>(picture_pixel(cells, pictures.glyphs, x, y) << 4 |
                                           picture_pixel(cells, pictures.glyphs, x + 1, y));
-            png_write_row(png, row.data());
-        }
-        png_write_end(png, nullptr);
-    } else {
-        ok = false;
-    }
-    png_destroy_write_struct(&png, &info);
-    const bool flushed = std::fflush(out) == 0;
-    return std::fclose(out) == 0 && flushed && ok;
+    return write_palette_png(path, picture_width, picture_height, rows, vga_palette);
 }
 
 } // namespace

@@ -7,10 +7,10 @@
 #include "platform/backends/curses_display.h"
 #include "platform/backends/end_signals.h"
 #include "platform/backends/keys.h"
+#include "platform/backends/program_keys.h"
 #include "platform/backends/screen_model.h"
 #include "platform/backends/status_line.h"
 #include "platform/backends/tty_input.h"
-#include "platform/bios/scan_codes.h"
 #include "platform/seam/signals.h"
 
 #include <csignal>
@@ -103,11 +103,8 @@ key_wait terminal_backend::wait_key() {
         // or no key.
         const int settles_in = view_settles_in_ms(terminal.model);
         if (settles_in >= 0 && !terminal.input.ready_within(settles_in)) continue;
-        const std::uint16_t key = decode_key(terminal.input);
-        // Keys typed while the screen cannot be seen are not answers to it.
-        if (key == 0 || terminal.model.too_small) continue;
-        if (view_key(terminal.model, key) || status_line_key(key)) continue;
-        return key_wait{key == key_second_f1 ? key_f1 : key, -1};
+        const std::uint16_t key = key_for_program(decode_key(terminal.input), terminal.model);
+        if (key != 0) return key_wait{key, -1};
     }
 }
 

@@ -3,6 +3,7 @@
 #include "platform/disk/disk_open.h"
 #include "platform/disk/image_disk.h"
 #include "platform/host/file_io.h"
+#include "platform/seam/files.h"
 
 #include <algorithm>
 
@@ -15,9 +16,10 @@ namespace {
 // as it stands, nothing after a trailing one; the host paths it is given have none.)
 std::string last_name_ignoring_trailing_slashes(const std::string &path) {
     std::string p = path;
-    while (p.size() > 1 && p.back() == '/') p.pop_back();
-    const auto slash = p.rfind('/');
-    return slash == std::string::npos ? p : p.substr(slash + 1);
+    while (p.size() > 1 && path_separator(p.back())) p.pop_back();
+    std::size_t name = p.size();
+    while (name > 0 && !path_separator(p[name - 1])) --name;
+    return p.substr(name);
 }
 
 // A floppy image: its work directory is the disk, its folder the journal's place. It is opened

@@ -337,6 +337,10 @@ std::string image_work_dir(const std::string &path) {
 
 image_state *open_image(const std::string &path, journal_place *place, bool write_protected,
                         image_info &info, std::string &reason) {
+    if (!disk_tools_run()) {
+        reason = "floppy images are served on Linux only: this system cannot run mtools";
+        return nullptr;
+    }
     for (const char *tool : {"mcopy", "fsck.fat"}) {
         if (!tool_found(tool)) {
             reason = std::string(tool) + " is not installed (Debian packages mtools, dosfstools)";

@@ -3,6 +3,7 @@
 #include "platform/dos/probes.h"
 #include "platform/dos/dos_names.h"
 #include "platform/dos/drive_table.h"
+#include "platform/seam/files.h"
 #include "platform/seam/processes.h"
 
 #include <cstdio>
@@ -45,7 +46,7 @@ bool start_probes(const probe_options &options, std::string &message) {
     if (probes.trace != nullptr) std::fclose(probes.trace);
     probes.trace = nullptr;
     if (!options.trace_file.empty()) {
-        probes.trace = std::fopen(options.trace_file.c_str(), "w");
+        probes.trace = open_stream(options.trace_file, "wb");
         if (probes.trace == nullptr) {
             message = "--trace: cannot write " + options.trace_file;
             return false;

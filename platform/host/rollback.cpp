@@ -20,14 +20,16 @@ namespace pc {
 
 namespace {
 
-// A path of the log names a place inside its disk: relative, with no empty, "." or ".." part.
+// A path of the log names a place inside its disk: relative, with no empty, "." or ".." part,
+// and each part a plain name of the host's.
 bool inside_disk(const std::string &path) {
     if (path.empty() || path[0] == '/') return false;
     std::size_t start = 0;
     while (true) {
         const auto slash = path.find('/', start);
         const std::string part = path.substr(start, slash - start);
-        if (part.empty() || part == "." || part == "..") return false;
+        // On Windows also no drive, stream or device name (C:x, TOP.DAT:x, CON, \\server).
+        if (part.empty() || part == "." || part == ".." || !plain_host_name(part)) return false;
         if (slash == std::string::npos) return true;
         start = slash + 1;
     }

@@ -3,6 +3,7 @@
 
 #include "platform/dos/drive_table.h"
 #include "platform/dos/probes.h"
+#include "platform/machine/host_texts.h"
 
 #include <cstdint>
 #include <string>
@@ -22,8 +23,8 @@ struct machine_config {
     std::vector<std::string> events;
     std::string screens_file;
     bool attributes = false;
-    std::string pictures_dir; // a PNG of each dump goes here; empty: none
-    std::string font_file = "/usr/share/consolefonts/default8x16.psf.gz"; // the pictures' font
+    std::string pictures_dir;                    // a PNG of each dump goes here; empty: none
+    std::string font_file = default_font_file(); // the pictures' font
     std::string keys_stream;           // --keys-file on a pipe: events read as they are needed
     std::string trace_file;            // every disk access, one line each
     std::uint32_t stop_at_access = 0;  // end the process abruptly at this disk access (from 1)

@@ -6,6 +6,7 @@
 #include "platform/dos/memory.h"
 #include "platform/machine/config.h"
 #include "platform/machine/dosbox_conf.h"
+#include "platform/machine/host_texts.h"
 #include "platform/machine/option_values.h"
 
 #include <array>
@@ -21,13 +22,10 @@ constexpr std::string_view usage_text =
     "Runs the installer on a virtual PC whose drives are host directories and floppy images.\n"
     "Name at least one drive: with --floppy, --fixed or --dosbox.\n"
     "\n"
-    "Drives:\n"
-    "  --floppy L:DISK[,DISK...]  floppy drive A: or B:; each DISK is a directory holding one\n"
-    "                             disk, a floppy image file (360K to 2.88M, read and written\n"
-    "                             with mtools), or '-' an empty slot; the first is in the\n"
-    "                             drive at start\n"
-    "  --fixed L:DIR              fixed disk C:, D:, ... (letters following each other); a\n"
-    "                             directory, never a hard-disk image\n"
+    "Drives:\n";
+
+// Then the host's own lines of --floppy and --fixed (host_texts.h), and these.
+constexpr std::string_view drive_text =
     "  --dosbox [FILE]            the drives that the [autoexec] mounts of a DOSBox\n"
     "                             configuration make (default: ./dosbox.conf, then the\n"
     "                             DOSBox Staging and DOSBox 0.74 files in your home); the\n"
@@ -50,9 +48,10 @@ constexpr std::string_view usage_text =
     "  --keys-file FILE           headless: the events from FILE ('#' starts a comment)\n"
     "  --screens FILE             append a dump of the screen at each wait and on leaving\n"
     "  --attributes               the dumps carry each cell's attribute too\n"
-    "  --pictures DIR             also write each dump as a picture, DIR/NNN.png\n"
-    "  --font FILE                the pictures' PSF1 8x16 font (default\n"
-    "                             /usr/share/consolefonts/default8x16.psf.gz)\n"
+    "  --pictures DIR             also write each dump as a picture, DIR/NNN.png\n";
+
+// After the host's own lines of --font.
+constexpr std::string_view tail_text =
     "  -h, --help                 this text\n"
     "  -V, --version              the version\n"
     "Tests of the virtual PC:\n"
@@ -293,7 +292,12 @@ int take_disk_size(const std::string &arg, const std::string &value, machine_con
 int take_option(const option_spec &o, const std::string &arg, const std::string &value,
                 parse_state &state, machine_config &config, std::string &message) {
     switch (o.id) {
-    case option_id::help: std::printf(usage_text.data(), program_name().c_str()); return printed;
+    case option_id::help:
+        std::printf(usage_text.data(), program_name().c_str());
+        for (const std::string_view part :
+             {drive_options_help(), drive_text, font_option_help(), tail_text})
+            std::fwrite(part.data(), 1, part.size(), stdout);
+        return printed;
     case option_id::version:
         std::printf("%s %s\n", program_name().c_str(), version_text.data());
         return printed;

@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -167,6 +168,19 @@ host_error volume_at(host_handle dir, const std::string &name, host_volume &volu
 // (not_found where the host cannot say).
 host_error real_path_at(host_handle dir, const std::string &name, std::string &resolved);
 host_error path_of_handle(host_handle h, std::string &path);
+
+// Whether name is, on this host, the plain name of one file in a folder: on Windows no drive
+// ("C:x"), no stream ("TOP.DAT:x"), no reserved device name (CON, NUL, COM1, ...), no
+// separator and no character Windows refuses or drops; on POSIX any name but "", "." and ".."
+// without a '/'.
+bool plain_host_name(const std::string &name);
+
+// Whether c separates the names of a path on this host: '/', and on Windows '\' too.
+bool path_separator(char c);
+
+// The C library's stream of the file at path, opened in mode (fopen's), or nullptr: the
+// host's own form of the path, so that a Windows name outside the code page is reached too.
+std::FILE *open_stream(const std::string &path, const char *mode);
 
 // The folder for the host's temporary files ($TMPDIR, else /tmp).
 std::string temp_folder();

@@ -3,7 +3,7 @@
 // file of platform/ includes a host header (but the terminal back end, which is the tty, and
 // the pictures' libpng and zlib); below it the POSIX implementation, host_posix.cpp and the
 // files beside it, names in host_linux.cpp each call that only Linux has, so that a port
-// knows what to replace.
+// knows what to replace; the Windows one is in the *_win32.cpp files beside them.
 //   errors.h     the typed errors, each with the host's own number for its text
 //   files.h      files and folders: handles, what the host says of a file, the *at calls,
 //                listings, locks, syncs, free space, canonical paths, temporary folders

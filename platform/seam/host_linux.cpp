@@ -3,9 +3,10 @@
 // magic numbers (fstatfs), the rename that replaces nothing (renameat2), the sync of one file
 // system (syncfs), the path of an open handle (/proc/self/fd), the handle that only names a
 // place (O_PATH), the pipe made closed-on-exec in one call (pipe2), and the coarse clock
-// (CLOCK_REALTIME_COARSE).
+// (CLOCK_REALTIME_COARSE), and the running program's own path (/proc/self/exe).
 #include "platform/seam/clock.h"
 #include "platform/seam/posix.h"
+#include "platform/seam/processes.h"
 
 #include <cerrno>
 #include <climits>
@@ -77,9 +78,11 @@ host_error sync_file_system(host_handle h) {
     return ::syncfs(posix::fd_of(h)) == 0 ? host_error{} : posix::last_error();
 }
 
-host_error path_of_handle(host_handle h, std::string &path) {
+namespace {
+
+// The path a link of /proc names; not_found where it names none.
+host_error path_of_link(const std::string &link, std::string &path) {
     char name[PATH_MAX];
-    const std::string link = "/proc/self/fd/" + std::to_string(posix::fd_of(h));
     const ssize_t n = ::readlink(link.c_str(), name, sizeof name);
     if (n < 0) return posix::last_error();
     // Without /proc, or for a file the kernel cannot name by a path ("pipe:[...]", a path cut
@@ -88,6 +91,18 @@ host_error path_of_handle(host_handle h, std::string &path) {
         return host_error_of(host_errc::not_found);
     path.assign(name, static_cast<std::size_t>(n));
     return {};
+}
+
+} // namespace
+
+host_error path_of_handle(host_handle h, std::string &path) {
+    return path_of_link("/proc/self/fd/" + std::to_string(posix::fd_of(h)), path);
+}
+
+std::string program_folder() {
+    std::string program;
+    if (path_of_link("/proc/self/exe", program)) return ".";
+    return program.substr(0, program.rfind('/'));
 }
 
 host_time coarse_time_now() {

@@ -302,4 +302,16 @@ host_error make_temp_dir(std::string &pattern) {
     return ::mkdtemp(pattern.data()) == nullptr ? last_error() : host_error{};
 }
 
+bool plain_host_name(const std::string &name) {
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
+}
+
+bool path_separator(char c) {
+    return c == '/';
+}
+
+std::FILE *open_stream(const std::string &path, const char *mode) {
+    return std::fopen(path.c_str(), mode);
+}
+
 } // namespace pc

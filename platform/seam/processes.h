@@ -34,6 +34,18 @@ struct child_result {
 child_result run_child(const std::string &path, const std::vector<std::string> &argv,
                        const std::vector<std::string> &settings, std::size_t keep);
 
+// Whether this host runs the disk tools (mtools, fsck.fat) as child processes that serve
+// floppy images: POSIX does; a Windows program cannot run them.
+bool disk_tools_run();
+
+// The program's arguments as UTF-8 (argv[0] as the name its messages give): on POSIX argv
+// itself, on Windows the wide command line, so that a folder named outside the code page
+// reaches the program whole.
+std::vector<std::string> program_arguments(int argc, char **argv);
+
+// The folder that holds the running program, as the host names it.
+std::string program_folder();
+
 // Ends the process at once with status: no handler registered with atexit runs, no stream is
 // flushed.
 [[noreturn]] void exit_at_once(int status);

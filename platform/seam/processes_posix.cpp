@@ -81,6 +81,14 @@ child_result run_child(const std::string &path, const std::vector<std::string> &
     return r;
 }
 
+bool disk_tools_run() {
+    return true;
+}
+
+std::vector<std::string> program_arguments(int argc, char **argv) {
+    return std::vector<std::string>(argv, argv + argc);
+}
+
 void exit_at_once(int status) {
     ::_exit(status);
 }

@@ -1,0 +1,18 @@
+// What the machine says and takes that differs between the hosts it runs on: the lines of
+// --help for the drives, whose host paths are written in the host's own way, and the default
+// font of the pictures, which a Windows zip carries beside the program. Private to platform/.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace pc {
+
+// The --help lines of --floppy and --fixed.
+std::string_view drive_options_help();
+// The --help lines of --font, with its default.
+std::string_view font_option_help();
+// The font --pictures draws with where --font is not given.
+std::string default_font_file();
+
+} // namespace pc
