@@ -1,7 +1,7 @@
 # make demo: set up, build, and run the installer on a demo PC in the terminal (make demo35:
 #            kzp35 on its own demo PC).
 # make test: set up, build, and run every test, plain and under the sanitizers, with short
-#            runs of the fuzzers and of the soak.
+#            runs of the fuzzers and of the soak, and the Windows programs' tests under wine.
 # make faults, make soak, make fuzz, make bench, make image-kills: the longer proofs and the
 #            benchmark.
 # make install (PREFIX, DESTDIR), make uninstall, make deb: kzp as a program of the system.
@@ -78,7 +78,7 @@ test-fuzz: build-fuzz
 test-soak: build-asan
 	$(ASAN)/tools/proof/soak $(ASAN) --runs 60
 
-test: test-plain test-asan test-fuzz test-soak
+test: test-plain test-asan test-fuzz test-soak test-windows
 
 # Every disk access of every operation in both builds, made to fail in each way in turn; it
 # fails on any point that loses a set or does not settle, beyond the known ones. Then a kill
@@ -161,6 +161,19 @@ windows: deps-windows
 
 windows-zip: windows
 	cpack -G ZIP --config $(WINDOWS)/CPackConfig.cmake -B $(WINDOWS)
+
+# The Windows programs' tests under wine, in one wine prefix made once in $(WINDOWS)/wine:
+# the cross-built tests of the seam's Windows host and of the console's keys (ctest in
+# $(WINDOWS), with wine as the emulator that runs each), then kzp.exe and kzp35.exe run headless
+# beside the Linux programs on copies of the same PCs ($(BUILD)/tests/wine_tests).
+WINE := /usr/lib/wine/wine64
+WINE_ENV := WINEDEBUG=-all WINEPREFIX=$(CURDIR)/$(WINDOWS)/wine
+test-windows: windows build
+	cmake -S . -B $(WINDOWS) -DKZP_TESTS=ON -DCMAKE_CROSSCOMPILING_EMULATOR=$(WINE) >/dev/null
+	cmake --build $(WINDOWS) -j $(JOBS) -- --no-print-directory
+	@[ -d $(WINDOWS)/wine ] || $(WINE_ENV) $(WINE) wineboot --init >/dev/null 2>&1
+	$(WINE_ENV) ctest --test-dir $(WINDOWS) --output-on-failure --no-tests=error
+	$(WINE_ENV) KZP_WINE=$(WINE) KZP_WINDOWS_DIR=$(CURDIR)/$(WINDOWS) $(BUILD)/tests/wine_tests
 
 clean:
 	rm -rf $(BUILD) $(ASAN) $(FUZZ) $(DEB) $(WINDOWS) demo-pc demo-pc35

@@ -14,6 +14,9 @@ bool start_console_display(std::string &reason);
 // The size of the console's window, in cells; the buffer is cleared to it, and the next
 // draw paints all of it.
 void take_console_size(int &columns, int &rows);
+// Whether the window's size differs from the one last taken (a resize record also comes for
+// a change of the buffer alone).
+bool console_size_changed();
 // Shows text alone at the top of the cleared window, a line a row, without the cursor.
 void show_console_notice(const std::string &text);
 screen_sink &console_sink();

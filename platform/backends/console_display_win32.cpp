@@ -101,16 +101,27 @@ bool start_console_display(std::string &reason) {
     return true;
 }
 
+bool console_size_changed() {
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    ::GetConsoleScreenBufferInfo(console.own, &info);
+    return info.srWindow.Right - info.srWindow.Left + 1 != console.columns ||
+           info.srWindow.Bottom - info.srWindow.Top + 1 != console.rows;
+}
+
 void take_console_size(int &columns, int &rows) {
     CONSOLE_SCREEN_BUFFER_INFO info{};
     ::GetConsoleScreenBufferInfo(console.own, &info);
     columns = info.srWindow.Right - info.srWindow.Left + 1;
     rows = info.srWindow.Bottom - info.srWindow.Top + 1;
-    // The buffer is the window, so that the window shows row 0 on and nothing scrolls.
-    ::SetConsoleScreenBufferSize(console.own,
-                                 COORD{static_cast<SHORT>(columns), static_cast<SHORT>(rows)});
-    SMALL_RECT window{0, 0, static_cast<SHORT>(columns - 1), static_cast<SHORT>(rows - 1)};
-    ::SetConsoleWindowInfo(console.own, TRUE, &window);
+    // The buffer is the window, so that the window shows row 0 on and nothing scrolls. Only a
+    // buffer of another size is set: setting it sends a resize record of its own.
+    if (info.dwSize.X != columns || info.dwSize.Y != rows || info.srWindow.Top != 0 ||
+        info.srWindow.Left != 0) {
+        ::SetConsoleScreenBufferSize(console.own,
+                                     COORD{static_cast<SHORT>(columns), static_cast<SHORT>(rows)});
+        SMALL_RECT window{0, 0, static_cast<SHORT>(columns - 1), static_cast<SHORT>(rows - 1)};
+        ::SetConsoleWindowInfo(console.own, TRUE, &window);
+    }
     console.columns = columns;
     console.rows = rows;
     clear_buffer();

@@ -53,7 +53,8 @@ int act_on_signals() {
 
 // The key word of an input record: 0 for any record that is no key press of the PC's.
 std::uint16_t key_of(const INPUT_RECORD &record) {
-    if (record.EventType == WINDOW_BUFFER_SIZE_EVENT) console.resized = true;
+    if (record.EventType == WINDOW_BUFFER_SIZE_EVENT && console_size_changed())
+        console.resized = true;
     if (record.EventType != KEY_EVENT || !record.Event.KeyEvent.bKeyDown) return 0;
     const KEY_EVENT_RECORD &k = record.Event.KeyEvent;
     const DWORD held = k.dwControlKeyState;

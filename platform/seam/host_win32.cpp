@@ -301,6 +301,8 @@ host_error open_at(host_handle dir, const std::string &name, const open_flags &f
     host_error refused;
     const std::wstring path = path_at(dir, name, refused);
     if (path.empty()) return refused;
+    const bool writes =
+        flags.access == file_access::write || flags.access == file_access::read_write;
     DWORD access = FILE_READ_ATTRIBUTES | SYNCHRONIZE;
     switch (flags.access) {
     case file_access::read: access |= GENERIC_READ; break;
@@ -324,8 +326,7 @@ host_error open_at(host_handle dir, const std::string &name, const open_flags &f
     if (h == INVALID_HANDLE_VALUE) {
         const host_error e = last_error();
         // A folder opened for writing is refused as POSIX refuses it.
-        if (e == host_errc::denied && flags.access != file_access::read &&
-            flags.access != file_access::place) {
+        if (e == host_errc::denied && writes) {
             const DWORD a = ::GetFileAttributesW(path.c_str());
             if (a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY) != 0)
                 return host_error_of(host_errc::is_dir);
@@ -341,6 +342,12 @@ host_error open_at(host_handle dir, const std::string &name, const open_flags &f
         wrong = host_error_of(host_errc::not_dir);
     else if (flags.no_follow && info.kind == file_kind::link && flags.access != file_access::place)
         wrong = host_error_of(host_errc::loop);
+    else if (writes && info.kind == file_kind::dir)
+        wrong = host_error_of(host_errc::is_dir);
+    // The read-only attribute refuses writing even where the host would let an administrator
+    // (or wine's root) write.
+    else if (writes && !made && !owner_may(info, owner_write))
+        wrong = host_error_of(host_errc::denied);
     if (wrong) {
         ::CloseHandle(h);
         return wrong;

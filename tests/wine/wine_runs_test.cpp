@@ -1,0 +1,177 @@
+// The real kzp.exe and kzp35.exe, run headless under wine on temporary folders, beside the
+// Linux programs on copies of the same PC: each operation leaves the Windows program's folders
+// byte for byte as the Linux program leaves its own, with the same screens and exit status,
+// and a hard install and its switch back leave the sets where they belong. A run killed at a
+// disk access is rolled back by the next start. make test-windows runs these, naming the
+// Windows build in KZP_WINDOWS_DIR and wine in KZP_WINE; without them they are skipped.
+#include "tests/support/files.h"
+#include "tests/support/floppy_runs.h"
+#include "tests/support/game.h"
+#include "tests/support/hard_runs.h"
+#include "tests/support/run.h"
+#include "tests/support/tree.h"
+
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The Windows program of a build, or empty where make test-windows did not name one.
+std::string windows_binary(bool kzp35) {
+    const char *dir = std::getenv("KZP_WINDOWS_DIR");
+    return dir == nullptr ? "" : std::string(dir) + (kzp35 ? "/kzp35.exe" : "/kzp.exe");
+}
+
+std::string wine() {
+    const char *w = std::getenv("KZP_WINE");
+    return w == nullptr ? "" : w;
+}
+
+#define SKIP_WITHOUT_WINE()                                                                        \
+    if (wine().empty() || windows_binary(false).empty())                                           \
+    GTEST_SKIP() << "make test-windows names the Windows build and wine"
+
+// The Windows program under wine with the options; Linux paths reach it as paths of wine's
+// drive Z:, "/tmp/x" being "\tmp\x" on the current drive.
+test::run_result run_windows(bool kzp35, const std::vector<std::string> &options) {
+    std::vector<std::string> args = {windows_binary(kzp35)};
+    args.insert(args.end(), options.begin(), options.end());
+    return test::run(wine(), args);
+}
+
+// The texts of the dumps, which show no host path.
+std::vector<std::string> screen_texts(const test::run_result &r) {
+    std::vector<std::string> texts;
+    for (const test::dump &d : r.screens) texts.push_back(d.text());
+    return texts;
+}
+
+// Runs both programs, each on its own copy of one PC (the options name the copy by its
+// root, which the runs replace), and holds the two copies and the two runs alike.
+void expect_alike(bool kzp35, const std::string &windows_root, const std::string &linux_root,
+                  const std::vector<std::string> &options_in_root, const std::string &keys) {
+    const auto in = [&](const std::string &root) {
+        std::vector<std::string> options;
+        for (const std::string &o : options_in_root) {
+            std::string s = o;
+            for (std::size_t at = s.find("{root}"); at != std::string::npos; at = s.find("{root}"))
+                s.replace(at, 6, root);
+            options.push_back(s);
+        }
+        options.insert(options.end(), {"--keys", keys});
+        return options;
+    };
+    const test::run_result on_windows = run_windows(kzp35, in(windows_root));
+    const test::run_result on_linux = test::run(test::binary_for(kzp35), in(linux_root));
+    EXPECT_EQ(on_windows.status, on_linux.status) << on_windows.err;
+    EXPECT_EQ(screen_texts(on_windows), screen_texts(on_linux));
+    EXPECT_EQ(test::tree_changes(test::snapshot(linux_root), test::snapshot(windows_root)), "");
+}
+
+struct build_case {
+    const char *name;
+    bool kzp35;
+};
+
+const build_case builds[] = {{"Kzp", false}, {"Kzp35", true}};
+
+class WineRuns : public testing::TestWithParam<build_case> {
+  protected:
+    test::temp_dir dir;
+};
+
+TEST_P(WineRuns, AHardInstallAndItsSwitchBackLeaveTheFilesAsOnLinux) {
+    SKIP_WITHOUT_WINE();
+    const bool kzp35 = GetParam().kzp35;
+    const test::hard_pc pc = test::make_hard_pc(dir / "windows", kzp35);
+    test::make_hard_pc(dir / "linux", kzp35);
+    const std::vector<std::string> options = {"--floppy", "A:{root}/install", "--fixed",
+                                              "C:{root}/c"};
+    const auto install_disk = test::snapshot(pc.install);
+    expect_alike(kzp35, dir / "windows", dir / "linux", options, "Enter Enter");
+    EXPECT_EQ(test::check_layout(pc, {2, "", "", ""}, pc.install + "/UPDATE"), "");
+    expect_alike(kzp35, dir / "windows", dir / "linux", options, "Enter Enter");
+    EXPECT_EQ(test::check_layout(pc, {1, "", "", ""}, pc.install + "/UPDATE"), "");
+    EXPECT_EQ(test::tree_changes(install_disk, test::snapshot(pc.install)), "");
+    // No journal is left beside the disks, nor inside them.
+    EXPECT_EQ(test::check_names(dir / "windows", {"c", "install"}), "");
+}
+
+TEST_P(WineRuns, AFloppyInstallAndItsSwitchBackLeaveTheFilesAsOnLinux) {
+    SKIP_WITHOUT_WINE();
+    const bool kzp35 = GetParam().kzp35;
+    const test::floppy_pc pc = test::make_floppy_pc(dir / "windows", kzp35);
+    test::make_floppy_pc(dir / "linux", kzp35);
+    std::vector<std::string> options = pc.options();
+    for (std::string &o : options) {
+        for (std::size_t at = o.find(dir / "windows"); at != std::string::npos;
+             at = o.find(dir / "windows"))
+            o.replace(at, (dir / "windows").size(), "{root}");
+    }
+    expect_alike(kzp35, dir / "windows", dir / "linux", options, test::install_keys(pc));
+    EXPECT_EQ(test::check_disks(pc, 2, "", test::updates::added), "");
+    expect_alike(kzp35, dir / "windows", dir / "linux", options, test::switch_keys(pc));
+}
+
+// The disk options on both: a write-protected game directory, a disk with too little room, a
+// disk error answered with Esc.
+struct option_case {
+    const char *name;
+    std::vector<std::string> more;
+    const char *keys;
+};
+
+const option_case option_cases[] = {
+    {"Protected", {"--protect", "C:1"}, "Enter Enter Esc Enter Enter"},
+    {"NoRoom", {"--free", "C:4K"}, "Enter Enter Enter Enter"},
+    {"Fault", {"--fault", "21:write:C:\\BELKORA\\Q37\\S3.SSS"}, "Enter Esc Enter Enter Enter"},
+};
+
+TEST_P(WineRuns, TheDiskOptionsEndAsOnLinux) {
+    SKIP_WITHOUT_WINE();
+    const bool kzp35 = GetParam().kzp35;
+    for (const option_case &c : option_cases) {
+        SCOPED_TRACE(c.name);
+        test::temp_dir each;
+        test::make_hard_pc(each / "windows", kzp35);
+        test::make_hard_pc(each / "linux", kzp35);
+        std::vector<std::string> options = {"--floppy", "A:{root}/install", "--fixed",
+                                            "C:{root}/c"};
+        options.insert(options.end(), c.more.begin(), c.more.end());
+        expect_alike(kzp35, each / "windows", each / "linux", options, c.keys);
+    }
+}
+
+// A power cut at a sample of the hard install's disk accesses: the next start rolls the run
+// back, byte for byte, and says so.
+TEST_P(WineRuns, AKillAtADiskAccessIsRolledBackByTheNextStart) {
+    SKIP_WITHOUT_WINE();
+    const bool kzp35 = GetParam().kzp35;
+    // The hard install makes some 590 disk accesses in either build.
+    for (const int access : {30, 150, 300, 450, 580}) {
+        SCOPED_TRACE(access);
+        test::temp_dir each;
+        const test::hard_pc pc = test::make_hard_pc(each.path(), kzp35);
+        const auto before = test::snapshot(each.path());
+        const std::vector<std::string> options = {"--floppy", "A:" + pc.install, "--fixed",
+                                                  "C:" + pc.c};
+        std::vector<std::string> killed = options;
+        killed.insert(killed.end(), {"--stop-at", std::to_string(access), "--keys", "Enter Enter"});
+        const test::run_result cut = run_windows(kzp35, killed);
+        EXPECT_EQ(cut.status, 137) << cut.err;
+        std::vector<std::string> again = options;
+        again.insert(again.end(), {"--keys", "Esc"});
+        const test::run_result next = run_windows(kzp35, again);
+        EXPECT_EQ(next.status, 0) << next.err;
+        EXPECT_EQ(test::tree_changes(before, test::snapshot(each.path())), "");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothBuilds, WineRuns, testing::ValuesIn(builds),
+                         [](const testing::TestParamInfo<build_case> &i) {
+                             return std::string(i.param.name);
+                         });
+
+} // namespace
