@@ -5,8 +5,10 @@
 #include "platform/base/dos_name_rules.h"
 #include "platform/base/numbers.h"
 #include "platform/host/text_file.h"
+#include "platform/machine/host_texts.h"
 #include "platform/machine/option_values.h"
 #include "platform/seam/files.h"
+#include "platform/seam/processes.h"
 
 #include <algorithm>
 #include <array>
@@ -173,6 +175,10 @@ verdict mount(const mount_line &m, std::string_view home, dosbox_drives &drives)
         // An image in A: or B: with no type given is a floppy image, whatever its size.
         const bool floppy_image =
             m.type == "floppy" || (m.type.empty() && (letter == 'A' || letter == 'B'));
+        // Where the host cannot run the disk tools (Windows), a floppy image is skipped as a
+        // hard-disk image is.
+        if (floppy_image && !disk_tools_run())
+            return skip("a floppy image, which is served on Linux only");
         if (floppy_image) return floppy_images(m, letter, home, drives);
         if (letter == 0) return skip("a hard-disk image"); // one numbered for booting
         if (m.type == "iso" || m.type == "cdrom") return skip("a CD-ROM image");
@@ -358,10 +364,12 @@ std::string home_dir() {
     return home == nullptr ? "" : home;
 }
 
-// The usual places in this process's environment.
+// The usual places in this process's environment, and those of this host's own.
 std::vector<std::string> usual_places() {
     const char *xdg = std::getenv("XDG_CONFIG_HOME");
-    return dosbox_conf_places(xdg == nullptr ? "" : xdg, home_dir());
+    std::vector<std::string> places = dosbox_conf_places(xdg == nullptr ? "" : xdg, home_dir());
+    for (const std::string &p : host_dosbox_places()) places.push_back(p);
+    return places;
 }
 
 } // namespace

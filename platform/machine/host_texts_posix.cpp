@@ -24,4 +24,8 @@ std::string default_font_file() {
     return "/usr/share/consolefonts/default8x16.psf.gz";
 }
 
+std::vector<std::string> host_dosbox_places() {
+    return {};
+}
+
 } // namespace pc

@@ -1,8 +1,11 @@
 // The machine's texts on Windows: a host path follows the drive letter's colon, as on POSIX,
 // and is written with its own drive (--fixed C:C:\Games\Q37); floppy images are not served;
-// the pictures' font is the one the zip carries beside the program.
+// the pictures' font is the one the zip carries beside the program; the emulators keep their
+// configurations in the user's local application data.
 #include "platform/machine/host_texts.h"
 #include "platform/seam/processes.h"
+
+#include <cstdlib>
 
 namespace pc {
 
@@ -24,6 +27,14 @@ std::string_view font_option_help() {
 
 std::string default_font_file() {
     return program_folder() + "/default8x16.psf.gz";
+}
+
+std::vector<std::string> host_dosbox_places() {
+    // DOSBox Staging and DOSBox 0.74 keep theirs in the user's local application data.
+    const char *local = std::getenv("LOCALAPPDATA");
+    if (local == nullptr || *local == '\0') return {};
+    const std::string dir = std::string(local) + "\\DOSBox\\";
+    return {dir + "dosbox-staging.conf", dir + "dosbox-0.74-3.conf"};
 }
 
 } // namespace pc

@@ -144,6 +144,33 @@ TEST_P(WineRuns, TheDiskOptionsEndAsOnLinux) {
     }
 }
 
+// The path wine's drive Z: gives a Linux path, as a player's configuration names a folder.
+std::string windows_path(std::string path) {
+    for (char &c : path)
+        if (c == '/') c = '\\';
+    return "Z:" + path;
+}
+
+// An emulator's configuration written on Windows: quoted paths with their drives, and a floppy
+// image, which is skipped with a warning since Windows serves none.
+TEST_P(WineRuns, ADosboxConfigurationWithWindowsPathsIsServed) {
+    SKIP_WITHOUT_WINE();
+    const bool kzp35 = GetParam().kzp35;
+    const test::hard_pc pc = test::make_hard_pc(dir.path(), kzp35);
+    test::write_file(dir / "disk.img", std::string(1474560, '\0'));
+    const std::string conf = dir / "dosbox.conf";
+    test::write_file(conf, "[autoexec]\r\nmount c \"" + windows_path(pc.c) + "\"\r\nmount a " +
+                               windows_path(pc.install) + " -t floppy\r\nimgmount b \"" +
+                               windows_path(dir / "disk.img") + "\" -t floppy\r\nc:\r\n");
+    const test::run_result r =
+        run_windows(kzp35, {"--dosbox", conf, "--cd", "A:\\", "--keys", "Enter Enter"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("dosbox.conf:4: skipped, a floppy image, which is served on Linux only"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(test::check_layout(pc, {2, "", "", ""}, pc.install + "/UPDATE"), "");
+}
+
 // A power cut at a sample of the hard install's disk accesses: the next start rolls the run
 // back, byte for byte, and says so.
 TEST_P(WineRuns, AKillAtADiskAccessIsRolledBackByTheNextStart) {
@@ -166,6 +193,31 @@ TEST_P(WineRuns, AKillAtADiskAccessIsRolledBackByTheNextStart) {
         const test::run_result next = run_windows(kzp35, again);
         EXPECT_EQ(next.status, 0) << next.err;
         EXPECT_EQ(test::tree_changes(before, test::snapshot(each.path())), "");
+    }
+}
+
+// A journal whose log names a path in a Windows form that leaves its disk (another drive's
+// folder, a file's stream, a device, a share) is refused on Windows as one that names a file
+// outside its disk, before anything is touched; on Linux those are plain names.
+TEST(WineJournal, PathsInTheirWindowsFormsDoNotLeaveTheDisk) {
+    SKIP_WITHOUT_WINE();
+    for (const char *path : {"C:x", "TOP.DAT:x", "CON", "SS2/NUL.TXT", "SS2/COM1.DAT",
+                             "\\\\server\\share\\x", "\\\\?\\C:\\x", "SS2/A.DAT."}) {
+        SCOPED_TRACE(path);
+        test::temp_dir dir;
+        const std::string disk = dir / "disk";
+        test::write_file(disk + "/TOP.DAT", "scores");
+        test::write_file(disk + "/SS2/A.DAT", "a scenario");
+        // The journal names its disk as the Windows program names the folder.
+        test::write_file(disk + "/.kzp~journal/disks", "999.1.1\nZ:" + disk + "\n");
+        test::write_file(disk + "/.kzp~journal/log", std::string("K\tc1\tnone\t") + path + "\n");
+        test::write_file(disk + "/.kzp~journal/c1", "kept");
+        const auto before = test::snapshot(dir.path());
+        const test::run_result refused = run_windows(false, {"--fixed", "C:" + disk, "--keys", ""});
+        EXPECT_EQ(refused.status, 2);
+        EXPECT_NE(refused.err.find("names a file outside its disk"), std::string::npos)
+            << refused.err;
+        EXPECT_EQ(test::tree_changes(before, test::snapshot(dir.path())), "");
     }
 }
 
