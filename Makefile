@@ -16,7 +16,7 @@ PACKAGES := g++ cmake make pkg-config libncurses-dev libgtest-dev tmux strace cl
 # The Windows programs' cross-compiler, zlib, the wine their tests run under, and the font
 # and licences their zip carries.
 WINDOWS_PACKAGES := cmake make g++-mingw-w64-x86-64-posix mingw-w64-tools libz-mingw-w64-dev \
-	libstb-dev wine64 googletest console-data
+	libstb-dev wine64 googletest console-data unzip
 BUILD := build
 WINDOWS := build-windows
 ASAN := build-asan
@@ -165,15 +165,16 @@ windows-zip: windows
 # The Windows programs' tests under wine, in one wine prefix made once in $(WINDOWS)/wine:
 # the cross-built tests of the seam's Windows host and of the console's keys (ctest in
 # $(WINDOWS), with wine as the emulator that runs each), then kzp.exe and kzp35.exe run headless
-# beside the Linux programs on copies of the same PCs ($(BUILD)/tests/wine_tests).
+# beside the Linux programs on copies of the same PCs, and from their zip ($(BUILD)/tests/wine_tests).
 WINE := /usr/lib/wine/wine64
 WINE_ENV := WINEDEBUG=-all WINEPREFIX=$(CURDIR)/$(WINDOWS)/wine
-test-windows: windows build
+test-windows: windows-zip build
 	cmake -S . -B $(WINDOWS) -DKZP_TESTS=ON -DCMAKE_CROSSCOMPILING_EMULATOR=$(WINE) >/dev/null
 	cmake --build $(WINDOWS) -j $(JOBS) -- --no-print-directory
 	@[ -d $(WINDOWS)/wine ] || $(WINE_ENV) $(WINE) wineboot --init >/dev/null 2>&1
 	$(WINE_ENV) ctest --test-dir $(WINDOWS) --output-on-failure --no-tests=error
-	$(WINE_ENV) KZP_WINE=$(WINE) KZP_WINDOWS_DIR=$(CURDIR)/$(WINDOWS) $(BUILD)/tests/wine_tests
+	$(WINE_ENV) KZP_WINE=$(WINE) KZP_WINDOWS_DIR=$(CURDIR)/$(WINDOWS) \
+	  KZP_WINDOWS_ZIP=$(CURDIR)/$(WINDOWS)/kzp-1.0-windows-x86_64.zip $(BUILD)/tests/wine_tests
 
 clean:
 	rm -rf $(BUILD) $(ASAN) $(FUZZ) $(DEB) $(WINDOWS) demo-pc demo-pc35

@@ -248,7 +248,7 @@ open_entry *entry_of(host_handle h) {
 }
 
 std::wstring path_at(host_handle dir, const std::string &name, host_error &refused) {
-    if (dir == current_dir) return wide_path(name, refused);
+    if (dir == current_dir) return long_form(wide_path(name, refused));
     const open_entry *e = entry_of(dir);
     if (e == nullptr || !e->folder) {
         refused = error_of(e == nullptr ? ERROR_INVALID_HANDLE : ERROR_DIRECTORY);
@@ -264,7 +264,7 @@ std::wstring path_at(host_handle dir, const std::string &name, host_error &refus
     if (below.empty()) return {};
     std::wstring path = e->path;
     if (path.back() != L'\\') path += L'\\';
-    return path + below;
+    return long_form(path + below);
 }
 
 } // namespace win32

@@ -14,6 +14,9 @@ namespace win32 {
 
 namespace {
 
+// The longest path the short form takes: CreateDirectoryW takes 248 characters, the rest 260.
+constexpr std::size_t long_path_from = 248;
+
 bool separator(wchar_t c) {
     return c == L'/' || c == L'\\';
 }
@@ -98,6 +101,18 @@ std::wstring wide_path(std::string_view path, host_error &refused) {
     }
     std::replace(w.begin(), w.end(), L'/', L'\\');
     return w;
+}
+
+std::wstring long_form(std::wstring w) {
+    // A path as long as MAX_PATH is reached in its long form, which takes no "." or "..":
+    // those are resolved first.
+    if (w.size() < long_path_from) return w;
+    const DWORD n = ::GetFullPathNameW(w.c_str(), 0, nullptr, nullptr);
+    std::wstring full(n, L'\0');
+    const DWORD got = ::GetFullPathNameW(w.c_str(), n, full.data(), nullptr);
+    if (got == 0 || got >= n || full.size() < 2 || full[1] != L':') return w;
+    full.resize(got);
+    return L"\\\\?\\" + full;
 }
 
 std::string program_path(std::wstring_view path) {

@@ -33,6 +33,10 @@ std::string narrow(std::wstring_view text);
 // (which Windows drops), or a character no Windows name takes.
 std::wstring wide_path(std::string_view path, host_error &refused);
 
+// The form of a whole wide path that Windows takes however long it is: from MAX_PATH on, its
+// long form ("\\?\C:\..."), the dots resolved.
+std::wstring long_form(std::wstring path);
+
 // The program's form of a path Windows gives ("\\?\C:\x" or "C:\x"): "C:/x".
 std::string program_path(std::wstring_view path);
 

@@ -143,6 +143,22 @@ TEST_F(WindowsSeam, WholePathsKeepToTheirDrive) {
     }
 }
 
+// Folders deeper than MAX_PATH are reached too, by whole paths and beneath a handle.
+TEST_F(WindowsSeam, PathsLongerThanMaxPathAreServed) {
+    std::string path = base;
+    std::string below;
+    while (path.size() < 300) {
+        path += "/" + std::string(40, 'D');
+        below += (below.empty() ? "" : "/") + std::string(40, 'D');
+        ASSERT_FALSE(make_dir_at(current_dir, path, 0700)) << path.size();
+    }
+    write_file(below + "/TOP.DAT", "deep");
+    EXPECT_EQ(read_file(below + "/TOP.DAT"), "deep");
+    host_info info;
+    ASSERT_FALSE(info_at(current_dir, path + "/./TOP.DAT", links::no_follow, info));
+    EXPECT_EQ(info.size, 4);
+}
+
 TEST_F(WindowsSeam, NamesAreFoundInAnyCaseAndKeepTheirOwn) {
     write_file("top.dat", "scores");
     host_info lower;

@@ -5,45 +5,21 @@
 #include "platform/bios/video.h"
 #include "tests/support/files.h"
 #include "tests/support/game.h"
+#include "tests/support/picture_file.h"
 #include "tests/support/run.h"
 
 #include <array>
 #include <gtest/gtest.h>
-#include <png.h>
 
 namespace {
 
-using rgb = std::array<std::uint8_t, 3>;
+using test::rgb;
 constexpr rgb blue = {0x00, 0x00, 0xAA};
 constexpr rgb green = {0x00, 0xAA, 0x00};
 constexpr const char *console_font = "/usr/share/consolefonts/default8x16.psf.gz";
 
-struct picture {
-    std::uint32_t width = 0;
-    std::uint32_t height = 0;
-    std::vector<std::uint8_t> pixels; // RGB, row after row
-    rgb at(int x, int y) const {
-        const std::size_t i = (static_cast<std::size_t>(y) * width + x) * 3;
-        return {pixels[i], pixels[i + 1], pixels[i + 2]};
-    }
-};
-
-picture read_png(const std::string &path) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    picture p;
-    if (png_image_begin_read_from_file(&image, path.c_str()) == 0) {
-        ADD_FAILURE() << "not a PNG: " << path;
-        return p;
-    }
-    image.format = PNG_FORMAT_RGB;
-    p.width = image.width;
-    p.height = image.height;
-    p.pixels.resize(PNG_IMAGE_SIZE(image));
-    if (png_image_finish_read(&image, nullptr, p.pixels.data(), 0, nullptr) == 0)
-        ADD_FAILURE() << "cannot decode " << path << ": " << image.message;
-    return p;
-}
+using test::picture;
+using test::read_png;
 
 pc::font_glyphs read_font() {
     pc::font_glyphs glyphs{};
