@@ -306,10 +306,9 @@ host_error open_at(host_handle dir, const std::string &name, const open_flags &f
     DWORD access = FILE_READ_ATTRIBUTES | SYNCHRONIZE;
     switch (flags.access) {
     case file_access::read: access |= GENERIC_READ; break;
-    case file_access::write: access |= flags.append ? FILE_APPEND_DATA : GENERIC_WRITE; break;
-    case file_access::read_write:
-        access |= GENERIC_READ | (flags.append ? FILE_APPEND_DATA : GENERIC_WRITE);
-        break;
+    // An appending handle may still cut its file: the end is asked for at each write.
+    case file_access::write: access |= GENERIC_WRITE; break;
+    case file_access::read_write: access |= GENERIC_READ | GENERIC_WRITE; break;
     case file_access::place: break;
     }
     const DWORD disposition = !flags.create     ? OPEN_EXISTING
@@ -353,7 +352,8 @@ host_error open_at(host_handle dir, const std::string &name, const open_flags &f
         return wrong;
     }
     if (made) win32::note_changed(path);
-    out = win32::add_entry({h, path, info.kind == file_kind::dir, false, INVALID_HANDLE_VALUE});
+    out = win32::add_entry(
+        {h, path, info.kind == file_kind::dir, false, INVALID_HANDLE_VALUE, flags.append});
     return {};
 }
 
@@ -422,7 +422,9 @@ host_error write_some(host_handle h, const void *data, std::size_t size, std::si
     const win32::open_entry *e = written_entry(h);
     if (e == nullptr) return win32::error_of(ERROR_INVALID_HANDLE);
     DWORD n = 0;
-    const BOOL ok = ::WriteFile(e->handle, data, piece(size), &n, nullptr);
+    // Both halves of the offset all ones: at the end of the file, as O_APPEND writes.
+    OVERLAPPED at_end = at_offset(-1);
+    const BOOL ok = ::WriteFile(e->handle, data, piece(size), &n, e->append ? &at_end : nullptr);
     return moved(ok, n, done);
 }
 

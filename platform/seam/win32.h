@@ -47,6 +47,7 @@ struct open_entry {
     bool folder = false;                  // a folder: names beneath it are taken from path
     bool written = false;                 // bytes went out through it: flushed at its close
     HANDLE lock = INVALID_HANDLE_VALUE;   // a folder's lock file, held while it is open
+    bool append = false;                  // every write goes to the end of the file
 };
 
 // The entry of an open handle, or nullptr.

@@ -49,7 +49,8 @@ std::vector<std::string> screen_texts(const test::run_result &r) {
 }
 
 // Runs both programs, each on its own copy of one PC (the options name the copy by its
-// root, which the runs replace), and holds the two copies and the two runs alike.
+// root, which the runs replace), and holds the two copies, the two runs and their lists of
+// disk accesses alike.
 void expect_alike(bool kzp35, const std::string &windows_root, const std::string &linux_root,
                   const std::vector<std::string> &options_in_root, const std::string &keys) {
     const auto in = [&](const std::string &root) {
@@ -63,9 +64,16 @@ void expect_alike(bool kzp35, const std::string &windows_root, const std::string
         options.insert(options.end(), {"--keys", keys});
         return options;
     };
-    const test::run_result on_windows = run_windows(kzp35, in(windows_root));
-    const test::run_result on_linux = test::run(test::binary_for(kzp35), in(linux_root));
+    // Each run lists its disk accesses too: the same accesses, in a file of the same bytes.
+    test::temp_dir traces;
+    std::vector<std::string> windows_options = in(windows_root);
+    windows_options.insert(windows_options.end(), {"--trace", traces / "windows.txt"});
+    std::vector<std::string> linux_options = in(linux_root);
+    linux_options.insert(linux_options.end(), {"--trace", traces / "linux.txt"});
+    const test::run_result on_windows = run_windows(kzp35, windows_options);
+    const test::run_result on_linux = test::run(test::binary_for(kzp35), linux_options);
     EXPECT_EQ(on_windows.status, on_linux.status) << on_windows.err;
+    EXPECT_EQ(test::read_file(traces / "windows.txt"), test::read_file(traces / "linux.txt"));
     EXPECT_EQ(screen_texts(on_windows), screen_texts(on_linux));
     EXPECT_EQ(test::tree_changes(test::snapshot(linux_root), test::snapshot(windows_root)), "");
 }
