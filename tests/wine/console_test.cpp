@@ -1,6 +1,7 @@
 // kzp.exe run interactively through the Windows console back end under wine, in a tmux pane
 // of a tmux server of the test's own: a whole floppy install played with the status line's
-// disk keys, and a Ctrl-C at a prompt once a disk was written, which rolls the run back.
+// disk keys, its disks locked against a second run meanwhile, and a Ctrl-C at a prompt once a
+// disk was written, which rolls the run back.
 // make test-windows runs these; without the Windows build and wine they are skipped.
 #include "tests/support/files.h"
 #include "tests/support/floppy_runs.h"
@@ -108,6 +109,17 @@ TEST_F(WineConsole, AFloppyInstallIsPlayedWithTheDiskKeys) {
     ASSERT_TRUE(pane.started());
     pane.wait_for("You are about to install");
     pane.wait_for("A: disk 1 of 4, install | Ctrl-N next disk");
+    // While it runs, its disks are locked: a second run on them is refused.
+    std::vector<std::string> second = {env_or_empty("KZP_WINE"),
+                                       env_or_empty("KZP_WINDOWS_DIR") + "/kzp.exe",
+                                       "--fixed",
+                                       "C:" + pc.games[0],
+                                       "--keys",
+                                       "Esc"};
+    test::temp_dir out;
+    EXPECT_EQ(test::run_to_end(second, {"/dev/null", "/dev/null", out / "err.txt", {}}), 2);
+    EXPECT_NE(test::read_file(out / "err.txt").find("is in use by another run"), std::string::npos)
+        << test::read_file(out / "err.txt");
     pane.keys({"Enter"});
     for (int game = 0; game < 3; ++game) {
         pane.wait_for("Game Disk #" + std::to_string(game + 2));

@@ -124,7 +124,7 @@ TEST_P(WineRuns, AFloppyInstallAndItsSwitchBackLeaveTheFilesAsOnLinux) {
 }
 
 // The disk options on both: a write-protected game directory, a disk with too little room, a
-// disk error answered with Esc.
+// disk error answered with Esc, and hard links refused.
 struct option_case {
     const char *name;
     std::vector<std::string> more;
@@ -135,6 +135,8 @@ const option_case option_cases[] = {
     {"Protected", {"--protect", "C:1"}, "Enter Enter Esc Enter Enter"},
     {"NoRoom", {"--free", "C:4K"}, "Enter Enter Enter Enter"},
     {"Fault", {"--fault", "21:write:C:\\BELKORA\\Q37\\S3.SSS"}, "Enter Esc Enter Enter Enter"},
+    // The journal keeps synced copies, as on a file system without hard links.
+    {"NoLinks", {"--no-links"}, "Enter Enter"},
 };
 
 TEST_P(WineRuns, TheDiskOptionsEndAsOnLinux) {
@@ -194,6 +196,8 @@ TEST_P(WineRuns, AKillAtADiskAccessIsRolledBackByTheNextStart) {
                                                   "C:" + pc.c};
         std::vector<std::string> killed = options;
         killed.insert(killed.end(), {"--stop-at", std::to_string(access), "--keys", "Enter Enter"});
+        // Every other cut keeps copies instead of links, as on FAT.
+        if (access % 60 == 30) killed.push_back("--no-links");
         const test::run_result cut = run_windows(kzp35, killed);
         EXPECT_EQ(cut.status, 137) << cut.err;
         std::vector<std::string> again = options;
