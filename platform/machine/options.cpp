@@ -294,9 +294,9 @@ int take_option(const option_spec &o, const std::string &arg, const std::string 
     switch (o.id) {
     case option_id::help:
         std::printf(usage_text.data(), program_name().c_str());
-        for (const std::string_view part :
+        for (const std::string_view text :
              {drive_options_help(), drive_text, font_option_help(), tail_text})
-            std::fwrite(part.data(), 1, part.size(), stdout);
+            std::fwrite(text.data(), 1, text.size(), stdout);
         return printed;
     case option_id::version:
         std::printf("%s %s\n", program_name().c_str(), version_text.data());

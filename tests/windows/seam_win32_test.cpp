@@ -244,7 +244,7 @@ TEST_F(WindowsSeam, WritesAreFlushedAndAFileOpenWhenDeletedLetsItsFolderGo) {
         open_at(dir, "J/log", {.access = file_access::write, .create = true, .append = true}, log));
     std::size_t n = 0;
     ASSERT_FALSE(write_some(log, "F 2\n", 4, n));
-    // Each write goes to the end, and a line that went out in part can be cut off again.
+    // Each write goes to the end, and a line that went out only halfway can be cut off again.
     ASSERT_FALSE(write_some(log, "K\tpart", 6, n));
     ASSERT_FALSE(truncate_file(log, 4));
     ASSERT_FALSE(write_some(log, "D x\n", 4, n));
