@@ -13,10 +13,10 @@ JOBS ?= $(shell nproc)
 PACKAGES := g++ cmake make pkg-config libncurses-dev libgtest-dev tmux strace clang libclang-rt-dev \
 	libpng-dev console-data scdoc man-db dpkg-dev \
 	mtools dosfstools
-# The Windows programs' cross-compiler, zlib, the wine their tests run under, and the font
-# and licences their zip carries.
-WINDOWS_PACKAGES := cmake make g++-mingw-w64-x86-64-posix mingw-w64-tools libz-mingw-w64-dev \
-	libstb-dev wine64 googletest console-data unzip
+# The Windows programs' cross-compiler and zlib, the wine and GoogleTest sources their tests
+# run under and with, the font and licences their zip carries, and unzip for its test.
+WINDOWS_PACKAGES := cmake make g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine64 googletest \
+	console-data unzip
 BUILD := build
 WINDOWS := build-windows
 ASAN := build-asan

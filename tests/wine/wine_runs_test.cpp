@@ -107,6 +107,17 @@ TEST_P(WineRuns, AHardInstallAndItsSwitchBackLeaveTheFilesAsOnLinux) {
     EXPECT_EQ(test::check_names(dir / "windows", {"c", "install"}), "");
 }
 
+// Started from the source folder C:\KZP instead of the installation disk.
+TEST_P(WineRuns, AHardInstallFromTheSourceFolderLeavesTheFilesAsOnLinux) {
+    SKIP_WITHOUT_WINE();
+    const bool kzp35 = GetParam().kzp35;
+    const test::hard_pc pc = test::make_hard_pc(dir / "windows", kzp35);
+    test::make_hard_pc(dir / "linux", kzp35);
+    const std::vector<std::string> options = {"--fixed", "C:{root}/c", "--cd", "C:\\KZP"};
+    expect_alike(kzp35, dir / "windows", dir / "linux", options, "Enter Enter");
+    EXPECT_EQ(test::check_layout(pc, {2, "", "", ""}, pc.source), "");
+}
+
 TEST_P(WineRuns, AFloppyInstallAndItsSwitchBackLeaveTheFilesAsOnLinux) {
     SKIP_WITHOUT_WINE();
     const bool kzp35 = GetParam().kzp35;
