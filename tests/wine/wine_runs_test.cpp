@@ -9,6 +9,7 @@
 #include "tests/support/game.h"
 #include "tests/support/hard_runs.h"
 #include "tests/support/run.h"
+#include "tests/support/spawn.h"
 #include "tests/support/tree.h"
 
 #include <cstdlib>
@@ -242,6 +243,33 @@ TEST(WineJournal, PathsInTheirWindowsFormsDoNotLeaveTheDisk) {
             << refused.err;
         EXPECT_EQ(test::tree_changes(before, test::snapshot(dir.path())), "");
     }
+}
+
+// A drive's root has no parent folder: its journal lies inside it, and a run cut there is
+// rolled back from it by the next start. The drive is one of wine's own, a letter of the
+// prefix's dosdevices made to lead to a temporary folder for the test.
+TEST(WineJournal, ADriveRootKeepsItsJournalInsideIt) {
+    SKIP_WITHOUT_WINE();
+    const char *prefix = std::getenv("WINEPREFIX");
+    if (prefix == nullptr) GTEST_SKIP() << "make test-windows names the wine prefix";
+    test::temp_dir dir;
+    const test::hard_pc pc = test::make_hard_pc(dir.path(), false);
+    const std::string letter = std::string(prefix) + "/dosdevices/q:";
+    ASSERT_FALSE(test::exists(letter)) << letter;
+    ASSERT_EQ(test::run_to_end({"ln", "-s", pc.c, letter}, {}), 0);
+    const auto before = test::snapshot(dir.path());
+    const std::vector<std::string> options = {"--floppy", "A:" + pc.install, "--fixed", "C:Q:"};
+    std::vector<std::string> cut = options;
+    cut.insert(cut.end(), {"--stop-at", "300", "--keys", "Enter Enter"});
+    EXPECT_EQ(run_windows(false, cut).status, 137);
+    EXPECT_TRUE(test::exists(pc.c + "/.kzp~journal"));
+    std::vector<std::string> next = options;
+    next.insert(next.end(), {"--keys", "Esc"});
+    const test::run_result r = run_windows(false, next);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("rolled back a run that did not finish"), std::string::npos) << r.err;
+    EXPECT_EQ(test::tree_changes(before, test::snapshot(dir.path())), "");
+    test::run_to_end({"rm", letter}, {});
 }
 
 INSTANTIATE_TEST_SUITE_P(BothBuilds, WineRuns, testing::ValuesIn(builds),
