@@ -475,13 +475,24 @@ host_error rename_at(host_handle from_dir, const std::string &from, host_handle 
     const std::wstring target = path_at(to_dir, to, refused);
     if (target.empty()) return refused;
     BOOL ok = FALSE;
-    if (mode == rename_mode::no_replace)
+    if (mode == rename_mode::no_replace) {
         ok = ::MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH);
-    else
+    } else {
+        // A folder takes the place of a folder alone, as a POSIX rename allows: one that would
+        // replace a file is refused as there (MoveFileExW, or wine under it, may let it).
+        const DWORD moved = ::GetFileAttributesW(source.c_str());
+        const DWORD replaced = ::GetFileAttributesW(target.c_str());
+        const auto folder = [](DWORD a) {
+            return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY) != 0;
+        };
+        if (folder(moved) && replaced != INVALID_FILE_ATTRIBUTES && !folder(replaced))
+            return host_error_of(host_errc::not_dir);
+        if (!folder(moved) && folder(replaced)) return host_error_of(host_errc::is_dir);
         ok = win32::past_read_only(target, [&] {
             return ::MoveFileExW(source.c_str(), target.c_str(),
                                  MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
         });
+    }
     if (!ok) return last_error();
     win32::note_changed(source);
     win32::note_changed(target);

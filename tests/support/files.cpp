@@ -5,17 +5,29 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <random>
 #include <stdexcept>
-#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 
 namespace test {
 
 temp_dir::temp_dir() {
-    std::string pattern = (fs::temp_directory_path() / "kzp-test-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
+    // A new folder of a name no other holds, made and never taken over as mkdtemp makes it, by
+    // the C++ library alone, so that the tests cross-built for Windows make theirs alike.
+    static std::mt19937_64 names(std::random_device{}());
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string name = "kzp-test-";
+        for (int i = 0; i < 6; ++i) name += "abcdefghijklmnopqrstuvwxyz0123456789"[names() % 36];
+        const fs::path path = fs::temp_directory_path() / name;
+        std::error_code ec;
+        if (fs::create_directory(path, ec)) {
+            fs::permissions(path, fs::perms::owner_all, fs::perm_options::replace, ec);
+            path_ = path.generic_string();
+            return;
+        }
+    }
+    throw std::runtime_error("no temporary folder could be made");
 }
 
 temp_dir::~temp_dir() {
@@ -45,8 +57,8 @@ std::string read_file(const std::string &path) {
 }
 
 bool exists(const std::string &path) {
-    struct stat st {};
-    return lstat(path.c_str(), &st) == 0;
+    std::error_code ec;
+    return fs::symlink_status(path, ec).type() != fs::file_type::not_found && !ec;
 }
 
 void make_dir(const std::string &path) {
@@ -63,7 +75,8 @@ std::vector<std::string> list_dir(const std::string &path) {
 }
 
 void set_mode(const std::string &path, unsigned mode) {
-    chmod(path.c_str(), mode);
+    std::error_code ec;
+    fs::permissions(path, static_cast<fs::perms>(mode), fs::perm_options::replace, ec);
 }
 
 } // namespace test

@@ -288,6 +288,10 @@ TEST_F(WindowsSeam, OpensRefuseAsPosixOpensDo) {
     EXPECT_EQ(open_at(dir, "NONE", {}, h), host_errc::not_found);
     EXPECT_EQ(h, no_handle);
     EXPECT_EQ(remove_at(dir, "DIR", remove_kind::file), host_errc::is_dir);
+    // A folder takes the place of no file, and a file that of no folder.
+    EXPECT_EQ(rename_at(dir, "DIR", dir, "FILE"), host_errc::not_dir);
+    EXPECT_EQ(rename_at(dir, "FILE", dir, "DIR"), host_errc::is_dir);
+    EXPECT_EQ(read_file("FILE"), "x");
     write_file("DIR/X", "x");
     EXPECT_EQ(remove_at(dir, "DIR", remove_kind::empty_dir), host_errc::not_empty);
     // The host's own words name the error, without Windows's full stop.
