@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -88,12 +89,13 @@ class WineConsole : public testing::Test {
             GTEST_SKIP() << "make test-windows names the Windows build and wine";
         if (test::run_to_end({"tmux", "-V"}, {}) != 0) GTEST_SKIP() << "tmux is not installed";
     }
-    // kzp.exe on the PC's floppy drive, under wine, as the pane's command.
-    std::string command() const {
+    // kzp.exe on the PC's floppy drive, under wine, as the pane's command, with the options
+    // more.
+    std::string command(const std::string &more = "") const {
         std::string disks = "A:" + pc.install;
         for (const std::string &g : pc.games) disks += "," + g;
         return "'" + env_or_empty("KZP_WINE") + "' '" + env_or_empty("KZP_WINDOWS_DIR") +
-               "/kzp.exe' --floppy '" + disks + "'";
+               "/kzp.exe' --floppy '" + disks + "'" + more;
     }
     // Puts disk n of the drive in with the status line's keys, and answers the prompt.
     static void give_disk(const console_pane &pane, int n) {
@@ -146,6 +148,37 @@ TEST_F(WineConsole, CtrlCAtAPromptRollsTheRunBack) {
     pane.wait_for("Game Disk #3");
     pane.keys({"C-c"});
     EXPECT_EQ(pane.wait_status(), 130);
+    EXPECT_EQ(test::tree_changes(before, test::snapshot(dir.path())), "");
+}
+
+// The PC asked by the install's undo to roll the run back gives the console back while the
+// rollback writes its line and takes it again after: the run goes on to its last alert, and
+// every disk is as it was.
+TEST_F(WineConsole, ARollbackTheInstallAsksForTakesTheConsoleAgain) {
+    const auto before = test::snapshot(dir.path());
+    console_pane pane(command(" --free A:1=1K --fault '10:write:A:\\S1.SSS'"));
+    ASSERT_TRUE(pane.started());
+    pane.wait_for("You are about to install");
+    // Game Disks #2 and #3 given, the write fault on #3 given up on, #2 left as it is at its
+    // put-back prompt, #4 given for the rest of set 1 and the installation disk for \SS1, which
+    // has no room: the PC is asked to put every disk back.
+    const std::vector<std::pair<std::vector<std::string>, std::string>> steps = {
+        {{"Enter"}, "Game Disk #2"},
+        {{"C-n", "Enter"}, "Game Disk #3"},
+        {{"C-n", "Enter"}, "Write error"},
+        {{"Escape"}, "Leave this disk as it is"},
+        {{"Escape"}, "Read its original files"},
+        {{"C-n", "Enter"}, "Keep original files in"},
+        {{"C-d", "1", "Enter"}, "There is not enough room"},
+        {{"Enter"}, "Put every disk back as it was"},
+        {{"Escape"}, "Every disk is as it was before this run"},
+    };
+    for (const auto &[keys, shown] : steps) {
+        pane.keys(keys);
+        pane.wait_for(shown);
+    }
+    pane.keys({"Enter"});
+    EXPECT_EQ(pane.wait_status(), 0);
     EXPECT_EQ(test::tree_changes(before, test::snapshot(dir.path())), "");
 }
 
