@@ -1,6 +1,7 @@
 // kzp run interactively in a real terminal: a tmux pane of a tmux server of the test's own,
 // with a shell in it, driven by tmux send-keys and read back with capture-pane.
 #include "tests/support/files.h"
+#include "tests/support/floppy_runs.h"
 #include "tests/support/images.h"
 #include "tests/support/run.h"
 #include "tests/support/spawn.h"
@@ -455,24 +456,11 @@ TEST_F(TerminalRun, AnInterruptOrAClosedTerminalMidwayPutsEveryDiskBack) {
 // rolled back until the next key; the line is there once the run has given the terminal back.
 TEST_F(TerminalRun, ARollbackTheInstallAsksForKeepsTheScreenWhole) {
     const std::map<std::string, std::string> before = test::snapshot(pc());
-    write_script("", " --free A:1=1K --fault '10:write:A:\\S1.SSS'");
+    write_script("", test::rollback_asked_options());
     tmux_pane pane(80, 26);
     ASSERT_TRUE(pane.started());
     start(pane);
-    // Game Disks #2 and #3 given, the write fault on #3 given up on, #2 left as it is at its
-    // put-back prompt, #4 given for the rest of set 1 and the installation disk for \SS1, which
-    // has no room: the PC is asked to put every disk back.
-    const std::vector<std::pair<std::vector<std::string>, std::string>> steps = {
-        {{"Enter"}, "Game Disk #2"},
-        {{"C-n", "Enter"}, "Game Disk #3"},
-        {{"C-n", "Enter"}, "Write error"},
-        {{"Escape"}, "Leave this disk as it is"},
-        {{"Escape"}, "Read its original files"},
-        {{"C-n", "Enter"}, "Keep original files in"},
-        {{"C-d", "1", "Enter"}, "There is not enough room"},
-        {{"Enter"}, "Put every disk back as it was"},
-    };
-    for (const auto &[keys, shown] : steps) {
+    for (const auto &[keys, shown] : test::rollback_asked_steps()) {
         pane.keys(keys);
         wait_drawn(pane, shown);
     }

@@ -167,6 +167,25 @@ std::string give_game(int i, char drive) {
     return std::string("insert:") + drive + ":" + std::to_string(i + 2) + " Enter";
 }
 
+const std::string &rollback_asked_options() {
+    static const std::string options = " --free A:1=1K --fault '10:write:A:\\S1.SSS'";
+    return options;
+}
+
+const std::vector<std::pair<std::vector<std::string>, std::string>> &rollback_asked_steps() {
+    static const std::vector<std::pair<std::vector<std::string>, std::string>> steps = {
+        {{"Enter"}, "Game Disk #2"},
+        {{"C-n", "Enter"}, "Game Disk #3"},
+        {{"C-n", "Enter"}, "Write error"},
+        {{"Escape"}, "Leave this disk as it is"},
+        {{"Escape"}, "Read its original files"},
+        {{"C-n", "Enter"}, "Keep original files in"},
+        {{"C-d", "1", "Enter"}, "There is not enough room"},
+        {{"Enter"}, "Put every disk back as it was"},
+    };
+    return steps;
+}
+
 std::string install_keys(const floppy_pc &pc, char drive) {
     std::string keys = "Enter";
     for (std::size_t i = 0; i < pc.games.size(); ++i) {

@@ -7,6 +7,7 @@
 #include "tests/support/run.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace test {
@@ -51,6 +52,15 @@ std::string install_keys(const floppy_pc &pc, char drive = 'A');
 std::vector<std::string> install_names(const floppy_pc &pc);
 std::string switch_keys(const floppy_pc &pc, char drive = 'A');
 std::vector<std::string> switch_names(const floppy_pc &pc, int to_set);
+
+// A floppy install played in a terminal until the PC is asked to put every disk back: the
+// options of the run, as a shell takes them after the drives (a write fault on Game Disk #3,
+// an installation disk without room for \SS1), and each step's keys, as tmux names them, with
+// what the screen then shows. Game Disks #2 and #3 given, the write fault on #3 given up on,
+// #2 left as it is at its put-back prompt, #4 given for the rest of set 1 and the installation
+// disk for \SS1, which has no room: the last step's alert asks for the rollback.
+const std::string &rollback_asked_options();
+const std::vector<std::pair<std::vector<std::string>, std::string>> &rollback_asked_steps();
 
 // Game disk i (from 0) of the group (1 to 3).
 std::string disk_of_group(const floppy_pc &pc, int group);

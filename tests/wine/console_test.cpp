@@ -156,27 +156,15 @@ TEST_F(WineConsole, CtrlCAtAPromptRollsTheRunBack) {
 // every disk is as it was.
 TEST_F(WineConsole, ARollbackTheInstallAsksForTakesTheConsoleAgain) {
     const auto before = test::snapshot(dir.path());
-    console_pane pane(command(" --free A:1=1K --fault '10:write:A:\\S1.SSS'"));
+    console_pane pane(command(test::rollback_asked_options()));
     ASSERT_TRUE(pane.started());
     pane.wait_for("You are about to install");
-    // Game Disks #2 and #3 given, the write fault on #3 given up on, #2 left as it is at its
-    // put-back prompt, #4 given for the rest of set 1 and the installation disk for \SS1, which
-    // has no room: the PC is asked to put every disk back.
-    const std::vector<std::pair<std::vector<std::string>, std::string>> steps = {
-        {{"Enter"}, "Game Disk #2"},
-        {{"C-n", "Enter"}, "Game Disk #3"},
-        {{"C-n", "Enter"}, "Write error"},
-        {{"Escape"}, "Leave this disk as it is"},
-        {{"Escape"}, "Read its original files"},
-        {{"C-n", "Enter"}, "Keep original files in"},
-        {{"C-d", "1", "Enter"}, "There is not enough room"},
-        {{"Enter"}, "Put every disk back as it was"},
-        {{"Escape"}, "Every disk is as it was before this run"},
-    };
-    for (const auto &[keys, shown] : steps) {
+    for (const auto &[keys, shown] : test::rollback_asked_steps()) {
         pane.keys(keys);
         pane.wait_for(shown);
     }
+    pane.keys({"Escape"});
+    pane.wait_for("Every disk is as it was before this run");
     pane.keys({"Enter"});
     EXPECT_EQ(pane.wait_status(), 0);
     EXPECT_EQ(test::tree_changes(before, test::snapshot(dir.path())), "");
