@@ -198,8 +198,20 @@ TEST_P(WineRuns, ADosboxConfigurationWithWindowsPathsIsServed) {
 TEST_P(WineRuns, AKillAtADiskAccessIsRolledBackByTheNextStart) {
     SKIP_WITHOUT_WINE();
     const bool kzp35 = GetParam().kzp35;
-    // The hard install makes some 590 disk accesses in either build.
-    for (const int access : {30, 150, 300, 450, 580}) {
+    // The accesses of a whole install, counted on a PC of its own in the Linux program's trace,
+    // one a line: the Windows program's are the same, as the runs beside it above show.
+    int accesses = 0;
+    {
+        test::temp_dir counted;
+        const test::hard_pc pc = test::make_hard_pc(counted / "pc", kzp35);
+        test::run(test::binary_for(kzp35),
+                  {"--floppy", "A:" + pc.install, "--fixed", "C:" + pc.c, "--keys", "Enter Enter",
+                   "--trace", counted / "trace.txt"});
+        for (const char c : test::read_file(counted / "trace.txt")) accesses += c == '\n';
+    }
+    ASSERT_GT(accesses, 10);
+    for (int tenth = 1; tenth < 10; tenth += 2) {
+        const int access = accesses * tenth / 10;
         SCOPED_TRACE(access);
         test::temp_dir each;
         const test::hard_pc pc = test::make_hard_pc(each.path(), kzp35);
@@ -209,7 +221,7 @@ TEST_P(WineRuns, AKillAtADiskAccessIsRolledBackByTheNextStart) {
         std::vector<std::string> killed = options;
         killed.insert(killed.end(), {"--stop-at", std::to_string(access), "--keys", "Enter Enter"});
         // Every other cut keeps copies instead of links, as on FAT.
-        if (access % 60 == 30) killed.push_back("--no-links");
+        if (tenth % 4 == 1) killed.push_back("--no-links");
         const test::run_result cut = run_windows(kzp35, killed);
         EXPECT_EQ(cut.status, 137) << cut.err;
         std::vector<std::string> again = options;
