@@ -112,17 +112,6 @@ bool keep_set1_aside() {
     return keep_set1(put_game_disks_back);
 }
 
-// The run rolled back by the PC where set 1 could be kept nowhere else, before the last alert,
-// which says what the disks hold: all they held before the run, or what the PC keeps to put
-// them back.
-void end_rolled_back(const char *head) {
-    const bool back = roll_back_run();
-    const left_as none[file_groups] = {}; // no disk is named: the lines after head say it all
-    name_left_disks(none, head, new_files_held,
-                    back ? install_rolled_back_tail : install_not_rolled_back_tail);
-    finish(left_alert);
-}
-
 // After a failure from the first game-disk write on, or the install cancelled at a later
 // prompt: set 1 back onto every disk written over (the one in the drive
 // first, then the others in disk order), and the user told. A disk the user leaves as it is
@@ -145,13 +134,13 @@ void put_set1_back(line_list all_back, const char *head) {
             name_left_disks(left, head, new_files_held, install_left_tail);
             return finish(left_alert);
         }
-        if (failed) return end_rolled_back(head);
+        if (failed) return end_rolled_back(head, install_rolled_back_tail);
         close_progress();
         fresh_dialogs(abort_installation);
         // Said once each round, so that the user knows why the disks left are asked for again.
         if (alert(set1_not_kept, put_every_disk_back, nullptr, put_back_files, nullptr) !=
             alert_enter)
-            return end_rolled_back(head);
+            return end_rolled_back(head, install_rolled_back_tail);
         whole = put_back_left_disks(disk_writes, file_list1, copy_scenario1, labels, left, &failed);
     }
     finish(all_back);

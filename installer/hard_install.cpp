@@ -9,7 +9,8 @@
 //
 // Once the game directory is being written, a failure puts set 1 back there and then takes
 // SS1 back, its mark first: the next run finds set 1 in the game and no kept set, and installs
-// again, update files and all, instead of switching to a set 2 without them.
+// again, update files and all, instead of switching to a set 2 without them. Where set 1
+// cannot go back whole, the PC rolls the whole run back instead.
 #include "installer/operations.h"
 
 #include "dos/stdio.h"
@@ -50,17 +51,14 @@ void take_back() {
 }
 
 // After a failure from the game directory's write on: the files of set 1 that the install
-// replaced there back from memory, then SS1 taken back. Should set 1 not go back whole, SS1
-// stays with its mark, the one whole copy of set 1 left, and the next run is a switch. The user
-// is told which it is.
+// replaced there back from memory, then SS1 taken back, and the user told. Should set 1 not go
+// back whole (the disk has filled since and cannot take it, or a write of it is given up on),
+// the game would lack the file whose write in place was cut, and the PC rolls the run back.
 void put_back_set1(int replaced) {
     begin_undo(abort_installation);
-    // A disk that has filled since keeps what it holds, SS1 and SS2 whole: each file of the game
-    // directory whole but one whose write in place was cut, whose old bytes SS1 holds.
-    if (!room_to_put_back(belkora_path, file_list1, replaced))
-        return finish(no_room_to_put_back_hard);
-    if (!put_back(belkora_path, file_list1, replaced, copy_scenario1))
-        return finish(hard_install_not_undone);
+    if (!room_to_put_back(belkora_path, file_list1, replaced) ||
+        !put_back(belkora_path, file_list1, replaced, copy_scenario1))
+        return end_rolled_back(install_failed_head, hard_install_rolled_back_tail);
     remove_written(ss1_path, 1, set_files);
     finish(hard_install_undone);
 }

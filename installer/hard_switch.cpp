@@ -27,19 +27,18 @@ bool room_for_switch(const char *kept_in) {
 }
 
 // After a failed write into the game directory: the set in use back in place of what was
-// replaced, and the user told whether it is. Its TOP.DAT and MNAME.DAT are still in memory;
-// the rest comes from its own directory, which held it whole before the switch began. Both
-// sets stay whole in SS1 and SS2 either way.
+// replaced, and the user told. Its TOP.DAT and MNAME.DAT are still in memory; the rest comes
+// from its own directory, which held it whole before the switch began. Should it not go back
+// whole (a read of it or a write given up on, or a disk that has filled since and cannot take
+// it), the game would lack the file whose write in place was cut, and the PC rolls the run
+// back.
 void put_back_in_use(const char *kept_in, std::int16_t copy_type, int replaced) {
     begin_undo(abort_switch);
-    if (replaced > 2 && !read(file_list2, 3, replaced, kept_in, &buffer2, copy_type))
-        return finish(hard_switch_not_undone);
-    // A disk that has filled since keeps what it holds: each file whole but one whose write in
-    // place was cut, whose old bytes the set's own directory holds.
-    if (!room_to_put_back(belkora_path, file_list2, replaced))
-        return finish(no_room_to_put_back_hard);
-    const bool whole = put_back(belkora_path, file_list2, replaced, copy_type);
-    finish(whole ? hard_switch_undone : hard_switch_not_undone);
+    if ((replaced > 2 && !read(file_list2, 3, replaced, kept_in, &buffer2, copy_type)) ||
+        !room_to_put_back(belkora_path, file_list2, replaced) ||
+        !put_back(belkora_path, file_list2, replaced, copy_type))
+        return end_rolled_back(switch_failed_head, hard_switch_rolled_back_tail);
+    finish(hard_switch_undone);
 }
 
 // A failed read before the first write into the game directory: nothing to put back.

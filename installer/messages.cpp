@@ -210,16 +210,6 @@ const char *const no_room_to_put_back[] = {
     nullptr,
 };
 
-const char *const no_room_to_put_back_hard[] = {
-    not_enough_room_disk,
-    not_enough_room_size,
-    "the original files, so nothing was put back on it.",
-    "Both scenario sets are still kept whole in SS1 and",
-    "SS2.  Make room on it, then run this scenario",
-    "installation program again.",
-    nullptr,
-};
-
 const char hard_disk_name[] = "your hard disk";
 const char install_disk_name[] = "the Scenario Installation Disk";
 
@@ -240,7 +230,7 @@ const char *const install_rolled_back_tail[] = {
     nullptr,
 };
 
-const char *const install_not_rolled_back_tail[] = {
+const char *const not_rolled_back_tail[] = {
     "Your disks could not all be put back as they were before",
     "this run.  What they held is kept beside them, in the PC's",
     "journal: make room on them or correct the fault, then run",
@@ -322,13 +312,11 @@ const char *const hard_install_stopped[] = {
     nullptr,
 };
 
-const char *const hard_install_not_undone[] = {
-    "The new mission scenario files could not be installed,",
-    "and the scenario files of your \\BELKORA\\Q37 directory",
-    "could not all be put back.  Your original scenario files",
-    "are kept whole in its SS1 directory, the new ones in SS2.",
-    "Correct the problem and run this scenario installation",
-    "program again.",
+const char *const hard_install_rolled_back_tail[] = {
+    "Every disk is as it was before this run: your \\BELKORA\\Q37",
+    "directory holds its original scenario files again, and",
+    "nothing was kept in SS1 and SS2.  Correct the problem and",
+    "run this scenario installation program again.",
     nullptr,
 };
 
@@ -349,12 +337,12 @@ const char *const hard_switch_stopped[] = {
     nullptr,
 };
 
-const char *const hard_switch_not_undone[] = {
-    "The mission scenarios could not be switched, and the",
-    "scenario files of your \\BELKORA\\Q37 directory could not",
-    "all be put back.  Both scenarios are kept in its SS1 and",
-    "SS2 directories.  Correct the problem and run this",
-    "scenario installation program again.",
+const char *const hard_switch_rolled_back_tail[] = {
+    "Every disk is as it was before this run: your \\BELKORA\\Q37",
+    "directory holds the scenario files it held before, and",
+    "both scenarios are kept in its SS1 and SS2 directories.",
+    "Correct the problem and run this scenario installation",
+    "program again.",
     nullptr,
 };
 

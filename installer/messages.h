@@ -40,11 +40,10 @@ extern const char *const game_not_original[];
 extern char (&not_enough_room_disk)[64];
 extern char (&not_enough_room_size)[64];
 extern const char *const not_enough_room[];
-// Not enough room to put back what a failed write replaced: nothing is put back, and the first
-// two lines, filled in by name_put_back_shortage, name the disk and the kilobytes it lacks.
-// The game disk's is answered as its prompt would be, the hard disk's ends the operation.
+// Not enough room on a game disk to put back what a failed write replaced: nothing is put
+// back, and the first two lines, filled in by name_put_back_shortage, name the disk and the
+// kilobytes it lacks. It is answered as the disk's prompt would be.
 extern const char *const no_room_to_put_back[];
-extern const char *const no_room_to_put_back_hard[];
 extern const char hard_disk_name[];
 extern const char install_disk_name[];
 // A floppy install or switch that could not put every game disk back: left_alert, put
@@ -52,7 +51,8 @@ extern const char install_disk_name[];
 // switch_failed_head), a line for the disks that still hold files the operation wrote
 // (install_left_disks) and one for those left with part of the files they held
 // (install_left_part), each there only when it names a disk, and a tail (install_left_tail,
-// floppy_switch_left_tail).
+// floppy_switch_left_tail). An undo that has the run rolled back puts its last alert there
+// too, from its head and a tail below.
 extern const char install_failed_head[];
 extern const char install_cancelled_head[];
 extern const char switch_failed_head[];
@@ -60,11 +60,15 @@ extern char (&install_left_disks)[72];
 extern char (&install_left_part)[72];
 extern const char *const install_left_tail[];
 extern const char *const set1_not_kept[];
-// The floppy install's last alert once the PC has rolled the run back (roll_back_run), under
-// its head: every disk as before the run, or, where that could not all be made, the journal
-// the PC keeps beside the disks and how the next run settles it.
+// The last alert of an undo that could not finish, once the PC has rolled the run back
+// (end_rolled_back), under the operation's head: every disk as before the run, in the words of
+// the floppy install, the hard install or the hard switch; or, where that could not all be
+// made, in any operation, the journal the PC keeps beside the disks and how the next run
+// settles it.
 extern const char *const install_rolled_back_tail[];
-extern const char *const install_not_rolled_back_tail[];
+extern const char *const hard_install_rolled_back_tail[];
+extern const char *const hard_switch_rolled_back_tail[];
+extern const char *const not_rolled_back_tail[];
 // The last alert of any operation whose end could not be written onto a disk (a write fault
 // given up on as the PC wrote its disks out), once the PC has rolled the run back: every disk
 // as before the run, or the journal the PC keeps to put them back.
@@ -79,9 +83,7 @@ extern const char update_lacking_reason[];
 extern const char *const given_up_before[];
 extern const char *const floppy_switch_undone[];
 extern const char *const hard_install_undone[];
-extern const char *const hard_install_not_undone[];
 extern const char *const hard_switch_undone[];
-extern const char *const hard_switch_not_undone[];
 
 extern const char exit_to_dos_label[];
 extern const char cancel_install[];

@@ -65,7 +65,7 @@ void plan_unread_beside(room_plan *plan, pc::far_ptr list, int a, int b, const c
 std::int32_t kilobytes_short(const room_plan &plan);
 // The first two lines of not_enough_room, naming the disk and the kilobytes it lacks.
 void name_room_shortage(const char *disk_name, std::int32_t kilobytes);
-// The first two lines of no_room_to_put_back and no_room_to_put_back_hard.
+// The first two lines of no_room_to_put_back.
 void name_put_back_shortage(const char *disk_name, std::int32_t kilobytes);
 // True when the plan fits; otherwise the alert names the disk (disk_name: "your Q37 Game Disk
 // #3", say) and the kilobytes it lacks, is answered with enter_label, and the result is false.

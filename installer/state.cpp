@@ -35,8 +35,8 @@ struct installer_state {
     // opened; the operation's first read keeps it only when that error ended it, for the stop
     // that follows to say why.
     bool given_up_before_start;
-    // Filled in by room_for (room.cpp) and the floppy undos (name_left_disks) as they show
-    // them.
+    // Filled in by room_for (room.cpp), the floppy undos (name_left_disks) and the undos that
+    // have the run rolled back (end_rolled_back, steps.cpp) as they show them.
     char not_enough_room_disk[64];
     char not_enough_room_size[64];
     char install_left_disks[72];

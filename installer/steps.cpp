@@ -2,6 +2,7 @@
 
 #include "dos/handlerr.h"
 #include "dos/stdio.h"
+#include "installer/disk_put_back.h"
 #include "installer/files.h"
 #include "installer/messages.h"
 #include "installer/state.h"
@@ -81,6 +82,13 @@ void finish(line_list message) {
     if (unwritten) message = roll_back_run() ? unwritten_rolled_back : unwritten_not_rolled_back;
     close_progress();
     alert(message, nullptr, nullptr, return_to_dos, nullptr);
+}
+
+void end_rolled_back(const char *head, line_list rolled_back) {
+    const bool back = roll_back_run();
+    const left_as none[file_groups] = {}; // no disk is named: the lines after head say it all
+    name_left_disks(none, head, "", back ? rolled_back : not_rolled_back_tail);
+    finish(left_alert);
 }
 
 void stop(line_list message) {

@@ -24,6 +24,11 @@ void make_directory(const char *path);
 // The operation's last alert: what it wrote is made to stay, the progress box a failed pass
 // left comes down, and message says how the operation ended.
 void finish(line_list message);
+// The operation's undo could not finish (a disk refused it room or a write), so the PC rolls
+// the whole run back instead of committing it (roll_back_run), and the last alert says so under
+// head: rolled_back, every disk as before the run, or, where the PC could not make it all,
+// not_rolled_back_tail, the journal it keeps and how the next run settles it.
+void end_rolled_back(const char *head, line_list rolled_back);
 // A step failed before the operation changed anything it would have to put back, and the
 // operation ends there: finish with message (what the disks hold), or with given_up_before
 // when what stopped the step was a disk error given up on before the operation opened.

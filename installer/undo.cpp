@@ -91,9 +91,7 @@ void begin_undo(const char *abort_label) {
 bool room_to_put_back(const char *directory, pc::far_ptr list, int count) {
     room_plan plan = plan_for(directory);
     plan_put_back(&plan, directory, list, 1, count);
-    const std::int32_t short_by = kilobytes_short(plan);
-    if (short_by > 0) name_put_back_shortage(hard_disk_name, short_by);
-    return short_by == 0;
+    return kilobytes_short(plan) == 0;
 }
 
 bool put_back(const char *directory, pc::far_ptr list, int count, std::int16_t copy_type) {

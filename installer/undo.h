@@ -37,8 +37,7 @@ void fresh_dialogs(const char *abort_label);
 
 // True when the disk of directory (the hard disk) can take entries 1 to count of a list back
 // once what a failed write put there is deleted. Should it have filled meanwhile, nothing may
-// be deleted that could not be written back: the lines of no_room_to_put_back_hard are then
-// filled in, for the alert that ends the operation.
+// be deleted that could not be written back.
 bool room_to_put_back(const char *directory, pc::far_ptr list, int count);
 // Entries 1 to count of a set's list back into directory over what a failed write put there:
 // those files are deleted first, so that putting back never needs more room than the

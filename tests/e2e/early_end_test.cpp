@@ -1,9 +1,9 @@
 // The ways an operation ends before it is done, in both builds: a pass that fails (a copy
 // error, or a disk error given up on) before the operation changed what it would have to put
-// back, and a put-back that fails in its turn. Each ends on an alert that says so and what the
-// disks hold, answered with Return to DOS, and leaves an empty screen, never the progress box
-// of the pass that failed; the files are left byte for byte as the alert says, and the next run
-// starts as it would on such disks.
+// back, and a put-back that fails in its turn, which has the run rolled back. Each ends on an
+// alert that says so and what the disks hold, answered with Return to DOS, and leaves an empty
+// screen, never the progress box of the pass that failed; the files are left byte for byte as
+// the alert says, and the next run starts as it would on such disks.
 #include "tests/support/files.h"
 #include "tests/support/floppy_runs.h"
 #include "tests/support/game.h"
@@ -67,7 +67,8 @@ const char install_stopped[] = "Your game disks and the installation disk have n
 const char floppy_switch_stopped[] = "disks hold the scenario files they held before.  Correct";
 const char hard_install_stopped[] = "Your \\BELKORA\\Q37 directory still holds its original";
 const char hard_switch_stopped[] = "before.  Correct the problem and run this scenario";
-const char hard_switch_not_undone[] = "all be put back.  Both scenarios are kept in its SS1 and";
+const char hard_switch_rolled_back[] =
+    "Every disk is as it was before this run: your \\BELKORA\\Q37";
 const char given_up_before[] = "A disk error was given up on before the scenarios could";
 
 const char read_fault[] = "read-fault:read:";
@@ -217,18 +218,14 @@ const early_end early_ends[] = {
      {.stopped_by = "Access denied.", .last = hard_switch_stopped}},
     // ---- a put-back that fails: its alert came over the progress box of its read ----
     // S1.SSS, written in place, was cut by its create as its write failed, and the put-back's
-    // read stops before it is written again: set 2 lacks what went before it and S1.SSS, whose
-    // bytes SS2 keeps; with set 1's MNAME.DAT in the game, the next run switches to set 2 and
-    // puts it there whole.
+    // read stops before it is written again: the game would lack S1.SSS, so the PC rolls the
+    // run back, and every file is as before the run.
     {"HardSwitchPutBackReadGivenUp",
      {.on = machine::hard_set2,
       .options = {"--fault", std::string(write_fault) + "C:\\BELKORA\\Q37\\S1.SSS:always",
                   "--fault", std::string(read_fault) + "C:\\BELKORA\\Q37\\SS2\\S0.SSS"},
       .keys = "Enter Esc Esc Enter"},
-     {.stopped_by = "Read error",
-      .last = hard_switch_not_undone,
-      .left = {"TOP.DAT=1", "MNAME.DAT=1", "S0.SSS=1", "S1.SSS=-"},
-      .next = "to set 2"}},
+     {.stopped_by = "Read error", .last = hard_switch_rolled_back}},
 };
 
 bool on_floppies(machine m) {

@@ -43,6 +43,12 @@ const char put_back_install_disk[] =
 const char hard_install_undone[] = "directory holds its original scenario";
 const char hard_switch_undone[] = "\\BELKORA\\Q37 directory holds the scenario files it held";
 const char hard_install_stopped[] = "directory still holds its original";
+const char hard_install_rolled_back[] =
+    "The new mission scenario files could not be installed. && Every disk is as it was before "
+    "this run: your \\BELKORA\\Q37 && directory holds its original scenario files again";
+const char hard_switch_rolled_back[] =
+    "The mission scenarios could not be switched. && Every disk is as it was before this run: "
+    "your \\BELKORA\\Q37 && directory holds the scenario files it held before";
 
 enum class machine {
     floppy,                 // the floppy PC before an install
@@ -90,9 +96,6 @@ void expect_taken_back(const full_run &r);
 // missing but the files lost; the next switch, given every disk, then puts one set whole on
 // every disk.
 void expect_switch_left(const full_run &r);
-// As expect_scores_kept, but the game directory holds each of its files whole, from the set in
-// use or from the other set, none missing but the files lost.
-void expect_mixed(const full_run &r);
 // The game disks each file whole, set 1's or set 2's, none missing but the files lost, and
 // set 1 whole in \SS1 with its mark.
 void expect_left_mixed(const full_run &r);
@@ -101,9 +104,6 @@ void expect_left_mixed(const full_run &r);
 void expect_set1_kept(const full_run &r);
 // The floppy install went through: set 2 and the update files on the game disks, set 1 in \SS1.
 void expect_installed(const full_run &r);
-// The hard install kept set 1 whole in SS1 with its mark and set 2 in SS2, and the game
-// directory holds each of its files whole, set 1's or set 2's, none missing but the files lost.
-void expect_sets_kept(const full_run &r);
 
 // What a case is given: the PC, the run's options and keys, what is done to its disks before
 // the run, and how the next run is answered.
@@ -133,9 +133,8 @@ struct full_expected {
     const char *last_wait = nullptr; // a text the run's last wait shows
     expectation left;                // what the run must leave
     std::vector<int> left_new = {};  // expect_set1_kept: groups whose disk keeps set 2's files
-    // expect_set1_kept, expect_mixed, expect_left_mixed, expect_switch_left: the files missing
-    // from the game disks or the game directory (a file written in place whose write was cut
-    // and that could not be put back)
+    // expect_set1_kept, expect_left_mixed, expect_switch_left: the files missing from the game
+    // disks (a file written in place whose write was cut and that could not be put back)
     std::vector<std::string> lost = {};
     const char *next_first;                       // what the first wait of the next run shows
     floppy_end next_left = floppy_end::set1_kept; // after a whole next run
@@ -302,22 +301,20 @@ const full_case full_cases[] = {
       .next_first = start_install}},
     // The disk fills from outside during the write of a file written in place and stays full:
     // its create gave the old file's room back, and the filling took it, so the put-back cannot
-    // be made. Nothing is deleted, the game keeps each file whole but the one cut, and both
-    // sets stay whole in SS1 and SS2; the next run switches.
+    // be made, and the game would lack the file cut. The PC rolls the run back instead: every
+    // file is as before the run, and the next run asks what it asked.
     {"HardSwitchFillsDuringAWrite",
      {.pc = machine::hard_set1, .keys = "Enter Esc Enter", .fills_at = "C:\\BELKORA\\Q37\\S4.SSS"},
-     {.waits = {to_set2, "Disk Full.", "Both scenario sets are still kept whole in SS1 and"},
+     {.waits = {to_set2, "Disk Full.", hard_switch_rolled_back},
       .disk_full = 1,
-      .left = expect_mixed,
-      .lost = {"S4.SSS"},
-      .next_first = to_set1}},
+      .left = expect_unchanged,
+      .next_first = to_set2}},
     {"HardInstallFillsDuringAWrite",
      {.pc = machine::hard, .keys = "Enter Esc Enter", .fills_at = "C:\\BELKORA\\Q37\\S4.SSS"},
-     {.waits = {start_install, "Disk Full.", "Both scenario sets are still kept whole in SS1 and"},
+     {.waits = {start_install, "Disk Full.", hard_install_rolled_back},
       .disk_full = 1,
-      .left = expect_sets_kept,
-      .lost = {"S4.SSS"},
-      .next_first = to_set1}},
+      .left = expect_unchanged,
+      .next_first = start_install}},
     // Set 2's files written onto Game Disk #3 before the fill are larger than set 1's: deleted,
     // they give back the room set 1 needs, and the put-back goes through.
     {"FloppyInstallFillsDuringAWrite",
@@ -336,18 +333,16 @@ const full_case full_cases[] = {
               "insert:A:1 Enter insert:A:2 Enter insert:A:3 Enter Esc Enter",
       .fills_at = "A:\\S4.SSS"},
      {.disk_full = 1, .left = expect_switch_left, .lost = {"S4.SSS"}, .next_first = start_switch}},
-    // The same with set 2's files smaller than those it replaces: what the deletes give back
-    // cannot take set 1 again, so nothing is deleted, and the alert says that the game holds
-    // what it holds and that both sets are kept whole. The next run switches.
+    // The same with set 2's files smaller than those it replaces: what the deletes would give
+    // back cannot take set 1 again, so nothing is deleted, and the PC rolls the run back.
     {"HardSwitchFillsAndCannotPutBack",
      {.pc = machine::hard_set1_large,
       .keys = "Enter Esc Enter",
       .fills_at = "C:\\BELKORA\\Q37\\S4.SSS"},
-     {.waits = {to_set2, "Disk Full.", "Both scenario sets are still kept whole in SS1 and"},
+     {.waits = {to_set2, "Disk Full.", hard_switch_rolled_back},
       .disk_full = 1,
-      .left = expect_mixed,
-      .lost = {"S4.SSS"},
-      .next_first = to_set1}},
+      .left = expect_unchanged,
+      .next_first = to_set2}},
     // The same on a game disk: its alert offers to leave the disk as it is, and set 1 is then
     // kept in \SS1, as when a put-back fails.
     {"FloppyInstallFillsAndCannotPutBack",
@@ -802,23 +797,6 @@ void expect_switch_left(const full_run &r) {
     expect_game_disks(want, test::snapshot(r.root), true);
 }
 
-void expect_mixed(const full_run &r) {
-    expect_waits(r);
-    // Each file of the game directory whole, the old one or the other set's.
-    std::map<std::string, std::string> want = r.before;
-    const std::string game = "c/BELKORA/Q37/";
-    for (const auto &[path, bytes] : r.before) {
-        if (!path.starts_with(game) || path.find('/', game.size()) != std::string::npos) continue;
-        const auto other = r.before.find(game + "SS2/" + path.substr(game.size()));
-        const auto now = r.after.find(path);
-        if (other != r.before.end() && now != r.after.end() && now->second == other->second)
-            want[path] = other->second;
-    }
-    for (const std::string &name : r.c.expects.lost) want.erase(game + name);
-    EXPECT_EQ(test::tree_changes(with_scores_kept(r, want), r.after), "");
-    expect_next_run(r);
-}
-
 void expect_left_mixed(const full_run &r) {
     expect_waits(r);
     // Each game disk's file whole, the old one or set 2's; set 1 whole in \SS1, its mark
@@ -853,28 +831,6 @@ void expect_set1_kept(const full_run &r) {
 void expect_installed(const full_run &r) {
     expect_waits(r);
     EXPECT_EQ(test::tree_changes(floppy_left(r, floppy_end::installed, {}, {}), r.after), "");
-    expect_next_run(r);
-}
-
-void expect_sets_kept(const full_run &r) {
-    expect_waits(r);
-    const std::string game = r.pc.hard.game.substr(r.root.size() + 1) + "/";
-    const std::string set2 =
-        (r.c.given.pc == machine::hard_from_source ? r.pc.hard.source : r.pc.hard.install + "/SS2")
-            .substr(r.root.size() + 1) +
-        "/";
-    std::map<std::string, std::string> want = r.before;
-    for (const std::string &name : test::set_names()) {
-        want[game + "SS1/" + name] = r.before.at(game + name);
-        want[game + "SS2/" + name] = r.before.at(set2 + name);
-        const auto now = r.after.find(game + name);
-        if (now != r.after.end() && now->second == r.before.at(set2 + name))
-            want[game + name] = now->second;
-    }
-    want[game + "SS1/"] = "";
-    want[game + "SS2/"] = "";
-    for (const std::string &name : r.c.expects.lost) want.erase(game + name);
-    EXPECT_EQ(test::tree_changes(want, r.after), "");
     expect_next_run(r);
 }
 

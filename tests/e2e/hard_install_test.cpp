@@ -424,9 +424,9 @@ INSTANTIATE_TEST_SUITE_P(BothBuildsBothStarts, HardInstallPass,
 
 // A put-back that fails too: the last update file's write is given up on, then the put-back's
 // write of S2.SSS meets a fault at the disk access where a run that puts back writes it. The
-// alert says set 1 could not all go back; SS1 keeps it whole with its mark, SS2 keeps set 2,
-// what the game directory holds is whole, and the next run, a switch, puts one set there.
-TEST_P(HardInstall, APutBackThatFailsTooSaysSoAndTheNextRunMendsIt) {
+// game would lack S2.SSS, so the PC rolls the run back: the alert says every disk is as before
+// the run, every file is, and the next run installs again.
+TEST_P(HardInstall, APutBackThatFailsTooHasTheRunRolledBack) {
     const std::vector<std::string> fault = {"--fault", "12:write:C:\\BELKORA\\Q37\\KZP.EXE:always"};
     test::temp_dir probe;
     const test::hard_pc traced = test::make_hard_pc(probe.path(), GetParam().kzp35);
@@ -441,24 +441,22 @@ TEST_P(HardInstall, APutBackThatFailsTooSaysSoAndTheNextRunMendsIt) {
 
     std::vector<std::string> options = fault;
     options.insert(options.end(), {"--fault-at", at + ":12"});
+    const auto before = test::snapshot(dir.path());
     const test::run_result r = test::run_on(pc, GetParam(), "Enter Esc Esc Enter", options);
     EXPECT_EQ(r.status, 0) << r.err;
     ASSERT_EQ(r.waits().size(), 4u) << r.last().text();
-    EXPECT_TRUE(r.waits()[3]->contains("could not all be put back")) << r.waits()[3]->text();
-    EXPECT_EQ(test::check_set(pc.game + "/SS1", 1, test::set_names()), "");
-    EXPECT_EQ(test::check_set(pc.game + "/SS2", 2, test::set_names()), "");
-    for (const std::string &name : test::set_names()) {
-        if (!test::exists(pc.game + "/" + name)) continue;
-        const std::string held = test::read_file(pc.game + "/" + name);
-        EXPECT_TRUE(held == test::read_file(pc.game + "/SS1/" + name) ||
-                    held == test::read_file(pc.game + "/SS2/" + name))
-            << name;
-    }
+    EXPECT_TRUE(r.waits()[3]->contains("The new mission scenario files could not be installed."))
+        << r.waits()[3]->text();
+    EXPECT_TRUE(
+        r.waits()[3]->contains("Every disk is as it was before this run: your \\BELKORA\\Q37"))
+        << r.waits()[3]->text();
+    EXPECT_EQ(test::tree_changes(before, test::snapshot(dir.path())), "");
     const test::run_result next = test::run_on(pc, GetParam(), "Enter Enter");
     ASSERT_FALSE(next.waits().empty());
-    EXPECT_TRUE(next.waits()[0]->contains("You are about to switch to mission scenario #2"))
+    EXPECT_TRUE(next.waits()[0]->contains("You are about to install the new Q37 mission scenario"))
         << next.waits()[0]->text();
-    EXPECT_EQ(test::check_set(pc.game, 2, test::set_names()), "");
+    EXPECT_EQ(test::check_layout(pc, just_installed, test::updates_folder(pc, GetParam().start)),
+              "");
 }
 
 // ---- the mark of a finished install ----

@@ -21,6 +21,8 @@ const char to_set2[] = "You are about to switch to mission scenario #2.";
 const char finished[] = "We are finished switching the mission scenarios on your ";
 // The switch stopped before it wrote into the game directory.
 const char stopped[] = "before.  Correct the problem and run this scenario";
+// A put-back that could not be made, and the run rolled back by the PC.
+const char rolled_back[] = "Every disk is as it was before this run: your \\BELKORA\\Q37";
 
 const build_and_start all_starts[] = {
     {false, start_from::floppy},
@@ -250,17 +252,15 @@ const switch_error_case switch_error_cases[] = {
     // The write into the game directory stores no copy type: its heading keeps set 1's. Given
     // up, set 2 goes back in place of what was replaced; the error stays, and the file that met
     // it was written in place, cut by its create, so the put-back meets it again: given up
-    // once more, the game lacks that file, and both sets stay whole in SS1 and SS2.
+    // once more, the game would lack that file, so the PC rolls the run back, and every file
+    // is as before the run, SS2's top scores too.
     {"WriteFaultIntoTheGameDirectoryGivenUp",
      {"--fault", std::string(write_fault_s3) + ":always"},
      "Enter Esc Esc Enter",
-     {to_set1, "Write error", "Write error", "could not"},
+     {to_set1, "Write error", "Write error", rolled_back},
      "",
-     {"S3.SSS"},
-     true,
-     "-won",
-     "-saved",
-     true},
+     {},
+     false},
     // The same error once: the put-back goes through and the game directory holds set 2 whole.
     {"WriteFaultIntoTheGameDirectoryGivenUpOnce",
      {"--fault", write_fault_s3},
@@ -354,9 +354,10 @@ INSTANTIATE_TEST_SUITE_P(BothBuilds, HardSwitchError,
 // the game directory holds what it held; the screen where the fault falls shows that pass's
 // heading and its file. In the game directory a file that fails was written in place, so the
 // put-back writes it again, read from the set in use's directory; a fault on that read ends the
-// put-back too, with the alert that says the set could not be put back whole, and the screen
-// where that fault falls shows the put-back's heading. The marks (TOP.DAT, MNAME.DAT) are
-// written under a name of their own first, TOP.$$$ for TOP.DAT, so the faults fall on that name.
+// put-back too, the PC rolls the run back, and the alert says every disk is as before the run;
+// the screen where that fault falls shows the put-back's heading. The marks (TOP.DAT, MNAME.DAT)
+// are written under a name of their own first, TOP.$$$ for TOP.DAT, so the faults fall on that
+// name.
 struct switch_pass_case {
     const char *name;
     int game_set;
@@ -380,7 +381,7 @@ const switch_pass_case switch_pass_cases[] = {
     {"Set2InUseStep5_3", 2, "read-fault:read:C:\\BELKORA\\Q37\\SS1\\TOP.DAT", "Enter Esc Enter",
      "Copying Scenario 1 to memory", "Reading TOP.DAT"},
     {"Set2InUseStep6", 2, "write-fault:write:C:\\BELKORA\\Q37\\S1.SSS", "Enter Esc Esc Enter",
-     "Copying Scenario 2 to memory", "Reading S0.SSS", "all be put back.",
+     "Copying Scenario 2 to memory", "Reading S0.SSS", rolled_back,
      "read-fault:read:C:\\BELKORA\\Q37\\SS2\\S0.SSS"},
     {"Set1InUseStep2", 1, "read-fault:read:C:\\BELKORA\\Q37\\MNAME.DAT", "Esc Enter",
      "Copying Top Scores to memory", "Reading MNAME.DAT"},
@@ -389,7 +390,7 @@ const switch_pass_case switch_pass_cases[] = {
     {"Set1InUseStep4_3", 1, "read-fault:read:C:\\BELKORA\\Q37\\SS2\\TOP.DAT", "Enter Esc Enter",
      "Copying Scenario 2 to memory", "Reading TOP.DAT"},
     {"Set1InUseStep6", 1, "write-fault:write:C:\\BELKORA\\Q37\\S1.SSS", "Enter Esc Esc Enter",
-     "Copying Scenario 1 to memory", "Reading S0.SSS", "all be put back.",
+     "Copying Scenario 1 to memory", "Reading S0.SSS", rolled_back,
      "read-fault:read:C:\\BELKORA\\Q37\\SS1\\S0.SSS"},
 };
 

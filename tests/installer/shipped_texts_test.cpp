@@ -134,9 +134,7 @@ const shipped_alert shipped_alerts[] = {
     {"InstallCancelled", install_cancelled, nullptr, return_to_dos, "cancelled"},
     {"FloppySwitchUndone", floppy_switch_undone, nullptr, return_to_dos, "switch undone"},
     {"HardInstallUndone", hard_install_undone, nullptr, return_to_dos, nullptr},
-    {"HardInstallNotUndone", hard_install_not_undone, nullptr, return_to_dos, nullptr},
     {"HardSwitchUndone", hard_switch_undone, nullptr, return_to_dos, nullptr},
-    {"HardSwitchNotUndone", hard_switch_not_undone, nullptr, return_to_dos, nullptr},
     {"InstallStopped", install_stopped, nullptr, return_to_dos, "stopped"},
     {"FloppySwitchStopped", floppy_switch_stopped, nullptr, return_to_dos, "switch stopped"},
     {"HardInstallStopped", hard_install_stopped, nullptr, return_to_dos, nullptr},
@@ -216,7 +214,7 @@ TEST(ShippedTexts, DiskErrorDialogsAndTheirCausesFitInTheirBoxes) {
 }
 
 // An alert drawn alone on the screen: its rows and choices in one box, and the name the
-// floppy runs give it.
+// floppy runs give it (null for an alert no floppy run shows).
 void expect_alert_fits(kzp::line_list lines, const char *enter, const char *run_name,
                        const char *esc = nullptr) {
     box_record box{};
@@ -224,7 +222,9 @@ void expect_alert_fits(kzp::line_list lines, const char *enter, const char *run_
     test::dump d;
     d.rows = test::screen_text();
     EXPECT_TRUE(in_one_box(d.rows, alert_texts(lines, esc, nullptr, enter)));
-    EXPECT_EQ(test::alert_name(d), run_name);
+    if (run_name != nullptr) {
+        EXPECT_EQ(test::alert_name(d), run_name);
+    }
 }
 
 // The alerts whose first lines are filled in as they are shown, in their longest forms: each
@@ -244,9 +244,6 @@ TEST(ShippedTexts, FilledInAlertsFitInTheirBoxes) {
     name_put_back_shortage("your Q37 Game Disk #4", 99999);
     expect_alert_fits(no_room_to_put_back, put_back_files, "no room to put back", leave_disk);
     expect_alert_fits(no_room_to_put_back, put_back_set2_files, "no room to put back", leave_disk);
-    ui_test::start_screen();
-    name_put_back_shortage(hard_disk_name, 99999);
-    expect_alert_fits(no_room_to_put_back_hard, return_to_dos, "no room to put back");
     // The undos' alert with each line it can have at its longest: every disk in one line, and
     // both lines at once.
     using enum left_as;
@@ -299,7 +296,29 @@ TEST(ShippedTexts, FilledInAlertsFitInTheirBoxes) {
         {{put_back, put_back, put_back},
          install_cancelled_head,
          new_files_held,
-         install_not_rolled_back_tail,
+         not_rolled_back_tail,
+         nullptr,
+         nullptr,
+         "not rolled back"},
+        // The hard-disk undos rolled back by the PC, and a rollback that could not be made.
+        {{put_back, put_back, put_back},
+         install_failed_head,
+         "",
+         hard_install_rolled_back_tail,
+         nullptr,
+         nullptr,
+         nullptr},
+        {{put_back, put_back, put_back},
+         switch_failed_head,
+         "",
+         hard_switch_rolled_back_tail,
+         nullptr,
+         nullptr,
+         nullptr},
+        {{put_back, put_back, put_back},
+         switch_failed_head,
+         "",
+         not_rolled_back_tail,
          nullptr,
          nullptr,
          "not rolled back"},
