@@ -33,29 +33,20 @@ std::int32_t put_back_short(const game_disk_writes &w, int disk, pc::far_ptr lis
     return kilobytes_short(plan);
 }
 
-// A delete that leaves no file by that name: it went, or there was none.
-bool deleted(const char *path) {
-    return delfile(path) == 0 || dos_error == dos_file_not_found;
-}
-
 // False when the files could not be put back: a write failed (its alert has been shown), or the
 // disk has filled since and cannot take them (no_room then names what it lacks, and nothing
-// was deleted). held tells what the disk holds then: once everything the operation put there
-// is deleted, only part of its own files.
+// was deleted).
 bool put_back_on(const game_disk_writes &w, int disk, pc::far_ptr list, std::int16_t copy_type,
-                 bool *no_room, left_as *held) {
+                 bool *no_room) {
     if (const std::int32_t short_by = put_back_short(w, disk, list); short_by > 0) {
         name_put_back_shortage(game_disk_name(disk), short_by);
         *no_room = true;
         return false;
     }
-    bool all_gone = true;
     for (int g = disk; g < file_groups && disk_of(g) == disk; ++g)
-        for (int i = 0; i < w.replaced[g]; ++i)
-            all_gone = delete_replaced(game_file(groups[g].first + i)) && all_gone;
+        for (int i = 0; i < w.replaced[g]; ++i) delete_replaced(game_file(groups[g].first + i));
     for (const char *added : w.added[disk])
-        if (added != nullptr) all_gone = deleted(added) && all_gone;
-    if (all_gone) *held = left_as::part_of_set;
+        if (added != nullptr) delfile(added);
     for (int g = disk; g < file_groups && disk_of(g) == disk; ++g) {
         const int first = groups[g].first;
         // A pass that ends on a given-up disk error once every file is whole has put them back.
@@ -75,27 +66,28 @@ bool other_disk_in_drive(int disk) {
     return file_readable(variant.program_file) != 0;
 }
 
-// One game disk, asked for with its usual prompt; how it was left when the user leaves it,
-// and in failed whether a put-back there could not complete first.
+// One game disk, asked for with its usual prompt; how it was left when the user leaves it.
+// Once a put-back there could not complete, leaving the disk leaves it not put back, which has
+// the run rolled back: its choice says so from then on.
 left_as put_back_disk(const game_disk_writes &w, int disk, pc::far_ptr list, std::int16_t copy_type,
-                      const put_back_labels &labels, bool *failed) {
+                      const put_back_labels &labels) {
     bool failed_once = false;
-    left_as held = left_as::new_files; // until a put-back has deleted what was written there
     for (;;) {
+        const left_as left = failed_once ? left_as::not_put_back : left_as::new_files;
+        const char *leave_label = failed_once ? put_every_disk_back : leave_disk;
         // Dialogs that an earlier give-up silenced must ask again.
         fresh_dialogs(labels.abort_label);
         while (!game_disk_in_drive(disk) && (!failed_once || other_disk_in_drive(disk)))
-            if (alert(group_prompt(disk), leave_disk, nullptr, labels.put_back_label, nullptr) !=
+            if (alert(group_prompt(disk), leave_label, nullptr, labels.put_back_label, nullptr) !=
                 alert_enter)
-                return held;
+                return left;
         bool no_room = false;
-        if (put_back_on(w, disk, list, copy_type, &no_room, &held)) return left_as::put_back;
+        if (put_back_on(w, disk, list, copy_type, &no_room)) return left_as::put_back;
         // The disk is there but cannot take the files: ask again, saying why when it is room.
         failed_once = true;
-        *failed = true;
-        if (alert(no_room ? no_room_to_put_back : group_prompt(disk), leave_disk, nullptr,
+        if (alert(no_room ? no_room_to_put_back : group_prompt(disk), put_every_disk_back, nullptr,
                   labels.put_back_label, nullptr) != alert_enter)
-            return held;
+            return left_as::not_put_back;
     }
 }
 
@@ -111,12 +103,11 @@ bool disk_written(const game_disk_writes &w, int disk) {
 
 namespace {
 
-// The disks written over and not done yet, the one in the drive first.
+// The disks written over and not done yet, the one in the drive first; none after a disk left
+// not put back.
 bool put_back_rest(const game_disk_writes &w, pc::far_ptr list, std::int16_t copy_type,
                    const put_back_labels &labels, bool (&done)[file_groups],
-                   left_as (&left)[file_groups], bool *failed) {
-    bool failed_here = false; // where the caller does not ask
-    if (failed == nullptr) failed = &failed_here;
+                   left_as (&left)[file_groups]) {
     bool whole = true;
     for (int pass = 0; pass < 2; ++pass) {
         for (int disk = 0; disk < file_groups; ++disk) {
@@ -124,7 +115,8 @@ bool put_back_rest(const game_disk_writes &w, pc::far_ptr list, std::int16_t cop
             // The disk in the drive first, without asking for it.
             if (pass == 0 && !game_disk_in_drive(disk)) continue;
             done[disk] = true;
-            left[disk] = put_back_disk(w, disk, list, copy_type, labels, failed);
+            left[disk] = put_back_disk(w, disk, list, copy_type, labels);
+            if (left[disk] == left_as::not_put_back) return false;
             if (left[disk] != left_as::put_back) whole = false;
             if (pass == 0) break;
         }
@@ -135,20 +127,25 @@ bool put_back_rest(const game_disk_writes &w, pc::far_ptr list, std::int16_t cop
 } // namespace
 
 bool put_back_disks(const game_disk_writes &w, pc::far_ptr list, std::int16_t copy_type,
-                    const put_back_labels &labels, left_as (&left)[file_groups], bool *failed) {
+                    const put_back_labels &labels, left_as (&left)[file_groups]) {
     bool done[file_groups] = {};
-    return put_back_rest(w, list, copy_type, labels, done, left, failed);
+    return put_back_rest(w, list, copy_type, labels, done, left);
 }
 
 bool put_back_left_disks(const game_disk_writes &w, pc::far_ptr list, std::int16_t copy_type,
-                         const put_back_labels &labels, left_as (&left)[file_groups],
-                         bool *failed) {
+                         const put_back_labels &labels, left_as (&left)[file_groups]) {
     bool done[file_groups] = {};
     for (int disk = 0; disk < file_groups; ++disk) {
         done[disk] = left[disk] == left_as::put_back;
         left[disk] = left_as::put_back;
     }
-    return put_back_rest(w, list, copy_type, labels, done, left, failed);
+    return put_back_rest(w, list, copy_type, labels, done, left);
+}
+
+bool put_back_refused(const left_as (&left)[file_groups]) {
+    for (const left_as l : left)
+        if (l == left_as::not_put_back) return true;
+    return false;
 }
 
 namespace {
@@ -191,9 +188,6 @@ void name_left_disks(const left_as (&left)[file_groups], const char *head, const
     if (name_disks(left, left_as::new_files, "still holds ", "still hold ", held,
                    install_left_disks))
         left_alert[n++] = install_left_disks;
-    if (name_disks(left, left_as::part_of_set, "lacks some of the files it held before",
-                   "lack some of the files they held before", "", install_left_part))
-        left_alert[n++] = install_left_part;
     for (; *tail != nullptr && n < 7; ++tail) left_alert[n++] = *tail;
     left_alert[n] = nullptr;
 }

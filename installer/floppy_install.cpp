@@ -113,35 +113,34 @@ bool keep_set1_aside() {
 }
 
 // After a failure from the first game-disk write on, or the install cancelled at a later
-// prompt: set 1 back onto every disk written over (the one in the drive
-// first, then the others in disk order), and the user told. A disk the user leaves as it is
-// keeps what it holds; set 1 then goes into "\SS1" so that it is kept somewhere, and the next
-// run, a switch, puts one set on every disk. Part of set 1 is only in memory until one of the
-// two is done, so the run never ends with set 1 in neither place: when "\SS1" cannot take it
-// whole the disks left are asked for again, or, at the user's choice, the PC rolls the whole
-// run back; and where a game disk could not take its files back either, the run is rolled back
-// at once. The last alert is all_back when every disk has its files back, else left_alert
-// under head.
+// prompt: set 1 back onto every disk written over (the one in the drive first, then the others
+// in disk order), and the user told. A disk the user leaves as it is keeps what it holds; set 1
+// then goes into "\SS1" so that it is kept somewhere, and the next run, a switch, puts one set
+// on every disk. Part of set 1 is only in memory until one of the two is done, so the run never
+// ends with set 1 in neither place: when "\SS1" cannot take it whole the disks left are asked
+// for again, or, at the user's choice, the PC rolls the whole run back. A disk that could not
+// take its files back (it filled up meanwhile, or a write was given up on) lacks some of them,
+// so the run is rolled back at once when the user leaves it. The last alert is all_back when
+// every disk has its files back, else left_alert under head.
 void put_set1_back(line_list all_back, const char *head) {
     begin_undo(abort_installation);
     const put_back_labels labels = {.abort_label = abort_installation,
                                     .put_back_label = put_back_files};
     left_as left[file_groups] = {};
-    bool failed = false; // a put-back could not complete: only memory holds that disk's part
-    bool whole = put_back_disks(disk_writes, file_list1, copy_scenario1, labels, left, &failed);
+    bool whole = put_back_disks(disk_writes, file_list1, copy_scenario1, labels, left);
     while (!whole) {
+        if (put_back_refused(left)) return end_rolled_back(head, install_rolled_back_tail);
         if (keep_set1_aside()) {
             name_left_disks(left, head, new_files_held, install_left_tail);
             return finish(left_alert);
         }
-        if (failed) return end_rolled_back(head, install_rolled_back_tail);
         close_progress();
         fresh_dialogs(abort_installation);
         // Said once each round, so that the user knows why the disks left are asked for again.
         if (alert(set1_not_kept, put_every_disk_back, nullptr, put_back_files, nullptr) !=
             alert_enter)
             return end_rolled_back(head, install_rolled_back_tail);
-        whole = put_back_left_disks(disk_writes, file_list1, copy_scenario1, labels, left, &failed);
+        whole = put_back_left_disks(disk_writes, file_list1, copy_scenario1, labels, left);
     }
     finish(all_back);
 }

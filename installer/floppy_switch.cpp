@@ -118,7 +118,9 @@ void stopped() {
 // directory first, which held it whole; a user who no longer has the installation disk leaves
 // the game disks as they are. Both sets stay whole on the installation disk either way, and
 // the next run, taking the set on the disk of group 1 for the one in use, puts one set on
-// every game disk.
+// every game disk. A game disk that could not take its files back (it filled up meanwhile, or
+// a write was given up on) lacks some of them, so the run is rolled back when the user leaves
+// it.
 void put_back_in_use(const char *kept_in, std::int16_t in_use) {
     begin_undo(abort_switch);
     int last = 0; // the last entry written over
@@ -139,6 +141,8 @@ void put_back_in_use(const char *kept_in, std::int16_t in_use) {
             {.abort_label = abort_switch, .put_back_label = put_back_label(in_use)}, left);
     }
     if (whole) return finish(floppy_switch_undone);
+    if (put_back_refused(left))
+        return end_rolled_back(switch_failed_head, floppy_switch_rolled_back_tail);
     name_left_disks(left, switch_failed_head, other_files_held, floppy_switch_left_tail);
     finish(left_alert);
 }

@@ -289,6 +289,15 @@ const char *const floppy_switch_stopped[] = {
     nullptr,
 };
 
+const char *const floppy_switch_rolled_back_tail[] = {
+    "Every disk is as it was before this run: your game disks",
+    "hold the scenario files they held before this switch, and",
+    "both scenarios are kept on the installation disk.  Correct",
+    "the problem and run this scenario installation program",
+    "again.",
+    nullptr,
+};
+
 const char *const floppy_switch_left_tail[] = {
     "Both scenarios are kept on the installation disk.  Run",
     "this scenario installation program again to put one",

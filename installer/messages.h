@@ -49,23 +49,22 @@ extern const char install_disk_name[];
 // A floppy install or switch that could not put every game disk back: left_alert, put
 // together by name_left_disks from a head (install_failed_head, install_cancelled_head,
 // switch_failed_head), a line for the disks that still hold files the operation wrote
-// (install_left_disks) and one for those left with part of the files they held
-// (install_left_part), each there only when it names a disk, and a tail (install_left_tail,
+// (install_left_disks), there only when it names a disk, and a tail (install_left_tail,
 // floppy_switch_left_tail). An undo that has the run rolled back puts its last alert there
 // too, from its head and a tail below.
 extern const char install_failed_head[];
 extern const char install_cancelled_head[];
 extern const char switch_failed_head[];
 extern char (&install_left_disks)[72];
-extern char (&install_left_part)[72];
 extern const char *const install_left_tail[];
 extern const char *const set1_not_kept[];
 // The last alert of an undo that could not finish, once the PC has rolled the run back
 // (end_rolled_back), under the operation's head: every disk as before the run, in the words of
-// the floppy install, the hard install or the hard switch; or, where that could not all be
-// made, in any operation, the journal the PC keeps beside the disks and how the next run
-// settles it.
+// the floppy install, the floppy switch, the hard install or the hard switch; or, where that
+// could not all be made, in any operation, the journal the PC keeps beside the disks and how
+// the next run settles it.
 extern const char *const install_rolled_back_tail[];
+extern const char *const floppy_switch_rolled_back_tail[];
 extern const char *const hard_install_rolled_back_tail[];
 extern const char *const hard_switch_rolled_back_tail[];
 extern const char *const not_rolled_back_tail[];

@@ -40,7 +40,6 @@ struct installer_state {
     char not_enough_room_disk[64];
     char not_enough_room_size[64];
     char install_left_disks[72];
-    char install_left_part[72];
     const char *left_alert[8];
     // Filled in by the hard install (hard_install.cpp) as it shows the update file it could
     // not set aside.
@@ -76,7 +75,6 @@ constexpr installer_state at_load = {
     .not_enough_room_disk = "",
     .not_enough_room_size = "",
     .install_left_disks = "",
-    .install_left_part = "",
     .left_alert = {},
     .update_not_kept_lines = {},
     .update_not_kept_alert = {},
@@ -116,7 +114,6 @@ bool &given_up_before_start = state.given_up_before_start;
 char (&not_enough_room_disk)[64] = state.not_enough_room_disk;
 char (&not_enough_room_size)[64] = state.not_enough_room_size;
 char (&install_left_disks)[72] = state.install_left_disks;
-char (&install_left_part)[72] = state.install_left_part;
 const char *(&left_alert)[8] = state.left_alert;
 
 void reset_installer_state() {

@@ -28,14 +28,14 @@ class FloppyInstall : public ::testing::TestWithParam<bool> {
         return keys;
     }
     // The write onto group 2's disk given up on, its put-back failing (options) and given up on
-    // too, that disk left as it is, group 1's disk put back, the last group's disk given for
-    // the part of set 1 not read yet, then the installation disk (after the keys at_install).
+    // too, then made again, group 1's disk put in but left as it is, the last group's disk given
+    // for the part of set 1 not read yet, then the installation disk (after the keys at_install).
     test::floppy_run leave_disk_after_failed_put_back(const test::floppy_pc &pc,
                                                       const std::vector<std::string> &options,
                                                       const std::string &at_install = "") const {
         return test::run_floppy(pc,
                                 "Enter " + test::give_game(0) + " " + test::give_game(1) +
-                                    " Esc Esc Esc " + test::give_game(0) + " " +
+                                    " Esc Esc Enter insert:A:2 Esc " +
                                     test::give_game(games() - 1) + " " + at_install +
                                     test::give_install() + " Enter",
                                 options);
@@ -209,20 +209,21 @@ TEST_P(FloppyInstall, EscapeBeforeTheFirstWriteChangesNothing) {
 }
 
 // The installation disk's prompt, when set 1 must be kept in \SS1 because a game disk was left
-// as it is, has a way out too: Escape puts the game disks back instead. A put-back that could
-// not complete left that disk's part of set 1 only in memory, so the PC rolls the run back:
-// every file is as before, and the next run installs again.
+// as it is, has a way out too: Escape puts the game disks back instead, after the alert that
+// says why they are asked for again; left too, the PC rolls the run back: every file is as
+// before, and the next run installs again.
 TEST_P(FloppyInstall, TheInstallationDisksPromptOfTheUndoCanBeLeft) {
     test::temp_dir dir;
     const test::floppy_pc pc = test::make_floppy_pc(dir.path(), kzp35());
     const std::vector<std::string> options = put_back_fails_once(kzp35());
     const auto before = test::snapshot(dir.path());
-    const test::floppy_run run = leave_disk_after_failed_put_back(pc, options, "Esc ");
-    ASSERT_GE(run.steps.size(), 2u);
-    const std::vector<std::string> last(run.steps.end() - 2, run.steps.end());
+    const test::floppy_run run = leave_disk_after_failed_put_back(pc, options, "Esc Esc ");
+    ASSERT_GE(run.steps.size(), 3u);
+    const std::vector<std::string> last(run.steps.end() - 3, run.steps.end());
     EXPECT_EQ(last, (std::vector<std::string>{
                         "install disk [Put the game disks back instead / Keep original files in "
                         "\\SS1]",
+                        "not kept [Put every disk back as it was / Put back original files]",
                         "rolled back [ / Return to DOS]"}));
     EXPECT_EQ(test::tree_changes(before, test::snapshot(dir.path())), "");
     EXPECT_EQ(test::run_floppy(pc, "Esc").names.front(), "start install");
@@ -347,12 +348,15 @@ TEST_P(FloppyInstall, PromptsOfThePutBackSayWhatEnterAndEscapeDo) {
     test::temp_dir dir;
     const test::floppy_pc pc = test::make_floppy_pc(dir.path(), kzp35());
     const test::floppy_run run = leave_disk_after_failed_put_back(pc, put_back_fails_once(kzp35()));
-    // Escape is offered at once: a user without the disk can leave it as it is. Set 1 is then
-    // kept whole in "\SS1": its last group, not read yet, is read from its disk first.
+    // A disk whose put-back failed is asked for again: Escape has the PC put every disk back as
+    // it was, Enter puts its files back once more. Escape is offered at once at the prompt of a
+    // disk not tried yet: a user without the disk can leave it as it is. Set 1 is then kept
+    // whole in "\SS1": its last group, not read yet, is read from its disk first.
     ASSERT_EQ(run.steps.size(), 10u) << ::testing::PrintToString(run.steps);
     EXPECT_EQ(run.steps[3], "disk error: Write error [Abort scenario installation / Retry]");
     EXPECT_EQ(run.steps[4], "disk error: Write error [Abort scenario installation / Retry]");
-    EXPECT_EQ(run.steps[5], prompt(1) + " [Leave this disk as it is / Put back original files]");
+    EXPECT_EQ(run.steps[5],
+              prompt(1) + " [Put every disk back as it was / Put back original files]");
     EXPECT_EQ(run.steps[6], prompt(0) + " [Leave this disk as it is / Put back original files]");
     EXPECT_EQ(run.steps[7],
               prompt(games() - 1) + " [Put the game disks back instead / Read its original files]");
@@ -361,49 +365,26 @@ TEST_P(FloppyInstall, PromptsOfThePutBackSayWhatEnterAndEscapeDo) {
     EXPECT_EQ(run.steps[9], "left [ / Return to DOS]");
 }
 
-// What the user chose not to put right stays, set 1 is kept in "\SS1", the last alert says
-// where and what the disk left holds, and the next run, a switch, puts set 2 on every game disk
-// with the update files the install never left there. The put-back of group 2's disk fails
-// once what the install wrote there is deleted, so the disk lacks a file of its own, or its
-// marker, by which the switch can no longer know it: it takes the disk by its other files.
-TEST_P(FloppyInstall, AGameDiskTheUserLeavesStaysAsItIs) {
-    struct row {
-        const char *name;
-        const char *fails;             // the DOS path whose write the put-back gives up on
-        std::vector<std::string> lost; // the files the disk is left without
-    };
-    // The install replaced S0.SSS to S3.SSS (the last cut by its create as its write failed)
-    // and the put-back deleted them before writing them back in that order: the failed write
-    // and those after it are missing. The rest was never written over.
-    const row rows[] = {
-        {"a scenario file", "A:\\S2.SSS", {"S2.SSS", "S3.SSS"}},
-        {"the disk's marker", "A:\\S0.SSS", {"S0.SSS", "S1.SSS", "S2.SSS", "S3.SSS"}},
-    };
-    for (const row &c : rows) {
-        SCOPED_TRACE(c.name);
+// A game disk whose put-back fails once what the install wrote there is deleted lacks a file of
+// its own, or its marker: left then, at its prompt that says every disk goes back as it was,
+// the PC rolls the run back at once, without asking for the other disks. Every file is as
+// before, and the next run installs.
+TEST_P(FloppyInstall, AGameDiskWhosePutBackFailsHasTheRunRolledBack) {
+    // The DOS path whose write the put-back gives up on.
+    for (const char *fails : {"A:\\S2.SSS", "A:\\S0.SSS"}) {
+        SCOPED_TRACE(fails);
         test::temp_dir dir;
         const test::floppy_pc pc = test::make_floppy_pc(dir.path(), kzp35());
-        const test::floppy_run run =
-            leave_disk_after_failed_put_back(pc, put_back_fails_once(kzp35(), c.fails));
-        EXPECT_EQ(run.names.back(), "left");
-        const std::string game = prompt(1).substr(std::string("disk ").size());
-        EXPECT_TRUE(run.result.waits().back()->contains("Game Disk " + game +
-                                                        " lacks some of the files it held before."))
-            << run.result.waits().back()->text();
-        // Group 1's disk has set 1 back; group 2's disk set 1 but for the files lost.
-        const std::string disk = test::disk_of_group(pc, 2);
-        EXPECT_EQ(test::check_set(pc.games[0], 1, test::group_names(1)), "");
-        std::vector<std::string> rest = test::group_names(2);
-        for (const std::string &lost : c.lost) {
-            EXPECT_FALSE(test::exists(disk + "/" + lost)) << lost;
-            rest.erase(std::find(rest.begin(), rest.end(), lost));
-        }
-        EXPECT_EQ(test::check_set(disk, 1, rest), "");
-        EXPECT_EQ(test::check_install_disk(pc, true), "");
-
-        EXPECT_EQ(test::run_floppy(pc, test::switch_keys(pc)).names, test::switch_names(pc, 2));
-        EXPECT_EQ(test::check_disks(pc, 2, "", updates::added), "");
-        EXPECT_EQ(test::check_install_disk(pc, true), "");
+        const std::vector<std::string> options = put_back_fails_once(kzp35(), fails);
+        const auto before = test::snapshot(dir.path());
+        const test::floppy_run run = test::run_floppy(
+            pc, "Enter " + give_game(0) + " " + give_game(1) + " Esc Esc Esc Enter", options);
+        EXPECT_EQ(run.names, (std::vector<std::string>{
+                                 "start install", prompt(0), prompt(1), "disk error: Write error",
+                                 "disk error: Write error", prompt(1), "rolled back"}));
+        EXPECT_EQ(test::tree_changes(before, test::snapshot(dir.path())), "");
+        EXPECT_EQ(test::run_floppy(pc, test::install_keys(pc)).names, test::install_names(pc));
+        expect_installed(pc);
     }
 }
 

@@ -43,6 +43,14 @@ const char put_back_install_disk[] =
 const char hard_install_undone[] = "directory holds its original scenario";
 const char hard_switch_undone[] = "\\BELKORA\\Q37 directory holds the scenario files it held";
 const char hard_install_stopped[] = "directory still holds its original";
+const char no_room_to_put_back[] =
+    "so nothing was put back on it. && Esc-Put every disk back as it was";
+const char install_rolled_back[] =
+    "The new mission scenario files could not be installed. && Every disk is as it was before "
+    "this run: your game disks";
+const char switch_rolled_back[] =
+    "The mission scenarios could not be switched. && Every disk is as it was before this run: "
+    "your game disks && they held before this switch";
 const char hard_install_rolled_back[] =
     "The new mission scenario files could not be installed. && Every disk is as it was before "
     "this run: your \\BELKORA\\Q37 && directory holds its original scenario files again";
@@ -96,9 +104,6 @@ void expect_taken_back(const full_run &r);
 // missing but the files lost; the next switch, given every disk, then puts one set whole on
 // every disk.
 void expect_switch_left(const full_run &r);
-// The game disks each file whole, set 1's or set 2's, none missing but the files lost, and
-// set 1 whole in \SS1 with its mark.
-void expect_left_mixed(const full_run &r);
 // Floppy: \SS1 holds the game disks' set 1, which they hold as before but for the groups
 // left_new and the files lost.
 void expect_set1_kept(const full_run &r);
@@ -133,8 +138,8 @@ struct full_expected {
     const char *last_wait = nullptr; // a text the run's last wait shows
     expectation left;                // what the run must leave
     std::vector<int> left_new = {};  // expect_set1_kept: groups whose disk keeps set 2's files
-    // expect_set1_kept, expect_left_mixed, expect_switch_left: the files missing from the game
-    // disks (a file written in place whose write was cut and that could not be put back)
+    // expect_set1_kept, expect_switch_left: the files missing from the game disks (a file
+    // written in place whose write was cut and that was not put back)
     std::vector<std::string> lost = {};
     const char *next_first;                       // what the first wait of the next run shows
     floppy_end next_left = floppy_end::set1_kept; // after a whole next run
@@ -326,13 +331,20 @@ const full_case full_cases[] = {
       .disk_full = 1,
       .left = expect_unchanged,
       .next_first = start_install}},
-    // On the game disks the user leaves the disk that cannot take its files back as it is.
+    // On the game disks the disk that cannot take its files back is left at its room alert,
+    // whose Escape says that every disk goes back as it was: the PC rolls the run back, the top
+    // scores kept on the installation disk with it.
     {"FloppySwitchFillsDuringAWrite",
      {.pc = machine::floppy_installed,
       .keys = "Enter insert:A:2 Enter insert:A:1 Enter Enter insert:A:2 Enter insert:A:3 Enter Esc "
               "insert:A:1 Enter insert:A:2 Enter insert:A:3 Enter Esc Enter",
       .fills_at = "A:\\S4.SSS"},
-     {.disk_full = 1, .left = expect_switch_left, .lost = {"S4.SSS"}, .next_first = start_switch}},
+     {.waits = {start_switch, "Please insert", "Please insert", to_set1, "Please insert",
+                "Please insert", "Disk Full.", put_back_install_disk, "Please insert",
+                "Please insert", no_room_to_put_back, switch_rolled_back},
+      .disk_full = 1,
+      .left = expect_unchanged,
+      .next_first = start_switch}},
     // The same with set 2's files smaller than those it replaces: what the deletes would give
     // back cannot take set 1 again, so nothing is deleted, and the PC rolls the run back.
     {"HardSwitchFillsAndCannotPutBack",
@@ -343,21 +355,17 @@ const full_case full_cases[] = {
       .disk_full = 1,
       .left = expect_unchanged,
       .next_first = to_set2}},
-    // The same on a game disk: its alert offers to leave the disk as it is, and set 1 is then
-    // kept in \SS1, as when a put-back fails.
+    // The same on a game disk: its room alert's Escape puts every disk back as it was, and the
+    // PC rolls the run back at once, without asking for the other disks.
     {"FloppyInstallFillsAndCannotPutBack",
      {.pc = machine::floppy_large,
-      .keys =
-          "Enter insert:A:2 Enter insert:A:3 Enter Esc Esc insert:A:2 Enter LAST insert:A:1 Enter "
-          "Enter",
+      .keys = "Enter insert:A:2 Enter insert:A:3 Enter Esc Esc Enter",
       .fills_at = "A:\\S4.SSS"},
-     {.waits = {start_install, "Please insert", "Please insert", "Disk Full.",
-                "so nothing was put back on it.", "Please insert", "Please insert", "Please insert",
-                "still hold"},
+     {.waits = {start_install, "Please insert", "Please insert", "Disk Full.", no_room_to_put_back,
+                install_rolled_back},
       .disk_full = 1,
-      .left = expect_left_mixed,
-      .lost = {"S4.SSS"},
-      .next_first = start_switch}},
+      .left = expect_unchanged,
+      .next_first = start_install}},
     // A disk error given up on at a close, which the pass lets pass, and then the game's old
     // TOP.DAT, read-only, cannot give way to the new one: the delete's own failure is shown
     // (access denied), whatever was given up on before it.
@@ -795,29 +803,6 @@ void expect_switch_left(const full_run &r) {
     ASSERT_FALSE(mend.waits().empty());
     EXPECT_TRUE(mend.waits().back()->contains(finished_switch)) << mend.waits().back()->text();
     expect_game_disks(want, test::snapshot(r.root), true);
-}
-
-void expect_left_mixed(const full_run &r) {
-    expect_waits(r);
-    // Each game disk's file whole, the old one or set 2's; set 1 whole in \SS1, its mark
-    // included.
-    std::map<std::string, std::string> want = r.before;
-    for (const auto &[path, bytes] : r.before) {
-        const std::size_t slash = path.find('/');
-        if (!path.starts_with("game")) continue;
-        const std::string name = path.substr(slash + 1);
-        const auto now = r.after.find(path);
-        const auto set2 = r.before.find("install/SS2/" + name);
-        if (set2 != r.before.end() && now != r.after.end() && now->second == set2->second)
-            want[path] = set2->second;
-        if (std::find(test::set_names().begin(), test::set_names().end(), name) !=
-            test::set_names().end())
-            want["install/SS1/" + name] = bytes;
-        const std::vector<std::string> &lost = r.c.expects.lost;
-        if (std::find(lost.begin(), lost.end(), name) != lost.end()) want.erase(path);
-    }
-    EXPECT_EQ(test::tree_changes(want, r.after), "");
-    expect_next_run(r);
 }
 
 void expect_set1_kept(const full_run &r) {

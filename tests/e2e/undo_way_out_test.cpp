@@ -1,8 +1,9 @@
 // The undos of the floppy operations as a user meets them, in both builds: every choice they
 // add to the original texts says what its key does next, every prompt of the floppy install's
-// undo has a way out that keeps both sets, and where set 1 can be kept neither on the game disks
-// nor in \SS1 the PC rolls the run back before the last alert. Each case checks the waits with
-// their choices, the files left byte for byte, the status, and the next run's first screen.
+// undo has a way out that keeps both sets, and where a game disk cannot take its files back, or
+// set 1 can be kept neither on the game disks nor in \SS1, the PC rolls the run back before the
+// last alert. Each case checks the waits with their choices, the files left byte for byte, the
+// status, and the next run's first screen.
 #include "tests/support/files.h"
 #include "tests/support/floppy_runs.h"
 #include "tests/support/game.h"
@@ -124,38 +125,46 @@ const undo_case undo_cases[] = {
       "rolled back [ / Return to DOS]"},
      leaves::unchanged,
      "You are about to install"},
-    // Group 2's disk fills up from outside as the install writes it, and cannot take set 1 back;
-    // the installation disk has no room for \SS1 either: set 1 would be kept nowhere, so the
-    // PC rolls the run back, group 2's disk with it.
-    {"AGameDiskFilledFromOutsideAndNoRoomForTheKeptSet",
+    // Group 2's disk fills up from outside as the install writes it, and cannot take set 1 back:
+    // its room alert's Escape says that every disk goes back as it was, and the PC rolls the run
+    // back at once, group 2's disk with it, with no disk asked for again. The installation disk
+    // has no room for \SS1, which is never asked for.
+    {"AGameDiskFilledFromOutsideHasTheRunRolledBack",
      machine::floppy_large,
      {"--free", "A:1=1K"},
-     "Enter {0} {1} Esc Esc {0} {L} {I} Enter Enter",
+     "Enter {0} {1} Esc Esc Enter",
      {"start install [Cancel the install! / Go ahead with install]",
       "{0} [Cancel the install! / Go ahead with install]",
       "{1} [Cancel the install! / Proceed with install]",
       "copy error: Disk Full. [Quit copying files / ]",
-      "no room to put back [Leave this disk as it is / Put back original files]",
-      "{0} [Leave this disk as it is / Put back original files]",
-      "{L} [Put the game disks back instead / Read its original files]",
-      "install disk [Put the game disks back instead / Keep original files in \\SS1]",
-      "no room [ / Put the game disks back]", "rolled back [ / Return to DOS]"},
+      "no room to put back [Put every disk back as it was / Put back original files]",
+      "rolled back [ / Return to DOS]"},
      leaves::unchanged,
      "You are about to install",
      "A:\\S4.SSS"},
-    // A put-back that fails on group 2's disk, and a write error that stays on a file of \SS1:
-    // set 1 would be kept nowhere, so the PC rolls the run back.
-    {"APutBackThatFailsAndAWriteErrorThatStaysInTheKeptSet",
+    // A put-back that fails on group 2's disk: asked for again, its Escape says that every disk
+    // goes back as it was, and the PC rolls the run back at once; \SS1, where a write error
+    // stays on a file, is never written.
+    {"APutBackThatFailsHasTheRunRolledBack",
      machine::floppy,
      {"--fault", "write-fault:write:A:\\SS1\\S5.SSS:always"},
-     "Enter {0} {1} Esc Esc Esc {0} {L} {I} Esc Enter",
+     "Enter {0} {1} Esc Esc Esc Enter",
      {"{FAILS}", "disk error: Write error [Abort scenario installation / Retry]",
-      "{1} [Leave this disk as it is / Put back original files]",
-      "{0} [Leave this disk as it is / Put back original files]",
-      "{L} [Put the game disks back instead / Read its original files]",
-      "install disk [Put the game disks back instead / Keep original files in \\SS1]",
-      "disk error: Write error [Abort scenario installation / Retry]",
+      "{1} [Put every disk back as it was / Put back original files]",
       "rolled back [ / Return to DOS]"},
+     leaves::unchanged,
+     "You are about to install",
+     nullptr,
+     true},
+    // The same disk given again instead: its put-back goes through the second time, and the
+    // other game disk is put back as it would be.
+    {"APutBackThatFailsOnceGoesThroughTheSecondTime",
+     machine::floppy,
+     {},
+     "Enter {0} {1} Esc Esc Enter {0} Enter",
+     {"{FAILS}", "disk error: Write error [Abort scenario installation / Retry]",
+      "{1} [Put every disk back as it was / Put back original files]",
+      "{0} [Leave this disk as it is / Put back original files]", "undone [ / Return to DOS]"},
      leaves::unchanged,
      "You are about to install",
      nullptr,

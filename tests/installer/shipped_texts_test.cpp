@@ -117,6 +117,10 @@ const shipped_alert shipped_alerts[] = {
     {"GameDisk4PutBack", insert_game_disk4, leave_disk, put_back_files, "disk #4"},
     {"GameDisk1PutBackSet2", insert_game_disk1, leave_disk, put_back_set2_files, "disk #1"},
     {"GameDisk4PutBackSet2", insert_game_disk4, leave_disk, put_back_set2_files, "disk #4"},
+    // A game disk asked for again once its put-back could not complete.
+    {"GameDisk1PutBackAgain", insert_game_disk1, put_every_disk_back, put_back_files, "disk #1"},
+    {"GameDisk4PutBackSet2Again", insert_game_disk4, put_every_disk_back, put_back_set2_files,
+     "disk #4"},
     {"GameDisk1ReadSet1", insert_game_disk1, put_game_disks_back_instead, read_original_files,
      "disk #1"},
     {"GameDisk2ReadSet1", insert_game_disk2, put_game_disks_back_instead, read_original_files,
@@ -242,18 +246,19 @@ TEST(ShippedTexts, FilledInAlertsFitInTheirBoxes) {
     }
     ui_test::start_screen();
     name_put_back_shortage("your Q37 Game Disk #4", 99999);
-    expect_alert_fits(no_room_to_put_back, put_back_files, "no room to put back", leave_disk);
-    expect_alert_fits(no_room_to_put_back, put_back_set2_files, "no room to put back", leave_disk);
-    // The undos' alert with each line it can have at its longest: every disk in one line, and
-    // both lines at once.
+    expect_alert_fits(no_room_to_put_back, put_back_files, "no room to put back",
+                      put_every_disk_back);
+    expect_alert_fits(no_room_to_put_back, put_back_set2_files, "no room to put back",
+                      put_every_disk_back);
+    // The undos' alert with the line of the disks left at its longest, every disk in one line,
+    // and with none: the alerts of a run the PC rolled back, and of a rollback it could not make.
     using enum left_as;
     struct left_case {
         left_as left[file_groups];
         const char *head;
         const char *held;
         line_list tail;
-        const char *new_line;  // install_left_disks as filled in, or null when it is not shown
-        const char *part_line; // install_left_part
+        const char *new_line; // install_left_disks as filled in, or null when it is not shown
         const char *run_name;
     };
     const left_case cases[] = {
@@ -262,81 +267,38 @@ TEST(ShippedTexts, FilledInAlertsFitInTheirBoxes) {
          new_files_held,
          install_left_tail,
          "Game Disks #2, #3 and #4 still hold new scenario files.",
-         nullptr,
          "left"},
-        {{part_of_set, part_of_set, part_of_set},
+        {{new_files, put_back, put_back},
          install_cancelled_head,
          new_files_held,
          install_left_tail,
-         nullptr,
-         "Game Disks #2, #3 and #4 lack some of the files they held before.",
-         "left"},
-        {{new_files, part_of_set, put_back},
-         install_failed_head,
-         new_files_held,
-         install_left_tail,
          "Game Disk #2 still holds new scenario files.",
-         "Game Disk #3 lacks some of the files it held before.",
          "left"},
         {{new_files, new_files, new_files},
          switch_failed_head,
          other_files_held,
          floppy_switch_left_tail,
          "Game Disks #2, #3 and #4 still hold files of the other scenario.",
-         nullptr,
          "switch left"},
-        // The floppy install rolled back by the PC: the head and what the disks hold.
-        {{put_back, put_back, put_back},
-         install_failed_head,
-         new_files_held,
-         install_rolled_back_tail,
-         nullptr,
-         nullptr,
-         "rolled back"},
-        {{put_back, put_back, put_back},
-         install_cancelled_head,
-         new_files_held,
-         not_rolled_back_tail,
-         nullptr,
-         nullptr,
-         "not rolled back"},
-        // The hard-disk undos rolled back by the PC, and a rollback that could not be made.
-        {{put_back, put_back, put_back},
-         install_failed_head,
-         "",
-         hard_install_rolled_back_tail,
-         nullptr,
-         nullptr,
-         nullptr},
-        {{put_back, put_back, put_back},
-         switch_failed_head,
-         "",
-         hard_switch_rolled_back_tail,
-         nullptr,
-         nullptr,
-         nullptr},
-        {{put_back, put_back, put_back},
-         switch_failed_head,
-         "",
-         not_rolled_back_tail,
-         nullptr,
-         nullptr,
-         "not rolled back"},
-        {{new_files, new_files, part_of_set},
+        {{new_files, new_files, put_back},
          switch_failed_head,
          other_files_held,
          floppy_switch_left_tail,
          "Game Disks #2 and #3 still hold files of the other scenario.",
-         "Game Disk #4 lacks some of the files it held before.",
          "switch left"},
+        {{}, install_failed_head, "", install_rolled_back_tail, nullptr, "rolled back"},
+        {{}, install_cancelled_head, "", not_rolled_back_tail, nullptr, "not rolled back"},
+        {{}, switch_failed_head, "", floppy_switch_rolled_back_tail, nullptr, "switch rolled back"},
+        {{}, switch_failed_head, "", not_rolled_back_tail, nullptr, "not rolled back"},
+        {{}, install_failed_head, "", hard_install_rolled_back_tail, nullptr, nullptr},
+        {{}, switch_failed_head, "", hard_switch_rolled_back_tail, nullptr, nullptr},
     };
     for (const left_case &c : cases) {
-        SCOPED_TRACE(std::string(c.new_line ? c.new_line : "") + (c.part_line ? c.part_line : ""));
+        SCOPED_TRACE(std::string(c.head) + " " + (c.new_line ? c.new_line : "") + " " + *c.tail);
         ui_test::start_screen();
         name_left_disks(c.left, c.head, c.held, c.tail);
         std::vector<std::string> want = {c.head};
         if (c.new_line != nullptr) want.push_back(c.new_line);
-        if (c.part_line != nullptr) want.push_back(c.part_line);
         for (line_list tail = c.tail; *tail != nullptr; ++tail) want.push_back(*tail);
         EXPECT_EQ(rows_of(left_alert), want);
         expect_alert_fits(left_alert, return_to_dos, c.run_name);

@@ -57,7 +57,6 @@ void run_something(const std::string &root) {
     kzp::failed_replaced = true;
     kzp::not_enough_room_disk[0] = 'x';
     kzp::install_left_disks[0] = 'x';
-    kzp::install_left_part[0] = 'x';
     kzp::left_alert[0] = kzp::install_failed_head;
     kzp::disp_seta(0x4E);
 }
@@ -89,7 +88,6 @@ TEST(ResetProgramState, PutsBackEveryVariableAsLoaded) {
     EXPECT_STREQ(kzp::not_enough_room_disk, "");
     EXPECT_STREQ(kzp::not_enough_room_size, "");
     EXPECT_STREQ(kzp::install_left_disks, "");
-    EXPECT_STREQ(kzp::install_left_part, "");
     EXPECT_EQ(kzp::left_alert[0], nullptr);
     for (int g = 0; g < kzp::file_groups; ++g) {
         EXPECT_STREQ(kzp::game_markers[g], "") << g;

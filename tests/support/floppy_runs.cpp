@@ -52,6 +52,8 @@ constexpr known_alert alerts[] = {
     {"the original files, so nothing was put back on it.", "no room to put back"},
     {"Your game disks and the installation disk have not been", "stopped"},
     {"disks hold the scenario files they held before.  Correct", "switch stopped"},
+    // Before "rolled back", whose first line it shares.
+    {"hold the scenario files they held before this switch, and", "switch rolled back"},
     {"Every disk is as it was before this run: your game disks", "rolled back"},
     {"so none of them were kept: every disk is as it was", "unwritten, rolled back"},
     {"and your disks could not all be put back as they were", "unwritten, not rolled back"},

@@ -18,8 +18,9 @@ namespace test {
 // "kept set incomplete", "game not original", "left" (a game disk left with set 2, set 1
 // kept in \SS1), "no room", "no room to put back", "stopped" and "switch stopped" (the install
 // or the switch ended before it wrote a game disk, which hold what they held), "rolled back"
-// (the PC put every disk back), "not rolled back" (its journal kept), "disk error: Write
-// error", "copy error: Disk Full.", or "?" with the text.
+// and "switch rolled back" (the PC put every disk back after the install or the switch), "not
+// rolled back" (its journal kept), "disk error: Write error", "copy error: Disk Full.", or "?"
+// with the text.
 std::string alert_name(const dump &d);
 // The labels of the alert's Escape and Enter choices, empty when it has none.
 std::string esc_label(const dump &d);
