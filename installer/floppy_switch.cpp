@@ -9,7 +9,9 @@
 //
 // Before the first write onto each disk the room it needs is worked out. A write onto a game
 // disk that fails puts the set in use back on the disks already written over: its group 1 is
-// still in memory, the rest comes from its directory on the installation disk.
+// still in memory, the rest comes from its directory on the installation disk. Escape at a
+// later game disk's prompt leaves every disk as it is, each set whole on the installation
+// disk, and says which disks were written.
 #include "installer/operations.h"
 
 #include "dos/stdio.h"
@@ -113,6 +115,24 @@ void stopped() {
     stop(floppy_switch_stopped);
 }
 
+// Every game disk written over left as it is, holding the other set.
+void left_written(left_as (&left)[file_groups]) {
+    for (int disk = 0; disk < file_groups; ++disk)
+        if (disk_of(disk) == disk && disk_written(disk_writes, disk))
+            left[disk] = left_as::new_files;
+}
+
+// The user's Escape at a later game disk's prompt, once the first was written: the disks
+// written hold the other set and the rest the set in use, both kept whole on the installation
+// disk, and the next run, taking the set on the disk of group 1 for the one in use, puts one set
+// on every game disk. The last alert names the disks written.
+void cancel() {
+    left_as left[file_groups] = {};
+    left_written(left);
+    name_left_disks(left, switch_cancelled_head, other_files_held, floppy_switch_left_tail);
+    finish(left_alert);
+}
+
 // After a failed write onto a game disk: the set in use back where the other one replaced it,
 // and the user told what the disks hold. Whatever of it is not in memory is read from its
 // directory first, which held it whole; a user who no longer has the installation disk leaves
@@ -132,9 +152,7 @@ void put_back_in_use(const char *kept_in, std::int16_t in_use) {
         (!prompt(variant.program_file, insert_install_disk, leave_game_disks,
                  put_back_label(in_use)) ||
          !read(file_list2, groups[0].last + 1, last, kept_in, &buffer2, in_use))) {
-        for (int disk = 0; disk < file_groups; ++disk)
-            if (disk_of(disk) == disk && disk_written(disk_writes, disk))
-                left[disk] = left_as::new_files;
+        left_written(left);
     } else {
         whole = put_back_disks(
             disk_writes, file_list2, in_use,
@@ -185,12 +203,12 @@ void floppy_switch() {
     if (!put_on(0, put_on_type)) return put_back_in_use(kept_in, in_use); // 10
     // The disks after the first are taken on any file of theirs: an install that could not put
     // set 1 back may have left one without its marker.
-    if (!wait_for_game_disk(1, cancel_install, go_ahead_install)) return; // 11
+    if (!wait_for_game_disk(1, cancel_install, go_ahead_install)) return cancel(); // 11
     if (!room_on_game_disk(1, put_on_type)) return put_back_in_use(kept_in, in_use);
     if (!put_on(1, put_on_type)) return put_back_in_use(kept_in, in_use); // 12
     // KZP35 has group 3 on the disk of group 2: no prompt, no W0.WLD.
     if (!shares_disk(2)) {
-        if (!wait_for_game_disk(2, cancel_install, go_ahead_install)) return; // 13
+        if (!wait_for_game_disk(2, cancel_install, go_ahead_install)) return cancel(); // 13
         if (!room_on_game_disk(2, put_on_type)) return put_back_in_use(kept_in, in_use);
     }
     if (!put_on(2, put_on_type)) return put_back_in_use(kept_in, in_use); // 14

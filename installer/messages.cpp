@@ -153,6 +153,7 @@ const char *const insert_game_disk4[] = {
 const char install_failed_head[] = "The new mission scenario files could not be installed.";
 const char install_cancelled_head[] = "The new mission scenario files were not installed.";
 const char switch_failed_head[] = "The mission scenarios could not be switched.";
+const char switch_cancelled_head[] = "The mission scenarios were not all switched.";
 
 const char *const install_undone[] = {
     install_failed_head,

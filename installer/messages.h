@@ -46,15 +46,17 @@ extern const char *const not_enough_room[];
 extern const char *const no_room_to_put_back[];
 extern const char hard_disk_name[];
 extern const char install_disk_name[];
-// A floppy install or switch that could not put every game disk back: left_alert, put
-// together by name_left_disks from a head (install_failed_head, install_cancelled_head,
-// switch_failed_head), a line for the disks that still hold files the operation wrote
+// A floppy install or switch that could not put every game disk back, or a floppy switch
+// cancelled once a game disk was written: left_alert, put together by name_left_disks from a
+// head (install_failed_head, install_cancelled_head, switch_failed_head,
+// switch_cancelled_head), a line for the disks that still hold files the operation wrote
 // (install_left_disks), there only when it names a disk, and a tail (install_left_tail,
 // floppy_switch_left_tail). An undo that has the run rolled back puts its last alert there
 // too, from its head and a tail below.
 extern const char install_failed_head[];
 extern const char install_cancelled_head[];
 extern const char switch_failed_head[];
+extern const char switch_cancelled_head[];
 extern char (&install_left_disks)[72];
 extern const char *const install_left_tail[];
 extern const char *const set1_not_kept[];

@@ -130,7 +130,8 @@ TEST_P(FloppySwitch, TopScoresOfEachSetComeBackWithIt) {
 }
 
 // Escape at each prompt of a switch from set 2 (with new top scores) to set 1, and the run
-// after it, which finds the set of group 1's disk in use and puts one set on every group.
+// after it, which finds the set of group 1's disk in use and puts one set on every group. Once
+// a game disk is written, the Escape ends on an alert that names the disks written.
 TEST_P(FloppySwitch, EscapeAtAPromptAndTheRunAfterIt) {
     struct row {
         const char *name;
@@ -147,11 +148,11 @@ TEST_P(FloppySwitch, EscapeAtAPromptAndTheRunAfterIt) {
         {"at the switch's direction", "Enter " + give_game(0) + " " + give_install() + " Esc", 4, 0,
          false},
         {"at the game disk of group 1", to_set1 + "Esc", 5, 0, true},
-        {"at the game disk of group 2", to_set1 + give_game(0) + " Esc", 6, 1, true},
+        {"at the game disk of group 2", to_set1 + give_game(0) + " Esc Enter", 6, 1, true},
     };
     if (!kzp35())
         rows.push_back({"at the game disk of group 3",
-                        to_set1 + give_game(0) + " " + give_game(1) + " Esc", 7, 2, true});
+                        to_set1 + give_game(0) + " " + give_game(1) + " Esc Enter", 7, 2, true});
     for (const row &c : rows) {
         SCOPED_TRACE(c.name);
         test::temp_dir dir;
@@ -160,7 +161,18 @@ TEST_P(FloppySwitch, EscapeAtAPromptAndTheRunAfterIt) {
         const auto before = test::snapshot(dir.path());
         const test::floppy_run cancelled = test::run_floppy(pc, c.keys);
         const std::vector<std::string> all = test::switch_names(pc, 1);
-        EXPECT_EQ(cancelled.names, std::vector<std::string>(all.begin(), all.begin() + c.prompts));
+        std::vector<std::string> names(all.begin(), all.begin() + c.prompts);
+        if (c.switched > 0) {
+            names.push_back("switch left");
+            const std::string disks = kzp35()           ? "Game Disk #1 still holds"
+                                      : c.switched == 1 ? "Game Disk #2 still holds"
+                                                        : "Game Disks #2 and #3 still hold";
+            const test::dump &last = *cancelled.result.waits().back();
+            EXPECT_TRUE(last.contains("The mission scenarios were not all switched.") &&
+                        last.contains(disks + " files of the other scenario."))
+                << last.text();
+        }
+        EXPECT_EQ(cancelled.names, names);
         if (!c.scores_saved) {
             EXPECT_EQ(test::tree_changes(before, test::snapshot(dir.path())), "");
         } else {

@@ -125,6 +125,7 @@ struct full_given {
     const char *read_only = nullptr;
     const char *removed = nullptr; // a folder of the PC taken away before the run
     next_run next = next_run::first_screen;
+    bool kzp_only = false; // a prompt that KZP35 has not: the case is skipped there
 };
 
 // What a case expects: the run's waits, what it leaves, and what the next run shows.
@@ -464,6 +465,30 @@ const full_case full_cases[] = {
                 "Please insert", "Please insert", cancelled},
       .left = expect_unchanged,
       .next_first = start_install}},
+    // Escape at the floppy switch's second game-disk prompt once the first disk holds set 1:
+    // the switch ends there, on an alert that names the disk written, both sets stay whole on
+    // the installation disk, and the next switch puts one set on every disk.
+    {"FloppySwitchSecondGameDiskLeftWithEscape",
+     {.pc = machine::floppy_installed,
+      .keys = "Enter insert:A:2 Enter insert:A:1 Enter Enter insert:A:2 Enter Esc Enter"},
+     {.waits = {start_switch, "Please insert", "Please insert", to_set1, "Please insert",
+                "Please insert && Esc-Cancel the install!",
+                "The mission scenarios were not all switched. && still holds files of the other "
+                "scenario. && Both scenarios are kept on the installation"},
+      .left = expect_switch_left,
+      .next_first = start_switch}},
+    // The same at the third, which KZP35 has not (its Game Disk #2 holds groups 2 and 3).
+    {"FloppySwitchThirdGameDiskLeftWithEscape",
+     {.pc = machine::floppy_installed,
+      .keys = "Enter insert:A:2 Enter insert:A:1 Enter Enter insert:A:2 Enter insert:A:3 Enter Esc "
+              "Enter",
+      .kzp_only = true},
+     {.waits = {start_switch, "Please insert", "Please insert", to_set1, "Please insert",
+                "Please insert", "Please insert && Esc-Cancel the install!",
+                "The mission scenarios were not all switched. && Game Disks #2 and #3 still hold "
+                "files of the other scenario. && Both scenarios are kept on the installation"},
+      .left = expect_switch_left,
+      .next_first = start_switch}},
     // The same, and the user leaves every disk at first: set 1 is only in memory until the
     // first game disk takes it back, so that is asked for until it is given.
     {"FloppyInstallBlankGameDiskEveryDiskLeft",
@@ -823,6 +848,7 @@ class FullDisk : public testing::TestWithParam<std::tuple<bool, full_case>> {};
 
 TEST_P(FullDisk, BothSetsStayWholeAndTheNextRunKnowsWhatToDo) {
     const auto &[kzp35, c] = GetParam();
+    if (kzp35 && c.given.kzp_only) GTEST_SKIP() << "a prompt that KZP35 has not";
     test::temp_dir dir;
     full_run r{c, dir.path(), make_pc(dir.path(), c.given.pc, kzp35)};
     std::vector<std::string> options = c.given.options;

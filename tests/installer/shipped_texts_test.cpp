@@ -281,7 +281,7 @@ TEST(ShippedTexts, FilledInAlertsFitInTheirBoxes) {
          "Game Disks #2, #3 and #4 still hold files of the other scenario.",
          "switch left"},
         {{new_files, new_files, put_back},
-         switch_failed_head,
+         switch_cancelled_head,
          other_files_held,
          floppy_switch_left_tail,
          "Game Disks #2 and #3 still hold files of the other scenario.",
