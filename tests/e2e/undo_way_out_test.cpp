@@ -7,6 +7,7 @@
 #include "tests/support/files.h"
 #include "tests/support/floppy_runs.h"
 #include "tests/support/game.h"
+#include "tests/support/hard_runs.h"
 #include "tests/support/mounts.h"
 #include "tests/support/run.h"
 #include "tests/support/tree.h"
@@ -19,6 +20,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -357,54 +359,118 @@ std::string lost_files(const tree &before, const tree &now) {
     return lost;
 }
 
-class UndoRollback : public testing::TestWithParam<bool> {};
+// A rollback the installer asks for, made on disks that fill up from outside while a wait
+// stands just before it: the floppy install's, whose user then asks that every disk be put back,
+// and the hard switch's, whose put-back meets a write error that stays (the file that met it
+// was written in place) and is given up on there.
+struct refused_case {
+    const char *name;
+    bool hard; // the hard switch on C:, installed and set 2 in use; else the floppy install
+    std::vector<std::string> options;
+    // The keys of each wait up to the one where the disks fill; {0}, {1}, {L} and {I} give
+    // those disks, as in undo_cases. That wait is fills_at, as test::alert_name names it, and
+    // is answered with Escape.
+    std::vector<const char *> answers;
+    const char *fills_at;
+    const char *next_first; // the first wait of the run once the disks have room again
+};
 
-// The game disks fill up from outside while the user is asked whether the PC should put every
-// disk back: it cannot, so the last alert says that the journal is kept and how to settle it,
-// the run ends with status 2 and loses nothing, and every start refuses until there is room
-// again; then the next one rolls the run back whole and the install can be made again.
-TEST_P(UndoRollback, OneThatCannotBeMadeKeepsTheJournalUntilThereIsRoom) {
-    const bool kzp35 = GetParam();
-    test::temp_dir dir;
-    const test::floppy_pc pc = make_pc(dir.path(), machine::floppy, kzp35);
-    std::vector<std::string> disks = pc.games;
-    disks.push_back(pc.install);
+void PrintTo(const refused_case &c, std::ostream *os) {
+    *os << c.name;
+}
+
+const refused_case refused_cases[] = {
+    // As in SetOneNotKeptEndsInARollbackAtTheUsersChoice.
+    {"FloppyInstall",
+     false,
+     {"--fault", write_fault, "--free", "A:1=1K"},
+     {"Enter", "{0}", "{1}", "Esc", "insert:A:1 Esc", "{L}", "{I}", "Enter"},
+     "not kept",
+     "start install"},
+    {"HardSwitch",
+     true,
+     {"--fault", "write-fault:write:C:\\BELKORA\\Q37\\S3.SSS:always"},
+     {"Enter", "Esc"},
+     "disk error: Write error",
+     "to set 1"},
+};
+
+// A PC whose disks are each a file system of their own, so that the journal keeps copies of the
+// old files beside them and a rollback needs room on them.
+struct refusing_pc {
+    test::floppy_pc floppy;
+    test::hard_pc hard;
+    std::vector<std::string> options; // the PC's own
+    std::vector<std::string> filled;  // the disks that fill up
     std::vector<std::unique_ptr<test::own_mount>> mounts;
+};
+
+// False, with the reason, where no file system can be mounted.
+bool make_refusing_pc(const std::string &root, bool kzp35, const refused_case &c, refusing_pc &pc,
+                      std::string &error) {
+    std::vector<std::string> disks;
+    if (c.hard) {
+        pc.hard = test::make_hard_pc(root, kzp35);
+        EXPECT_EQ(test::run_on(pc.hard, {kzp35, test::start_from::floppy}, "Enter Enter").status,
+                  0);
+        pc.options = test::hard_options(pc.hard, test::start_from::floppy);
+        disks = pc.filled = {pc.hard.c};
+    } else {
+        pc.floppy = make_pc(root, machine::floppy, kzp35);
+        pc.options = pc.floppy.options();
+        pc.filled = pc.floppy.games;
+        disks = pc.floppy.games;
+        disks.push_back(pc.floppy.install);
+    }
+    return test::mount_each(disks, test::mount_kind::tmpfs, 4 << 20, pc.mounts, error);
+}
+
+// The first wait of a run stopped there, as test::alert_name names it.
+std::string first_wait(const refusing_pc &pc, bool kzp35, bool hard) {
+    if (!hard) {
+        const test::floppy_run next = test::run_floppy(pc.floppy, "Esc");
+        return next.names.empty() ? "" : next.names.front();
+    }
+    const test::run_result next = test::run_on(pc.hard, {kzp35, test::start_from::floppy}, "Esc");
+    return next.waits().empty() ? "" : test::alert_name(*next.waits().front());
+}
+
+class UndoRollback : public testing::TestWithParam<std::tuple<bool, refused_case>> {};
+
+// The disks fill up from outside at the wait before the rollback: it cannot be made, so the
+// last alert says that the journal is kept and how to settle it, the run ends with status 2 and
+// loses nothing, and every start refuses until there is room again; then the next one rolls the
+// run back whole and the operation can be made again.
+TEST_P(UndoRollback, OneThatCannotBeMadeKeepsTheJournalUntilThereIsRoom) {
+    const auto &[kzp35, c] = GetParam();
+    test::temp_dir dir;
+    refusing_pc pc;
     std::string error;
-    if (!test::mount_each(disks, test::mount_kind::tmpfs, 4 << 20, mounts, error))
-        GTEST_SKIP() << error;
+    if (!make_refusing_pc(dir.path(), kzp35, c, pc, error)) GTEST_SKIP() << error;
+    const std::string binary = kzp35 ? test::kzp35_binary() : test::kzp_binary();
     const tree before = test::snapshot(dir.path());
-    std::vector<std::string> options = pc.options();
-    options.insert(options.end(), {"--fault", write_fault, "--free", "A:1=1K"});
-    proof::session run(kzp35 ? test::kzp35_binary() : test::kzp_binary(), options);
-    // The keys of each wait up to the question, as in SetOneNotKeptEndsInARollbackAtTheUsersChoice.
-    const std::string last = test::give_game(static_cast<int>(pc.games.size()) - 1);
-    const std::vector<std::string> answers = {"Enter",
-                                              test::give_game(0),
-                                              test::give_game(1),
-                                              "Esc",
-                                              "insert:A:1 Esc",
-                                              last,
-                                              test::give_install(),
-                                              "Enter"};
+    std::vector<std::string> options = pc.options;
+    options.insert(options.end(), c.options.begin(), c.options.end());
+    proof::session run(binary, options);
     proof::screen s;
     std::vector<std::string> names;
-    while (names.size() < answers.size() + 1 && run.next(s)) {
+    while (names.size() <= c.answers.size() && run.next(s)) {
         if (s.leaving) continue;
         names.push_back(test::alert_name(s));
-        if (names.size() > answers.size()) break;
+        if (names.size() > c.answers.size()) break;
+        const std::string answer =
+            c.hard ? c.answers[names.size() - 1] : keys_for(pc.floppy, c.answers[names.size() - 1]);
         std::vector<std::string> events;
-        for (std::size_t from = 0; from <= answers[names.size() - 1].size();) {
-            const std::string &a = answers[names.size() - 1];
-            const std::size_t space = std::min(a.find(' ', from), a.size());
-            events.push_back(a.substr(from, space - from));
+        for (std::size_t from = 0; from <= answer.size();) {
+            const std::size_t space = std::min(answer.find(' ', from), answer.size());
+            events.push_back(answer.substr(from, space - from));
             from = space + 1;
         }
         run.send(events);
     }
-    ASSERT_EQ(names.size(), answers.size() + 1) << testing::PrintToString(names);
-    ASSERT_EQ(names.back(), "not kept");
-    for (const std::string &disk : pc.games) test::fill_up(disk, "FILLER.BIN");
+    ASSERT_EQ(names.size(), c.answers.size() + 1) << testing::PrintToString(names);
+    ASSERT_EQ(names.back(), c.fills_at);
+    for (const std::string &disk : pc.filled) test::fill_up(disk, "FILLER.BIN");
     run.send({"Esc"});
     ASSERT_TRUE(run.next(s));
     EXPECT_EQ(test::alert_step(s), "not rolled back [ / Return to DOS]") << s.text();
@@ -416,22 +482,21 @@ TEST_P(UndoRollback, OneThatCannotBeMadeKeepsTheJournalUntilThereIsRoom) {
     EXPECT_NE(end.err.find("No space left on device"), std::string::npos) << end.err;
     const tree left = test::snapshot(dir.path());
     EXPECT_EQ(lost_files(before, left), "");
-    const proof::outcome refused =
-        proof::run_batch(kzp35 ? test::kzp35_binary() : test::kzp_binary(), [&] {
-            std::vector<std::string> o = pc.options();
-            o.insert(o.end(), {"--keys", ""});
-            return o;
-        }());
+    std::vector<std::string> batch = pc.options;
+    batch.insert(batch.end(), {"--keys", ""});
+    const proof::outcome refused = proof::run_batch(binary, batch);
     EXPECT_EQ(refused.status, 2) << refused.err;
     EXPECT_EQ(test::tree_changes(left, test::snapshot(dir.path())), "");
-    for (const std::string &disk : pc.games) std::filesystem::remove(disk + "/FILLER.BIN");
-    const test::floppy_run next = test::run_floppy(pc, "Esc");
-    ASSERT_FALSE(next.names.empty());
-    EXPECT_EQ(next.names.front(), "start install");
+    for (const std::string &disk : pc.filled) std::filesystem::remove(disk + "/FILLER.BIN");
+    EXPECT_EQ(first_wait(pc, kzp35, c.hard), c.next_first);
     EXPECT_EQ(test::tree_changes(before, test::snapshot(dir.path())), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(BothBuilds, UndoRollback, testing::Bool(),
-                         [](const auto &info) { return info.param ? "Kzp35" : "Kzp"; });
+INSTANTIATE_TEST_SUITE_P(BothBuilds, UndoRollback,
+                         testing::Combine(testing::Bool(), testing::ValuesIn(refused_cases)),
+                         [](const auto &info) {
+                             return std::string(std::get<0>(info.param) ? "Kzp35_" : "Kzp_") +
+                                    std::get<1>(info.param).name;
+                         });
 
 } // namespace
