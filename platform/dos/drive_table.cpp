@@ -68,6 +68,11 @@ bool start_drives(const drive_options &options, std::string &message) {
     return true;
 }
 
+void stop_drives() {
+    table = drive_table{};
+    start_disks(0);
+}
+
 int drive_count() {
     return static_cast<int>(table.drives.size());
 }

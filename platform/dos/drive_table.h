@@ -25,6 +25,8 @@ struct drive_options {
 };
 
 bool start_drives(const drive_options &options, std::string &message);
+// No drive any more, and no disk: every disk's folder is closed (platform/disk/disk.h).
+void stop_drives();
 void set_current_drive(int drive);
 // The journal's place of every disk in every drive, in the drives' order, empty slots left out:
 // a disk's folder, or for a floppy image the folder that holds it, whose journal keeps the

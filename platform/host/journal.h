@@ -95,6 +95,9 @@ void commit_journal();
 // one-line message, when that could not all be done: the journals stay, and every later start
 // refuses until the rollback can be made.
 bool rollback_journal(std::string &message);
+// The journal lets go of the places the run locked and of the logs of the runs it committed,
+// as the next start does, so that their folders may go while the process goes on.
+void release_journal();
 // The exit status of a process whose run could not be rolled back.
 constexpr int status_not_rolled_back = 2;
 

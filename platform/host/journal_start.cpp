@@ -109,6 +109,11 @@ void rollback_at_exit() {
 
 } // namespace
 
+void release_journal() {
+    close_retired_logs();
+    release_locks();
+}
+
 bool start_journal(const std::vector<journal_place *> &places, std::string &message) {
     // A machine started again in the same process (a program that embeds the machine, such
     // as a test) without its own end has not ended well, as its images are dropped unwritten;

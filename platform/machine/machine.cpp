@@ -197,6 +197,17 @@ void end_machine(int status) {
     std::exit(status);
 }
 
+void stop_machine() {
+    discard_open_files();
+    if (machine.out != nullptr) machine.out->end();
+    machine.out = nullptr;
+    if (std::string message; !roll_back_disks(message)) warn(message);
+    release_journal();
+    stop_drives();
+    end_dumps();
+    end_probes();
+}
+
 std::uint16_t bios_read_key() {
     // Without a back end (the machine not started) no key can come.
     if (machine.out == nullptr) end_machine(status_no_more_keys);

@@ -24,4 +24,11 @@ constexpr int status_image_not_written = 4;
 // pc_rollback_run that could not be made.
 [[noreturn]] void end_machine(int status);
 
+// The machine let go without ending the process, for a program that embeds it (a test, whose
+// folders go next): its run is put back as a start again would put it back, and what it holds
+// open is closed: the files, the keys file, the dumps and the trace, the images' work, the
+// logs of the runs it committed and the disks' folders, with their locks. Windows removes no
+// folder while a handle holds it or a file in it. start_machine starts the machine afresh.
+void stop_machine();
+
 } // namespace pc

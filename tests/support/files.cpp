@@ -4,13 +4,31 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <random>
+#include <sstream>
 #include <stdexcept>
+#include <utility>
 
 namespace fs = std::filesystem;
 
 namespace test {
+
+namespace {
+
+struct temp_dirs_state {
+    std::uint64_t made = 0;        // the temporary folders made so far
+    void (*let_go)() = nullptr;    // what the next removal of one of them calls first, or none
+    std::uint64_t let_go_made = 0; // the folders made when let_go was given, the ones it is for
+};
+
+temp_dirs_state temp_dirs;
+
+} // namespace
+
+void let_go_before_removal(void (*let_go)()) {
+    temp_dirs.let_go = let_go;
+    temp_dirs.let_go_made = temp_dirs.made;
+}
 
 temp_dir::temp_dir() {
     // A new folder of a name no other holds, made and never taken over as mkdtemp makes it, by
@@ -24,6 +42,7 @@ temp_dir::temp_dir() {
         if (fs::create_directory(path, ec)) {
             fs::permissions(path, fs::perms::owner_all, fs::perm_options::replace, ec);
             path_ = path.generic_string();
+            number_ = ++temp_dirs.made;
             return;
         }
     }
@@ -31,6 +50,8 @@ temp_dir::temp_dir() {
 }
 
 temp_dir::~temp_dir() {
+    if (temp_dirs.let_go != nullptr && number_ <= temp_dirs.let_go_made)
+        std::exchange(temp_dirs.let_go, nullptr)();
     std::error_code ec;
     // Read-only files and folders made by a test must not stop the clean-up.
     for (auto it = fs::recursive_directory_iterator(path_, ec);

@@ -5,12 +5,14 @@
 #include "platform/dos/memory.h"
 #include "platform/machine/machine.h"
 #include "startup/program_state.h"
+#include "tests/support/files.h"
 
 #include <gtest/gtest.h>
 
 namespace test {
 
 void start_pc(const std::vector<std::string> &options) {
+    let_go_before_removal(pc::stop_machine);
     std::vector<std::string> args = {"kzp"};
     args.insert(args.end(), options.begin(), options.end());
     bool headless = false;

@@ -9,7 +9,9 @@
 namespace test {
 
 // Starts a headless machine from options such as {"--fixed", "C:/tmp/x", "--keys", "Enter"}.
-// A test fails when the options are refused.
+// A test fails when the options are refused. From then on each temporary folder
+// (tests/support/files.h) stops the machine before it is removed, so that nothing the
+// machine holds is open in it.
 void start_pc(const std::vector<std::string> &options);
 
 // The screen as 25 rows of 80 glyphs (UTF-8), as the dumps show it.
