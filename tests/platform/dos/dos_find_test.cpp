@@ -5,10 +5,10 @@
 #include "tests/support/files.h"
 #include "tests/support/test_pc.h"
 
-#include <fcntl.h>
+#include <chrono>
+#include <ctime>
+#include <filesystem>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -100,9 +100,10 @@ TEST_F(Find, TheTimeAndDateAreDosPacked) {
     t.tm_min = 30;
     t.tm_sec = 42;
     t.tm_isdst = -1;
-    const time_t when = mktime(&t);
-    const struct timespec times[2] = {{when, 0}, {when, 0}};
-    ASSERT_EQ(utimensat(AT_FDCWD, (dir / "TOP.DAT").c_str(), times, 0), 0);
+    const std::time_t when = std::mktime(&t);
+    std::filesystem::last_write_time(
+        dir / "TOP.DAT",
+        std::chrono::file_clock::from_sys(std::chrono::system_clock::from_time_t(when)));
     pc::find_data dta{};
     std::uint16_t ax = 0;
     ASSERT_TRUE(pc::dos_find_first("C:\\TOP.DAT", 0, &dta, &ax));

@@ -5,12 +5,11 @@
 #include "tests/support/files.h"
 #include "tests/support/test_pc.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
-#include <ctime>
-#include <fcntl.h>
+#include <filesystem>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -161,7 +160,10 @@ TEST_F(DosNames, NewFilesGetUpperCaseNamesAndReplacedOnesKeepTheirs) {
     EXPECT_EQ(test::read_file(disk + "/NEW.TXT"), "new");
     EXPECT_EQ(test::read_file(disk + "/games/Install/SETUP.DAT"), "setup");
     EXPECT_EQ(test::read_file(disk + "/readme.txt"), "replaced");
-    EXPECT_FALSE(test::exists(disk + "/README.TXT"));
+    // Looked for among the folder's names: one that finds names without regard to case, as a
+    // Windows folder does, finds README.TXT too.
+    const std::vector<std::string> names = test::list_dir(disk);
+    EXPECT_EQ(std::count(names.begin(), names.end(), "README.TXT"), 0);
     EXPECT_TRUE(test::exists(disk + "/games/SS1"));
     EXPECT_EQ(test::dos_read_all("c:\\New.Txt"), "new");
 }
@@ -185,7 +187,9 @@ class DosNamesLinks : public ::testing::Test {
         link("LOOP.TXT", disk + "/LOOP.TXT");
     }
     static void link(const std::string &target, const std::string &at) {
-        ASSERT_EQ(symlink(target.c_str(), at.c_str()), 0) << at;
+        std::error_code ec;
+        std::filesystem::create_symlink(target, at, ec);
+        ASSERT_FALSE(ec) << at << ": " << ec.message();
     }
 
     test::temp_dir dir;
@@ -283,11 +287,10 @@ const hand_change_case hand_changes[] = {
 // Sets a directory's modification time an hour back, as of a disk left alone since: its
 // listing is then kept from one wait to the next, and taken up again while it holds.
 void age(const std::string &path) {
-    struct timespec times[2] = {};
-    clock_gettime(CLOCK_REALTIME, &times[0]);
-    times[0].tv_sec -= 3600;
-    times[1] = times[0];
-    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
+    std::error_code ec;
+    std::filesystem::last_write_time(path, std::chrono::file_clock::now() - std::chrono::hours(1),
+                                     ec);
+    ASSERT_FALSE(ec) << path << ": " << ec.message();
 }
 
 TEST(DosNamesCache, WhatAHandChangesBetweenTwoWaitsIsSeenAfterTheSecond) {
@@ -367,7 +370,7 @@ TEST(DosNamesCache, ADiskChangeForgetsTheDiskTakenOut) {
     EXPECT_EQ(test::dos_read_all("A:\\NEW.TXT"), "error 2");
     ASSERT_TRUE(pc::change_disk(0, 1));
     EXPECT_EQ(test::dos_read_all("A:\\FILE.TXT"), "two");
-    ASSERT_EQ(unlink((dir / "one/FILE.TXT").c_str()), 0);
+    ASSERT_TRUE(std::filesystem::remove(dir / "one/FILE.TXT"));
     test::write_file(dir / "one/NEW.TXT", "new");
     ASSERT_TRUE(pc::change_disk(0, 0));
     EXPECT_EQ(test::dos_read_all("A:\\FILE.TXT"), "error 2");

@@ -6,8 +6,8 @@
 #include "tests/support/files.h"
 #include "tests/support/test_pc.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
-#include <sys/statvfs.h>
 
 namespace {
 
@@ -64,9 +64,7 @@ TEST_F(FreeSpace, TheQueryCountsWholeClustersOfEachDisk) {
 // Without --free the host's own free space is what the query reports.
 TEST_F(FreeSpace, WithoutFreeTheHostsFreeSpaceIsReported) {
     test::start_pc({"--fixed", "C:" + hard.path(), "--cluster", "C:1=64K"});
-    struct statvfs fs {};
-    ASSERT_EQ(statvfs(hard.path().c_str(), &fs), 0);
-    const std::uint64_t host = std::uint64_t{fs.f_bavail} * fs.f_frsize / 65536;
+    const std::uint64_t host = std::filesystem::space(hard.path()).available / 65536;
     const test::free_space f = test::free_space_of(3);
     ASSERT_TRUE(f.ok);
     EXPECT_EQ(f.cluster(), 65536u);
