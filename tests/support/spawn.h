@@ -1,12 +1,15 @@
 // Running another program: its standard streams and any further descriptors set up, then its
-// end waited for. The tests and the tools start every process through this.
+// end waited for. The tests and the tools start every process through this: with posix_spawn
+// (spawn_posix.cpp), or on Windows with CreateProcessW (spawn_win32.cpp), where no descriptor
+// is handed on, the status is the exit code and no usage is told.
 #pragma once
 
 #include <string>
-#include <sys/resource.h>
 #include <sys/types.h>
 #include <utility>
 #include <vector>
+
+struct rusage; // <sys/resource.h>, for what wait_exit tells of a process's use
 
 namespace test {
 
@@ -22,7 +25,8 @@ struct child_io {
 };
 
 // Starts argv[0] with its arguments, looked up on PATH when the name has no '/'. Returns the
-// process, or -1 when it could not be started (the reason, an errno value, in *error).
+// process, or -1 when it could not be started (the reason in *error: an
+// errno value, or Windows's error code).
 pid_t spawn(const std::vector<std::string> &argv, const child_io &io, int *error = nullptr);
 // Waits for the process to end: its exit status, 128 + the signal that ended it, or -1 when
 // there is nothing to wait for. usage, when given, receives what the process used.

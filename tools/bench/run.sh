@@ -42,7 +42,7 @@ root=$(cd "$here/../.." && pwd)
 # A child's peak memory as the kernel reports it is never below what its parent had when it
 # started the child (the child begins with the parent's memory), so the measuring program is
 # linked statically to keep that floor low: under a megabyte, below both programs measured.
-measure_sources=("$here/measure.cpp" "$root/tests/support/spawn.cpp")
+measure_sources=("$here/measure.cpp" "$root/tests/support/spawn_posix.cpp")
 ${CXX:-c++} -O2 -static -std=c++20 -Wall -Wextra -Werror -I "$root" -o "$work/measure" \
     "${measure_sources[@]}" 2>/dev/null ||
     ${CXX:-c++} -O2 -std=c++20 -Wall -Wextra -Werror -I "$root" -o "$work/measure" \
