@@ -1,6 +1,7 @@
 // DOS names on host directories: how a path given to a DOS service finds a host file, which
 // host files DOS can see at all, and which names new files get.
 #include "platform/dos/dos_names.h"
+#include "platform/seam/host.h"
 #include "tests/support/dos_calls.h"
 #include "tests/support/files.h"
 #include "tests/support/test_pc.h"
@@ -10,6 +11,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <span>
 
 namespace {
 
@@ -273,29 +275,37 @@ const hand_change_case hand_changes[] = {
     {"a directory renamed",
      [](const std::string &d) { rename_file(d + "/DIR", d + "/SUB"); },
      {{"C:\\SUB\\IN.TXT", "dir"}, {"C:\\DIR\\IN.TXT", "error 3"}}},
+    {"a file grown",
+     [](const std::string &d) { test::write_file(d + "/OLD.TXT", "older and longer"); },
+     {{"C:\\OLD.TXT", "older and longer"}}},
+};
+
+// The owner's permission bits changed by hand, which only a POSIX host has beyond a file's
+// write bit.
+const hand_change_case owner_bit_changes[] = {
     {"a directory shut",
      [](const std::string &d) { test::set_mode(d + "/DIR", 0300); },
      {{"C:\\DIR\\IN.TXT", "error 2"}}},
     {"a file's read bit taken",
      [](const std::string &d) { test::set_mode(d + "/OLD.TXT", 0200); },
      {{"C:\\OLD.TXT", "error 5"}}},
-    {"a file grown",
-     [](const std::string &d) { test::write_file(d + "/OLD.TXT", "older and longer"); },
-     {{"C:\\OLD.TXT", "older and longer"}}},
 };
 
 // Sets a directory's modification time an hour back, as of a disk left alone since: its
 // listing is then kept from one wait to the next, and taken up again while it holds.
 void age(const std::string &path) {
-    std::error_code ec;
-    std::filesystem::last_write_time(path, std::chrono::file_clock::now() - std::chrono::hours(1),
-                                     ec);
-    ASSERT_FALSE(ec) << path << ": " << ec.message();
+    pc::host_handle h = pc::no_handle;
+    ASSERT_FALSE(pc::open_at(pc::current_dir, path, {.directory = true}, h)) << path;
+    const pc::host_time hour_ago{pc::seconds_now() - 3600, 0};
+    const pc::host_error e = pc::set_times(h, hour_ago, hour_ago);
+    pc::close_handle(h);
+    ASSERT_FALSE(e) << path << ": " << pc::host_error_text(e);
 }
 
-TEST(DosNamesCache, WhatAHandChangesBetweenTwoWaitsIsSeenAfterTheSecond) {
+// Each change made by hand between two waits, on directories changed just now and an hour ago.
+void expect_seen_after_the_second_wait(std::span<const hand_change_case> changes) {
     for (const bool aged : {false, true})
-        for (const hand_change_case &c : hand_changes) {
+        for (const hand_change_case &c : changes) {
             SCOPED_TRACE(std::string(c.what) +
                          (aged ? ", on directories changed an hour ago" : ""));
             test::temp_dir dir;
@@ -314,6 +324,14 @@ TEST(DosNamesCache, WhatAHandChangesBetweenTwoWaitsIsSeenAfterTheSecond) {
             pc::bios_read_key();
             expect_seen(c.after);
         }
+}
+
+TEST(DosNamesCache, WhatAHandChangesBetweenTwoWaitsIsSeenAfterTheSecond) {
+    expect_seen_after_the_second_wait(hand_changes);
+}
+
+TEST(DosNamesCache, OwnerBitsChangedByHandBetweenTwoWaitsAreSeenAfterTheSecond) {
+    expect_seen_after_the_second_wait(owner_bit_changes);
 }
 
 // The PC's own changes are seen at once, with no wait in between, and each lands on the host
