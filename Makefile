@@ -163,9 +163,10 @@ windows-zip: windows
 	cpack -G ZIP --config $(WINDOWS)/CPackConfig.cmake -B $(WINDOWS)
 
 # The Windows programs' tests under wine, in one wine prefix made once in $(WINDOWS)/wine:
-# the cross-built tests of the seam's Windows host and of the console's keys (ctest in
-# $(WINDOWS), with wine as the emulator that runs each), then kzp.exe and kzp35.exe run headless
-# beside the Linux programs on copies of the same PCs, and from their zip ($(BUILD)/tests/wine_tests).
+# the cross-built tests of the seam's Windows host, of the console's keys and the unit tests of
+# the other folders (ctest in $(WINDOWS), with wine as the emulator that runs each), then
+# kzp.exe and kzp35.exe run headless beside the Linux programs on copies of the same PCs, and
+# from their zip ($(BUILD)/tests/wine_tests).
 WINE := /usr/lib/wine/wine64
 WINE_ENV := WINEDEBUG=-all WINEPREFIX=$(CURDIR)/$(WINDOWS)/wine
 test-windows: windows-zip build
