@@ -22,6 +22,8 @@ std::deque<journal_place> places;
 void start_disks(std::size_t count) {
     // A rollback, of this run or of one that an earlier one left, changes the disks here.
     set_put_back(put_back_disks);
+    // The journal holds the places of the run it locked: it lets go of them before they go.
+    release_journal();
     for (journal_place &place : places)
         if (is_open(place.dir)) close_handle(place.dir);
     places.clear();
