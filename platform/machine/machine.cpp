@@ -202,8 +202,7 @@ void stop_machine() {
     if (machine.out != nullptr) machine.out->end();
     machine.out = nullptr;
     if (std::string message; !roll_back_disks(message)) warn(message);
-    release_journal();
-    stop_drives();
+    stop_drives(); // the disks' folders closed, the journal letting go of them first
     end_dumps();
     end_probes();
 }
